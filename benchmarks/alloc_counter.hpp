@@ -1,0 +1,34 @@
+#pragma once
+// Heap-allocation counting for the benchmarks.
+//
+// alloc_counter.cpp replaces every form of the global operator new and delete
+// (plain, array, nothrow, aligned, sized) in the benchmark executable; each
+// successful operator new adds one to a process-wide count. A benchmark reads
+// the count before and after its timed loop:
+//
+//   const auto before = hm_bench::AllocationCount();
+//   for (auto _ : state) { ... }
+//   hm_bench::ReportAllocationsPerIteration(state, before, "allocs_per_raise");
+//
+// Allocations the optimiser removes (paired new-expressions may be elided
+// since C++14) are not counted: they do not happen.
+//
+// The count is a relaxed atomic, so it also sees allocations made by other
+// threads; the cost (one uncontended atomic add per allocation) is paid only
+// by code that allocates.
+#include <cstdint>
+
+namespace benchmark {
+class State;
+}
+
+namespace hm_bench {
+
+// Successful calls of any global operator new since the program started.
+std::uint64_t AllocationCount();
+
+// Sets state.counters[name] to the allocations per iteration since `before`.
+// Call it right after the timed loop; it reads the count before it allocates.
+void ReportAllocationsPerIteration(benchmark::State& state, std::uint64_t before, const char* name);
+
+}  // namespace hm_bench

@@ -1,0 +1,137 @@
+#pragma once
+// Base of every behaviour placed on a scene object.
+//
+// Lifecycle, driven by the World: Awake (creation, the first time the object
+// is active) -> OnEnable (becomes active) -> Start (before its first frame)
+// -> FixedUpdate / Update / LateUpdate and contact calls -> OnDisable
+// (becomes inactive) -> OnDestroy. Destruction is deferred to the end of the frame.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/ref.hpp"
+#include "runtime/core/routine.hpp"
+#include "runtime/core/routine_scheduler.hpp"
+
+namespace rt {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+struct ComponentType;
+struct Time;
+class Log;
+class Random;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+    const Time& time() const;
+    Log& log() const;
+    Random& random() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyed_; }
+
+    const ComponentType& type() const { return *type_; }
+
+    // Timed sequences: ended when the object is deactivated or destroyed,
+    // not when only this component is disabled.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Operations scheduled by name (declared operations), in scaled time.
+    void Invoke(std::string_view operation, float delay);
+    void CancelInvoke(std::string_view operation);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view operation) const;
+
+    // Calls a declared operation by name; false when the type declares none of that name.
+    bool CallOperation(std::string_view name, std::optional<int> argument = std::nullopt);
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // A weak reference to this component as its own type.
+    template <class T>
+    Ref<T> RefAs() {
+        auto self = self_.lock();
+        return Ref<T>(self, dynamic_cast<T*>(this));
+    }
+    Ref<Component> ref() { return Ref<Component>(self_.lock()); }
+
+protected:
+    friend class GameObject;
+    friend class World;
+    friend class SceneBuilder;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+public:
+    // Contact calls from the physics world (see runtime/physics).
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+private:
+    GameObject* owner_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    std::weak_ptr<Component> self_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool live_ = false;  // between OnEnable and OnDisable
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool startQueued_ = false;
+};
+
+}  // namespace rt
+
+#include "runtime/core/game_object.hpp"
+
+namespace rt {
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return owner_->GetComponentInParent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return owner_->GetComponentInChildren<T>(includeInactive);
+}
+
+}  // namespace rt

@@ -1,0 +1,193 @@
+#include "runtime/core/routine_scheduler.hpp"
+
+#include <algorithm>
+
+#include "runtime/core/component.hpp"
+
+namespace rt {
+
+void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) const noexcept {
+    RoutineTask* task = h.promise().task;
+    task->leaf = h;
+    task->suspendedFrame = task->time->frameCount;
+    switch (kind) {
+        case 1:
+            task->kind = RoutineTask::WaitKind::Scaled;
+            task->until = static_cast<double>(task->time->time) + seconds;
+            break;
+        case 2:
+            task->kind = RoutineTask::WaitKind::Real;
+            task->until = static_cast<double>(task->time->realtime) + seconds;
+            break;
+        default:
+            task->kind = RoutineTask::WaitKind::Frame;
+            break;
+    }
+}
+
+std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+    auto& promise = child.handle_.promise();
+    promise.parent = parent;
+    promise.task = parent.promise().task;
+    promise.task->leaf = child.handle_;
+    return child.handle_;
+}
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
+    auto& promise = finished.promise();
+    if (promise.parent) {
+        promise.task->leaf = promise.parent;
+        return promise.parent;
+    }
+    promise.task->done = true;
+    return std::noop_coroutine();
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& task : tasks_) {
+        if (task->root) task->root.destroy();
+    }
+}
+
+RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
+    Routine::Handle root = routine.Release();
+    if (!root) return 0;
+    auto task = std::make_unique<RoutineTask>();
+    task->id = nextId_++;
+    task->owner = &owner;
+    task->root = root;
+    task->leaf = root;
+    task->time = &time_;
+    root.promise().task = task.get();
+    RoutineTask* raw = task.get();
+    tasks_.push_back(std::move(task));
+
+    raw->running = true;
+    ++running_;
+    root.resume();
+    --running_;
+    raw->running = false;
+    RoutineId id = raw->done ? 0 : raw->id;
+    if (raw->done || raw->cancelled) Sweep();
+    return id;
+}
+
+void RoutineScheduler::Stop(RoutineId id) {
+    for (auto& task : tasks_) {
+        if (task->id == id) task->cancelled = true;
+    }
+    Sweep();
+}
+
+void RoutineScheduler::StopAll(const Component& owner) {
+    for (auto& task : tasks_) {
+        if (task->owner == &owner) task->cancelled = true;
+    }
+    Sweep();
+}
+
+bool RoutineScheduler::IsRunning(RoutineId id) const {
+    return std::any_of(tasks_.begin(), tasks_.end(),
+                       [&](const auto& t) { return t->id == id && !t->done && !t->cancelled; });
+}
+
+size_t RoutineScheduler::RunningCount(const Component& owner) const {
+    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [&](const auto& t) {
+        return t->owner == &owner && !t->done && !t->cancelled;
+    }));
+}
+
+void RoutineScheduler::Schedule(Component& owner, std::string operation, float delay) {
+    calls_.push_back(ScheduledCall{&owner, std::move(operation), static_cast<double>(time_.time) + delay,
+                                   time_.frameCount, nextSequence_++, false});
+}
+
+void RoutineScheduler::Cancel(const Component& owner, std::string_view operation) {
+    for (auto& call : calls_) {
+        if (call.owner == &owner && call.operation == operation) call.cancelled = true;
+    }
+    for (auto& call : dueBuffer_) {
+        if (call.owner == &owner && call.operation == operation) call.cancelled = true;
+    }
+}
+
+void RoutineScheduler::CancelAll(const Component& owner) {
+    for (auto& call : calls_) {
+        if (call.owner == &owner) call.cancelled = true;
+    }
+    for (auto& call : dueBuffer_) {
+        if (call.owner == &owner) call.cancelled = true;
+    }
+}
+
+bool RoutineScheduler::IsScheduled(const Component& owner, std::string_view operation) const {
+    return std::any_of(calls_.begin(), calls_.end(), [&](const ScheduledCall& c) {
+        return c.owner == &owner && !c.cancelled && c.operation == operation;
+    });
+}
+
+void RoutineScheduler::EndAllOf(const Component& owner) {
+    StopAll(owner);
+    CancelAll(owner);
+    if (running_ == 0) {
+        std::erase_if(calls_, [](const ScheduledCall& c) { return c.cancelled; });
+    }
+}
+
+bool RoutineScheduler::Due(const RoutineTask& task) const {
+    if (task.done || task.cancelled || task.running) return false;
+    if (task.suspendedFrame >= time_.frameCount) return false;  // never twice in one frame
+    switch (task.kind) {
+        case RoutineTask::WaitKind::Scaled: return static_cast<double>(time_.time) >= task.until;
+        case RoutineTask::WaitKind::Real: return static_cast<double>(time_.realtime) >= task.until;
+        case RoutineTask::WaitKind::Frame: return true;
+        case RoutineTask::WaitKind::None: return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::RunDue() {
+    ++running_;
+    // Tasks started while this runs are appended; they wait for a later frame.
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        RoutineTask* task = tasks_[i].get();
+        if (!Due(*task)) continue;
+        task->kind = RoutineTask::WaitKind::None;
+        task->running = true;
+        task->leaf.resume();
+        task->running = false;
+    }
+
+    // Scheduled operations, earliest first, then in the order they were scheduled.
+    dueBuffer_.clear();
+    for (auto& call : calls_) {
+        if (!call.cancelled && call.scheduledFrame < time_.frameCount && static_cast<double>(time_.time) >= call.due) {
+            dueBuffer_.push_back(call);
+            call.cancelled = true;
+        }
+    }
+    std::stable_sort(dueBuffer_.begin(), dueBuffer_.end(), [](const ScheduledCall& a, const ScheduledCall& b) {
+        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+    });
+    for (size_t i = 0; i < dueBuffer_.size(); ++i) {
+        if (dueBuffer_[i].cancelled) continue;
+        Component* owner = dueBuffer_[i].owner;
+        std::string operation = dueBuffer_[i].operation;
+        owner->CallOperation(operation);
+    }
+    dueBuffer_.clear();
+    --running_;
+    std::erase_if(calls_, [](const ScheduledCall& c) { return c.cancelled; });
+    Sweep();
+}
+
+void RoutineScheduler::Sweep() {
+    if (running_ > 0) return;
+    std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& task) {
+        if (task->running || !(task->done || task->cancelled)) return false;
+        task->root.destroy();
+        return true;
+    });
+}
+
+}  // namespace rt

@@ -1,0 +1,174 @@
+#include "runtime/core/transform.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "runtime/core/game_object.hpp"
+#include "runtime/core/world.hpp"
+
+namespace rt {
+
+namespace {
+float Wrap360(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0) d += 360.0f;
+    if (d >= 360.0f - 1e-4f) d = 0;
+    return d;
+}
+}  // namespace
+
+glm::quat QuatFromEuler(const glm::vec3& degrees) {
+    glm::vec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 EulerFromQuat(const glm::quat& q) {
+    glm::vec3 f = q * glm::vec3(0, 0, 1);
+    glm::vec3 r = q * glm::vec3(1, 0, 0);
+    glm::vec3 u = q * glm::vec3(0, 1, 0);
+    float sx = std::clamp(-f.y, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::fabs(sx) < 0.9999f) {
+        y = std::atan2(f.x, f.z);
+        z = std::atan2(r.y, u.y);
+    } else {
+        z = 0;
+        y = std::atan2(-r.z, r.x);
+    }
+    return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_->parent_;
+    return p ? &p->transform_ : nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* self = owner_;
+    GameObject* target = newParent ? &newParent->gameObject() : nullptr;
+    for (GameObject* a = target; a != nullptr; a = a->parent_)
+        if (a == self) return;  // would make a cycle
+    World& world = self->world();
+    glm::vec3 pos = position();
+    glm::quat rot = rotation();
+    glm::vec3 scale = lossyScale();
+
+    if (self->parent_ != nullptr) {
+        std::erase(self->parent_->children_, self);
+    } else {
+        std::erase(world.roots_, self);
+    }
+    self->parent_ = target;
+    if (target != nullptr) {
+        target->children_.push_back(self);
+        self->isTemplate_ = self->isTemplate_ || target->isTemplate_;
+    } else if (!self->isTemplate_) {
+        world.roots_.push_back(self);
+    }
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        glm::vec3 ps = target ? target->transform_.lossyScale() : glm::vec3(1.0f);
+        localScale_ = glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                                ps.z != 0 ? scale.z / ps.z : scale.z);
+    }
+    Touch();
+    world.RefreshActivity(*self, target == nullptr || target->activeInHierarchy_);
+}
+
+size_t Transform::childCount() const { return owner_->children_.size(); }
+
+Transform& Transform::GetChild(size_t index) const { return owner_->children_.at(index)->transform_; }
+
+Transform* Transform::Find(std::string_view path) const {
+    GameObject* found = owner_->FindChild(path);
+    return found ? &found->transform_ : nullptr;
+}
+
+size_t Transform::GetSiblingIndex() const {
+    const auto& siblings = owner_->parent_ ? owner_->parent_->children_ : owner_->world().roots_;
+    auto it = std::find(siblings.begin(), siblings.end(), owner_);
+    return static_cast<size_t>(it - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+    auto& siblings = owner_->parent_ ? owner_->parent_->children_ : owner_->world().roots_;
+    auto it = std::find(siblings.begin(), siblings.end(), owner_);
+    if (it == siblings.end()) return;
+    siblings.erase(it);
+    index = std::min(index, siblings.size());
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), owner_);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+glm::mat4 Transform::localToWorld() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    Transform* p = parent();
+    return p ? p->localToWorld() * local : local;
+}
+
+glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+glm::vec3 Transform::position() const {
+    Transform* p = parent();
+    return p ? glm::vec3(p->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+
+glm::quat Transform::rotation() const {
+    Transform* p = parent();
+    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+}
+
+glm::vec3 Transform::lossyScale() const {
+    Transform* p = parent();
+    return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+    Transform* p = parent();
+    localPosition_ = p ? glm::vec3(p->worldToLocal() * glm::vec4(world, 1.0f)) : world;
+    Touch();
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+    Transform* p = parent();
+    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    Touch();
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(worldToLocal() * glm::vec4(world, 1.0f));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRotation_ * QuatFromEuler(eulerDegrees)); }
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    glm::vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    dir = glm::normalize(dir);
+    glm::vec3 up = worldUp;
+    if (std::fabs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    // Our forward is +Z, so build the basis directly rather than through glm's -Z convention.
+    glm::vec3 right = glm::normalize(glm::cross(up, dir));
+    glm::vec3 realUp = glm::cross(dir, right);
+    glm::mat3 basis(right, realUp, dir);
+    SetRotation(glm::quat_cast(basis));
+}
+
+uint64_t Transform::version() const {
+    Transform* p = parent();
+    return localVersion_ + (p ? p->version() : 0);
+}
+
+}  // namespace rt

@@ -1,0 +1,437 @@
+#include "runtime/core/world.hpp"
+
+#include <algorithm>
+
+#include "runtime/schema/content_library.hpp"
+#include "runtime/schema/declaration.hpp"
+#include "runtime/schema/scene_builder.hpp"
+#include "runtime/schema/type_registry.hpp"
+
+namespace rt {
+
+World::World(WorldOptions options)
+    : options_(std::move(options)),
+      types_(options_.types ? options_.types : std::make_shared<const TypeRegistry>()),
+      platform_(std::make_unique<PlatformServices>(options_.platform)),
+      content_(std::make_unique<ContentLibrary>(*this, options_.contentRoot)) {}
+
+World::~World() {
+    tearingDown_ = true;
+    // Components go before the systems and services they may talk to on the way out.
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* root : roots) DestroyNow(*root);
+    std::vector<GameObject*> templates;
+    for (const auto& o : objects_)
+        if (o->isTemplate_ && o->parent_ == nullptr) templates.push_back(o.get());
+    for (GameObject* t : templates) DestroyNow(*t);
+    FreeDestroyed();
+    objects_.clear();
+    content_.reset();
+    systems_.clear();
+}
+
+// Objects -------------------------------------------------------------------
+
+std::shared_ptr<GameObject> World::NewObject(std::string name) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    object->self_ = object;
+    object->sceneGeneration_ = sceneGeneration_;
+    objects_.push_back(object);
+    return object;
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    auto object = NewObject(std::move(name));
+    if (parent != nullptr) {
+        object->isTemplate_ = parent->gameObject().isTemplate_;
+        object->transform_.SetParent(parent, false);
+    } else {
+        roots_.push_back(object.get());
+    }
+    RefreshActivity(*object, parent == nullptr || parent->gameObject().activeInHierarchy_);
+    return *object;
+}
+
+void World::Attach(GameObject& object, std::shared_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = &object;
+    c.type_ = &types_->TypeOf(c);
+    c.self_ = component;
+    object.components_.push_back(std::move(component));
+    components_.push_back(&c);
+    if (object.activeInHierarchy_) EnableComponent(c);
+}
+
+namespace {
+
+struct ClonePair {
+    const Component* from;
+    Component* to;
+};
+
+}  // namespace
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+    return InstantiateImpl(original, parent, nullptr, nullptr, {true, false});
+}
+
+GameObject& World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+    return InstantiateImpl(original, parent, &position, &rotation, {true, false});
+}
+
+GameObject& World::InstantiateImpl(const GameObject& original, Transform* parent, const glm::vec3* position,
+                                   const glm::quat* rotation, InstantiateOptions options) {
+    CloneMap map;
+    std::vector<ClonePair> pairs;
+    const bool asTemplate = options.asTemplate || (parent != nullptr && parent->gameObject().isTemplate_);
+
+    std::function<GameObject&(const GameObject&, GameObject*)> cloneTree = [&](const GameObject& src,
+                                                                               GameObject* into) -> GameObject& {
+        auto copy = NewObject(src.name_);
+        GameObject& obj = *copy;
+        obj.tag_ = src.tag_;
+        obj.activeSelf_ = src.activeSelf_;
+        obj.isTemplate_ = asTemplate;
+        obj.suspended_ = (into == nullptr);
+        obj.transform_.localPosition_ = src.transform_.localPosition_;
+        obj.transform_.localRotation_ = src.transform_.localRotation_;
+        obj.transform_.localScale_ = src.transform_.localScale_;
+        if (into != nullptr) {
+            obj.parent_ = into;
+            into->children_.push_back(&obj);
+        }
+        map.objects[&src] = &obj;
+        for (const auto& c : src.components_) {
+            if (c->destroyed()) continue;
+            const ComponentType& type = c->type();
+            if (!type.create) {
+                log().Warning("Cannot copy component of unregistered type " + type.name + " on " + src.Path());
+                continue;
+            }
+            auto made = type.create();
+            Component* raw = made.get();
+            raw->enabled_ = c->enabled_;
+            Attach(obj, std::move(made));
+            pairs.push_back({c.get(), raw});
+        }
+        for (const GameObject* child : src.children_) cloneTree(*child, &obj);
+        return obj;
+    };
+
+    GameObject& root = cloneTree(original, nullptr);
+    for (const ClonePair& p : pairs) {
+        const ComponentType& type = p.from->type();
+        type.fields.CopyObject(type.self(const_cast<Component*>(p.from)), type.self(p.to), map);
+    }
+    if (parent != nullptr) {
+        root.parent_ = &parent->gameObject();
+        parent->gameObject().children_.push_back(&root);
+    } else if (!asTemplate) {
+        roots_.push_back(&root);
+    }
+    // Placed before it wakes, so its first hooks see where it stands.
+    if (position != nullptr) root.transform_.SetPosition(*position);
+    if (rotation != nullptr) root.transform_.SetRotation(*rotation);
+    root.transform_.Touch();
+    if (asTemplate) {
+        root.suspended_ = false;
+    } else if (!options.wake) {
+        root.suspended_ = parent == nullptr;  // a nested copy sleeps with its parent
+    } else {
+        FinishBuilding(root);
+    }
+    return root;
+}
+
+void World::FinishBuilding(GameObject& root) {
+    root.suspended_ = false;
+    RefreshActivity(root, root.parent_ == nullptr || root.parent_->activeInHierarchy_);
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.pendingDestroy_) return;
+    object.pendingDestroy_ = true;
+    pendingObjectDestroys_.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyed_) return;
+    if (std::find(pendingComponentDestroys_.begin(), pendingComponentDestroys_.end(), &component) !=
+        pendingComponentDestroys_.end())
+        return;
+    pendingComponentDestroys_.push_back(&component);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) { object.root()->dontDestroyOnLoad_ = true; }
+
+// Activation ----------------------------------------------------------------
+
+void World::RefreshActivity(GameObject& object, bool parentActive) {
+    const bool active = object.activeSelf_ && parentActive && !object.suspended_ && !object.isTemplate_ &&
+                        !(object.pendingDestroy_ && tearingDown_);
+    if (active == object.activeInHierarchy_) {
+        // Children may still differ (a child re-parented under this one).
+        for (size_t i = 0; i < object.children_.size(); ++i) {
+            GameObject* child = object.children_[i];
+            const bool childShould = child->activeSelf_ && active && !child->suspended_ && !child->isTemplate_;
+            if (childShould != child->activeInHierarchy_) RefreshActivity(*child, active);
+        }
+        return;
+    }
+    object.activeInHierarchy_ = active;
+    if (active) {
+        for (auto& system : systems_) system->OnActivation(object, true);
+        for (size_t i = 0; i < object.components_.size() && object.activeInHierarchy_; ++i) {
+            Component& c = *object.components_[i];
+            if (!c.destroyed_) EnableComponent(c);
+        }
+    } else {
+        for (size_t i = 0; i < object.components_.size(); ++i) {
+            Component& c = *object.components_[i];
+            DisableComponent(c);
+            routines_.EndAllOf(c);
+        }
+        for (auto& system : systems_) system->OnActivation(object, false);
+    }
+    std::vector<GameObject*> children = object.children_;
+    for (GameObject* child : children) {
+        if (child->parent_ == &object) RefreshActivity(*child, object.activeInHierarchy_);
+    }
+}
+
+void World::EnableComponent(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.live_ && !c.destroyed_ && c.owner_->activeInHierarchy_) {
+        c.live_ = true;
+        c.OnEnable();
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            pendingStarts_.push_back(&c);
+        }
+    }
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    c.OnDisable();
+}
+
+// Destruction ---------------------------------------------------------------
+
+void World::DestroyNow(GameObject& object) {
+    // Going inactive first: OnDisable, routines ended, bus handlers removed.
+    std::vector<GameObject*> subtree{&object};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (GameObject* child : subtree[i]->children_) subtree.push_back(child);
+    for (GameObject* o : subtree) {
+        o->pendingDestroy_ = true;
+        o->destroyedNow_ = true;
+    }
+    const bool wasTearingDown = tearingDown_;
+    tearingDown_ = true;
+    RefreshActivity(object, false);
+    tearingDown_ = wasTearingDown;
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            routines_.EndAllOf(*c);
+            if (c->awoken_) c->OnDestroy();
+            c->destroyed_ = true;
+        }
+    }
+    for (GameObject* o : subtree)
+        for (auto& system : systems_) system->OnDestroyObject(*o);
+    if (object.parent_ != nullptr) {
+        std::erase(object.parent_->children_, &object);
+        object.parent_ = nullptr;
+    } else {
+        std::erase(roots_, &object);
+    }
+    componentsDirty_ = true;
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    DisableComponent(c);
+    routines_.EndAllOf(c);
+    if (c.awoken_) c.OnDestroy();
+    c.destroyed_ = true;
+    componentsDirty_ = true;
+}
+
+void World::FreeDestroyed() {
+    if (!componentsDirty_) return;
+    componentsDirty_ = false;
+    std::erase_if(pendingComponentDestroys_,
+                  [](Component* c) { return c->destroyed_ || c->owner_->destroyedNow_; });
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(pendingStarts_, [](Component* c) { return c->destroyed_; });
+    for (auto& o : objects_) {
+        std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed_; });
+    }
+    std::erase_if(pendingObjectDestroys_, [](GameObject* o) { return o->destroyedNow_; });
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyedNow_; });
+}
+
+// Scenes --------------------------------------------------------------------
+
+bool World::SceneExists(std::string_view sceneName) const { return content_->SceneExists(sceneName); }
+
+void World::LoadScene(std::string sceneName) { pendingScene_ = std::move(sceneName); }
+
+void World::OnSceneLoaded(std::function<void(const std::string&)> observer) {
+    sceneObservers_.push_back(std::move(observer));
+}
+
+void World::UnloadScene() {
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* root : roots) {
+        if (!root->dontDestroyOnLoad_) DestroyNow(*root);
+    }
+    FreeDestroyed();
+}
+
+bool World::LoadSceneNow(const std::string& sceneName, std::vector<Problem>* problems) {
+    if (inFrame_) {
+        // Objects cannot be freed under a running frame: load at its end.
+        LoadScene(sceneName);
+        return SceneExists(sceneName);
+    }
+    std::vector<Problem> found;
+    SceneBuilder builder(*this, found);
+    std::vector<GameObject*> built = builder.BuildScene(sceneName);
+    if (!found.empty()) {
+        for (GameObject* o : built) DestroyNow(*o);
+        FreeDestroyed();
+        loadProblems_ = found;
+        for (const Problem& p : found) log().Warning("Scene \"" + sceneName + "\" not loaded: " + p.Text());
+        if (problems != nullptr) problems->insert(problems->end(), found.begin(), found.end());
+        return false;
+    }
+    // The new scene stands ready (asleep); now the old one goes.
+    std::vector<GameObject*> oldRoots = roots_;
+    for (GameObject* root : oldRoots) {
+        if (std::find(built.begin(), built.end(), root) != built.end()) continue;
+        if (!root->dontDestroyOnLoad_) DestroyNow(*root);
+    }
+    FreeDestroyed();
+    ++sceneGeneration_;
+    activeScene_ = sceneName;
+    loadProblems_.clear();
+    for (GameObject* root : built) {
+        if (!root->pendingDestroy_) FinishBuilding(*root);
+    }
+    for (auto& observer : sceneObservers_) observer(sceneName);
+    return true;
+}
+
+// Finding -------------------------------------------------------------------
+
+GameObject* World::FindObject(std::string_view path) const {
+    std::string_view first = path.substr(0, path.find('/'));
+    std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
+    for (GameObject* root : roots_) {
+        if (root->name_ == first && !root->pendingDestroy_) return rest.empty() ? root : root->FindChild(rest);
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::Roots() const { return roots_; }
+
+// Frame loop ----------------------------------------------------------------
+
+void World::ForEachLive(void (Component::*hook)()) {
+    frameBuffer_.assign(components_.begin(), components_.end());
+    for (Component* c : frameBuffer_) {
+        if (c->live_ && c->started_ && !c->destroyed_) (c->*hook)();
+    }
+}
+
+void World::RunStarts() {
+    std::vector<Component*> starting;
+    starting.swap(pendingStarts_);
+    for (Component* c : starting) {
+        c->startQueued_ = false;
+        if (c->destroyed_ || c->started_) continue;
+        if (!c->live_) continue;  // queued again when it is next enabled
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void World::Step(float realDeltaSeconds) {
+    inFrame_ = true;
+    const float real = std::max(0.0f, realDeltaSeconds);
+    time_.unscaledDeltaTime = real;
+    time_.realtime += real;
+    const float scaled = real * time_.timeScale;
+    time_.deltaTime = scaled;
+    time_.time += scaled;
+
+    // Physics at a fixed step, catching up on at most maximumDeltaTime.
+    fixedAccumulator_ += std::min(scaled, time_.maximumDeltaTime);
+    constexpr float kSlack = 1e-5f;
+    while (fixedAccumulator_ + kSlack >= time_.fixedDeltaTime) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        time_.fixedTime += time_.fixedDeltaTime;
+        ForEachLive(&Component::FixedUpdate);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+        time_.deltaTime = scaled;
+    }
+
+    RunStarts();
+    ForEachLive(&Component::Update);
+    routines_.RunDue();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->TweenStep(scaled);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AnimationStep(scaled);
+    ForEachLive(&Component::LateUpdate);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->NavigationStep(scaled);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->CameraStep(scaled);
+    if (draw_) draw_();
+    inFrame_ = false;
+    EndOfFrame();
+}
+
+void World::EndOfFrame() {
+    // Components first, then whole objects; each may queue more while it goes.
+    while (!pendingComponentDestroys_.empty() || !pendingObjectDestroys_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(pendingComponentDestroys_);
+        for (Component* c : comps) DestroyComponentNow(*c);
+        std::vector<GameObject*> objs;
+        objs.swap(pendingObjectDestroys_);
+        for (GameObject* o : objs) {
+            if (!o->destroyedNow_) DestroyNow(*o);  // else it went with its parent
+        }
+        FreeDestroyed();
+    }
+    if (!pendingScene_.empty()) {
+        std::string scene;
+        scene.swap(pendingScene_);
+        LoadSceneNow(scene);
+    }
+    ++time_.frameCount;
+    input_.ClearFrame();
+}
+
+void World::ApplicationPause(bool paused) {
+    frameBuffer_.assign(components_.begin(), components_.end());
+    for (Component* c : frameBuffer_)
+        if (c->live_ && !c->destroyed_) c->OnApplicationPause(paused);
+}
+
+void World::ApplicationQuit() {
+    frameBuffer_.assign(components_.begin(), components_.end());
+    for (Component* c : frameBuffer_)
+        if (c->live_ && !c->destroyed_) c->OnApplicationQuit();
+}
+
+}  // namespace rt

@@ -1,0 +1,207 @@
+#pragma once
+// The running game: its objects and scenes, the clocks, the frame loop and the
+// platform services. One World per run; tests make as many as they like.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/core/frame_system.hpp"
+#include "runtime/core/game_object.hpp"
+#include "runtime/core/routine_scheduler.hpp"
+#include "runtime/core/time.hpp"
+#include "runtime/input/input.hpp"
+#include "runtime/platform/platform_services.hpp"
+#include "runtime/schema/json.hpp"
+#include "runtime/schema/read_context.hpp"
+
+namespace rt {
+
+class TypeRegistry;
+class ContentLibrary;
+
+struct WorldOptions {
+    std::filesystem::path contentRoot;            // holds scenes/, templates/, data/, animation/
+    std::shared_ptr<const TypeRegistry> types;    // runtime types only when empty
+    PlatformOptions platform;
+};
+
+class World {
+public:
+    explicit World(WorldOptions options);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Objects ------------------------------------------------------------
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Deep copy of `original` and its children; references inside the copied
+    // hierarchy point at the copies. The copy keeps the original's active flag.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+    // Destruction happens at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Scenes -------------------------------------------------------------
+    // Replaces the current scene at the end of the frame.
+    void LoadScene(std::string sceneName);
+    // Replaces the current scene now; false (with problems listed) when the
+    // file is missing or wrong. Nothing of the old scene is kept on failure.
+    bool LoadSceneNow(const std::string& sceneName, std::vector<Problem>* problems = nullptr);
+    bool SceneExists(std::string_view sceneName) const;
+    const std::string& activeSceneName() const { return activeScene_; }
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    void OnSceneLoaded(std::function<void(const std::string&)> observer);
+    // The last scene load that failed, for the front end to report.
+    const std::vector<Problem>& loadProblems() const { return loadProblems_; }
+
+    // Finding ------------------------------------------------------------
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    GameObject* FindObject(std::string_view path) const;  // "Root/Child" among the loaded scenes' roots
+    std::vector<GameObject*> Roots() const;
+
+    // Frame loop ---------------------------------------------------------
+    void Step(float realDeltaSeconds);
+    const Time& time() const { return time_; }
+    Time& mutableTime() { return time_; }
+    Input& input() { return input_; }
+    RoutineScheduler& routines() { return routines_; }
+    void OnDraw(std::function<void()> draw) { draw_ = std::move(draw); }
+
+    template <class S>
+    S& System();
+    template <class S>
+    S* FindSystem() const;
+
+    // Application events reach every live component.
+    void ApplicationPause(bool paused);
+    void ApplicationQuit();
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Services -----------------------------------------------------------
+    PlatformServices& platform() { return *platform_; }
+    Log& log() { return platform_->log(); }
+    Random& random() { return platform_->random(); }
+    const TypeRegistry& types() const { return *types_; }
+    ContentLibrary& content() { return *content_; }
+
+    // Registry of live components for the frame loop (internal use).
+    void Attach(GameObject& object, std::shared_ptr<Component> component);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class ContentLibrary;
+    friend class SceneBuilder;
+    friend class Transform;
+
+    std::shared_ptr<GameObject> NewObject(std::string name);
+    struct InstantiateOptions {
+        bool wake;        // run the lifecycle now (false while a file is being built)
+        bool asTemplate;  // the copy is part of a template's master copy
+    };
+    GameObject& InstantiateImpl(const GameObject& original, Transform* parent, const glm::vec3* position,
+                                const glm::quat* rotation, InstantiateOptions options);
+    void Activate(GameObject& object);
+    void Deactivate(GameObject& object);
+    void RefreshActivity(GameObject& object, bool parentActive);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void FinishBuilding(GameObject& root);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void EndOfFrame();
+    void RunStarts();
+    void UnloadScene();
+    void ForEachLive(void (Component::*hook)());
+    void FreeDestroyed();
+
+    WorldOptions options_;
+    std::shared_ptr<const TypeRegistry> types_;
+    std::unique_ptr<PlatformServices> platform_;
+    std::unique_ptr<ContentLibrary> content_;
+    Time time_;
+    Input input_;
+    RoutineScheduler routines_{time_};
+    float fixedAccumulator_ = 0;
+
+    std::vector<std::shared_ptr<GameObject>> objects_;  // every live object, creation order
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;  // creation order, for the frame loop
+    std::vector<Component*> frameBuffer_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<GameObject*> pendingObjectDestroys_;
+    std::vector<Component*> pendingComponentDestroys_;
+    bool componentsDirty_ = false;
+
+    std::vector<std::unique_ptr<FrameSystem>> systems_;
+    std::unordered_map<std::type_index, FrameSystem*> systemsByType_;
+
+    std::string activeScene_;
+    std::string pendingScene_;
+    uint64_t sceneGeneration_ = 1;
+    std::vector<std::function<void(const std::string&)>> sceneObservers_;
+    std::vector<Problem> loadProblems_;
+    std::function<void()> draw_;
+    bool quitRequested_ = false;
+    bool tearingDown_ = false;
+    bool inFrame_ = false;
+};
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (const auto& o : objects_) {
+        if (o->isTemplate_ || o->pendingDestroy_) continue;
+        if (!includeInactive && !o->activeInHierarchy_) continue;
+        for (const auto& c : o->components_) {
+            if (c->destroyed()) continue;
+            if (!includeInactive && !c->enabled()) continue;
+            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+        if (o->isTemplate_ || o->pendingDestroy_) continue;
+        if (!includeInactive && !o->activeInHierarchy_) continue;
+        for (const auto& c : o->components_) {
+            if (c->destroyed()) continue;
+            if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+        }
+    }
+    return out;
+}
+
+template <class S>
+S& World::System() {
+    auto it = systemsByType_.find(typeid(S));
+    if (it != systemsByType_.end()) return static_cast<S&>(*it->second);
+    auto system = std::make_unique<S>(*this);
+    S& ref = *system;
+    systemsByType_[typeid(S)] = system.get();
+    systems_.push_back(std::move(system));
+    return ref;
+}
+
+template <class S>
+S* World::FindSystem() const {
+    auto it = systemsByType_.find(typeid(S));
+    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+}  // namespace rt

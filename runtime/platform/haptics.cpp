@@ -1,0 +1,28 @@
+#include "runtime/platform/haptics.hpp"
+
+namespace rt {
+
+const char* HapticKindName(HapticKind kind) {
+    switch (kind) {
+        case HapticKind::HeavyImpact:
+            return "HeavyImpact";
+        case HapticKind::MediumImpact:
+            return "MediumImpact";
+        case HapticKind::SoftImpact:
+            return "SoftImpact";
+        case HapticKind::Success:
+            return "Success";
+        case HapticKind::Failure:
+            return "Failure";
+        case HapticKind::Vibrate:
+            return "Vibrate";
+    }
+    return "Unknown";
+}
+
+void Haptics::Pulse(HapticKind kind) {
+    recorded_.push_back(kind);
+    if (backend_) backend_(kind);
+}
+
+}  // namespace rt

@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+namespace rt {
+
+enum class HapticKind { HeavyImpact, MediumImpact, SoftImpact, Success, Failure, Vibrate };
+
+const char* HapticKindName(HapticKind kind);
+
+// Haptic pulses. Every pulse is recorded (headless runs and tests read them);
+// the desktop front end plugs a backend in (game-controller rumble).
+class Haptics {
+  public:
+    void Pulse(HapticKind kind);
+    // The plain-vibration fallback.
+    void Vibrate() { Pulse(HapticKind::Vibrate); }
+
+    const std::vector<HapticKind>& Recorded() const { return recorded_; }
+    void ClearRecorded() { recorded_.clear(); }
+
+    // Called for every pulse after it is recorded; an empty function removes it.
+    void SetBackend(std::function<void(HapticKind)> backend) { backend_ = std::move(backend); }
+
+  private:
+    std::vector<HapticKind> recorded_;
+    std::function<void(HapticKind)> backend_;
+};
+
+}  // namespace rt

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/core/world.hpp"
+#include "tests/support/test_world.hpp"
+
+namespace {
+
+// Writes every hook it receives into a shared journal.
+class Probe : public rt::Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label = "probe";
+
+protected:
+    void Note(const char* what) {
+        if (journal) journal->push_back(label + "." + what);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+Probe& AddProbe(rt::GameObject& o, std::vector<std::string>& journal, std::string label) {
+    auto p = std::make_shared<Probe>();
+    p->journal = &journal;
+    p->label = std::move(label);
+    return static_cast<Probe&>(*o.AddComponent(p));
+}
+
+TEST(Lifecycle, HooksRunInOrderAcrossAFrameAndDestruction) {
+    hm_test::TestWorld tw;
+    std::vector<std::string> journal;
+    rt::GameObject& o = tw->CreateObject("o");
+    // Added on an active object: creation and activation happen at once.
+    AddProbe(o, journal, "p");
+    EXPECT_EQ(journal, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    journal.clear();
+
+    tw->Step(0.02f);  // exactly one physics step
+    EXPECT_EQ(journal, (std::vector<std::string>{"p.Start", "p.Update", "p.LateUpdate"}))
+        << "a component gets no physics step before its first frame";
+    journal.clear();
+    tw->Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+    journal.clear();
+
+    tw->Destroy(o);
+    EXPECT_TRUE(journal.empty()) << "destruction waits for the end of the frame";
+    rt::Ref<rt::GameObject> ref = o.ref();
+    tw->Step(0.001f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_FALSE(ref) << "a reference reads as empty once its target is gone";
+}
+
+TEST(Lifecycle, ActivationIsHierarchical) {
+    hm_test::TestWorld tw;
+    std::vector<std::string> journal;
+    rt::GameObject& parent = tw->CreateObject("parent");
+    rt::GameObject& child = tw->CreateObject("child", &parent.transform());
+    parent.SetActive(false);
+    AddProbe(child, journal, "c");
+    EXPECT_TRUE(journal.empty()) << "a component under an inactive parent sleeps";
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+
+    parent.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    journal.clear();
+
+    child.SetActive(false);
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.OnDisable"})) << "the child's own flag keeps it inactive";
+
+    journal.clear();
+    auto* probe = child.GetComponent<Probe>();
+    child.SetActive(true);
+    probe->SetEnabled(false);
+    probe->SetEnabled(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.OnEnable", "c.OnDisable", "c.OnEnable"}));
+}
+
+class Sequencer : public rt::Component {
+public:
+    std::vector<std::string> events;
+    rt::Routine Scaled() {
+        events.push_back("scaled-begin");
+        co_await rt::Wait{0.5f};
+        events.push_back("scaled-end");
+    }
+    rt::Routine Real() {
+        co_await rt::WaitRealtime{0.5f};
+        events.push_back("real-end");
+    }
+    rt::Routine Parent() {
+        events.push_back("parent-begin");
+        co_await Child();
+        events.push_back("parent-end");
+    }
+    rt::Routine Child() {
+        co_await rt::NextFrame{};
+        events.push_back("child-end");
+    }
+    void Ping() { events.push_back("ping"); }
+    static void Declare(rt::Declaration<Sequencer>& d) { d.Operation("Ping", &Sequencer::Ping); }
+};
+
+TEST(Routines, WaitInScaledOrRealTime) {
+    hm_test::TestWorld tw;
+    auto* s = tw->CreateObject("s").AddComponent<Sequencer>();
+    s->StartRoutine(s->Scaled());
+    s->StartRoutine(s->Real());
+    EXPECT_EQ(s->events, (std::vector<std::string>{"scaled-begin"}));
+    tw->mutableTime().timeScale = 0.5f;
+    tw.Frames(30);  // 0.5 s real, 0.25 s scaled
+    EXPECT_EQ(s->events, (std::vector<std::string>{"scaled-begin", "real-end"}));
+    tw.Frames(31);
+    EXPECT_EQ(s->events, (std::vector<std::string>{"scaled-begin", "real-end", "scaled-end"}));
+}
+
+TEST(Routines, AwaitingAChildRoutineRunsItInside) {
+    hm_test::TestWorld tw;
+    auto* s = tw->CreateObject("s").AddComponent<Sequencer>();
+    s->StartRoutine(s->Parent());
+    EXPECT_EQ(s->events, (std::vector<std::string>{"parent-begin"}));
+    tw.Frames(2);
+    EXPECT_EQ(s->events, (std::vector<std::string>{"parent-begin", "child-end", "parent-end"}));
+}
+
+TEST(Routines, DeactivationEndsThemButDisablingDoesNot) {
+    hm_test::TestWorld tw;
+    rt::GameObject& o = tw->CreateObject("o");
+    auto* s = o.AddComponent<Sequencer>();
+    s->StartRoutine(s->Scaled());
+    s->SetEnabled(false);
+    tw.Frames(40);
+    EXPECT_EQ(s->events.back(), "scaled-end") << "a disabled component's routine goes on";
+
+    s->SetEnabled(true);
+    s->StartRoutine(s->Scaled());
+    o.SetActive(false);
+    o.SetActive(true);
+    tw.Frames(40);
+    EXPECT_EQ(s->events, (std::vector<std::string>{"scaled-begin", "scaled-end", "scaled-begin"}));
+}
+
+TEST(Scheduling, OperationsByNameRunOnceAfterTheirDelayAndCanBeCancelled) {
+    auto types = std::make_shared<rt::TypeRegistry>();
+    types->Register<Sequencer>("Sequencer");
+    hm_test::TestWorld tw(types);
+    rt::GameObject& o = tw->CreateObject("o");
+    auto* s = o.AddComponent<Sequencer>();
+    s->Invoke("Ping", 0.1f);
+    tw.Frames(5);
+    EXPECT_TRUE(s->events.empty());
+    tw.Frames(2);
+    EXPECT_EQ(s->events, (std::vector<std::string>{"ping"}));
+    tw.Frames(20);
+    EXPECT_EQ(s->events.size(), 1u);
+
+    s->Invoke("Ping", 0.1f);
+    s->CancelInvoke("Ping");
+    s->Invoke("Ping", 0.2f);
+    o.SetActive(false);  // deactivation ends what was scheduled
+    o.SetActive(true);
+    tw.Frames(30);
+    EXPECT_EQ(s->events.size(), 1u);
+}
+
+TEST(Scenes, ObjectsMarkedToSurviveOutliveASceneLoad) {
+    hm_test::TestWorld tw;
+    std::vector<std::string> journal;
+    rt::GameObject& keep = tw->CreateObject("keep");
+    rt::GameObject& lose = tw->CreateObject("lose");
+    AddProbe(keep, journal, "k");
+    AddProbe(lose, journal, "l");
+    tw->DontDestroyOnLoad(keep);
+    rt::Ref<rt::GameObject> keepRef = keep.ref(), loseRef = lose.ref();
+    tw->LoadScene("empty");
+    tw->Step(0.01f);
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(loseRef);
+    EXPECT_EQ(tw->activeSceneName(), "empty");
+}
+
+}  // namespace
