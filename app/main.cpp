@@ -1,1 +1,28 @@
-int main() { return 0; }
+// hexmarch: a hexagon-squad action game.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/headless/headless_app.hpp"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"hexmarch: lead your hexagon squad down the track, then win the arena"};
+    HeadlessOptions options;
+    options.contentRoot = HEXMARCH_CONTENT_DIR;
+    bool headless = false;
+    std::string dataDir, contentDir;
+    cli.add_flag("--headless", headless, "Run without a window, on a virtual clock at 60 frames per second");
+    cli.add_option("--data-dir", dataDir, "Folder for progress and preferences (default: $XDG_DATA_HOME/hexmarch)");
+    cli.add_option("--content", contentDir, "Folder holding the game's content");
+    cli.add_option("--frames", options.frames, "Quit after this many frames (default: run until quit)");
+    cli.add_option("--seed", options.seed, "Seed of the random source; the same seed gives the same run");
+    cli.add_option("--report", options.reportFile, "Write what happened as JSON lines to this file");
+    cli.add_flag("!--quiet", options.echoLog, "Do not print log lines");
+    CLI11_PARSE(cli, argc, argv);
+    if (!dataDir.empty()) options.dataFolder = dataDir;
+    if (!contentDir.empty()) options.contentRoot = contentDir;
+
+    if (!headless) {
+        std::cerr << "hexmarch: this build has no window front end yet; running headless\n";
+    }
+    return RunHeadless(options);
+}

@@ -57,7 +57,8 @@ namespace hm_bench {
 std::uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
 void ReportAllocationsPerIteration(benchmark::State& state, std::uint64_t before, const char* name) {
-    const double allocations = static_cast<double>(AllocationCount() - before);  // before the counter map allocates
+    // Read first: inserting into the counter map allocates.
+    const double allocations = static_cast<double>(AllocationCount() - before);
     const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters[name] = benchmark::Counter(allocations / iterations);
 }
@@ -76,7 +77,9 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return NoThrow([&] { return Allocate(size); });
 }
 void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     return NoThrow([&] { return AllocateAligned(size, alignment); });
 }

@@ -23,6 +23,8 @@ class World;
 class Collider;
 struct Collision;
 struct ComponentType;
+template <class T>
+class Declaration;
 struct Time;
 class Log;
 class Random;

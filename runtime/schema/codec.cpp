@@ -1,6 +1,8 @@
 #include "runtime/schema/codec.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace rt {
 
@@ -16,6 +18,14 @@ const char* JsonKindName(const Json& j) {
         case Json::value_t::number_float: return "a number";
         default: return "an unsupported value";
     }
+}
+
+double ShortestDouble(float v) {
+    if (!std::isfinite(v)) return static_cast<double>(v);
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, v);
+    *result.ptr = '\0';
+    return std::strtod(buffer, nullptr);
 }
 
 bool ReadFloats(const Json& j, float* out, int count, ReadContext& c) {
@@ -47,7 +57,7 @@ bool Codec<glm::quat>::Read(const Json& j, glm::quat& out, ReadContext& c) {
 
 Json Codec<glm::quat>::Write(const glm::quat& v) {
     glm::vec3 e = EulerFromQuat(v);
-    return Json::array({e.x, e.y, e.z});
+    return Json::array({ShortestDouble(e.x), ShortestDouble(e.y), ShortestDouble(e.z)});
 }
 
 bool Codec<Color>::Read(const Json& j, Color& out, ReadContext& c) {
@@ -90,10 +100,10 @@ bool Codec<Color>::Read(const Json& j, Color& out, ReadContext& c) {
 
 Json Codec<Color>::Write(const Color& v) {
     Json out = Json::object();
-    out["r"] = v.r;
-    out["g"] = v.g;
-    out["b"] = v.b;
-    out["a"] = v.a;
+    out["r"] = ShortestDouble(v.r);
+    out["g"] = ShortestDouble(v.g);
+    out["b"] = ShortestDouble(v.b);
+    out["a"] = ShortestDouble(v.a);
     return out;
 }
 

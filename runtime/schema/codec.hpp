@@ -32,6 +32,9 @@ template <class T, class Enable = void>
 struct Codec;
 
 const char* JsonKindName(const Json& j);
+// The double nearest to the shortest decimal that reads back as `v`, so that
+// 0.56f is written "0.56", not "0.5600000023841858".
+double ShortestDouble(float v);
 
 // Plain values copy as they are.
 template <class T>
@@ -83,7 +86,10 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<T> {
         out = static_cast<T>(v);
         return true;
     }
-    static Json Write(const T& v) { return v; }
+    static Json Write(const T& v) {
+        if constexpr (std::is_same_v<T, float>) return ShortestDouble(v);
+        return v;
+    }
 };
 
 template <>

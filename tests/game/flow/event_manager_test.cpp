@@ -31,7 +31,8 @@ TEST(EventManager, HoldsTheTwentySevenEntriesOfTheSpecEmpty) {
     static_assert(kIs<decltype(EventManager::moveEnemyPlatforms), rt::Action<float>>);
     static_assert(kIs<decltype(EventManager::RemovePlatform), rt::Action<BattlePlatform*>>);
     static_assert(kIs<decltype(EventManager::ActivateSpecial), rt::Action<>>);
-    static_assert(kIs<decltype(EventManager::GetPlayerBattlePlatform), rt::Function<rt::Ref<BattlePlatform>>>);
+    static_assert(
+        kIs<decltype(EventManager::GetPlayerBattlePlatform), rt::Function<rt::Ref<BattlePlatform>>>);
     static_assert(kIs<decltype(EventManager::GetEnemyBattlePlatforms), rt::Function<BattleList*>>);
     static_assert(kIs<decltype(EventManager::SetPlayersCount), rt::Action<int32_t, int32_t>>);
     static_assert(kIs<decltype(EventManager::UpdateNavMesh), rt::Action<bool>>);
@@ -45,19 +46,32 @@ TEST(EventManager, HoldsTheTwentySevenEntriesOfTheSpecEmpty) {
     static_assert(kIs<decltype(EventManager::loadSameScene), rt::Action<>>);
 
     const std::vector<std::size_t> sizes = {
-        EventManager::startMovement.size(),       EventManager::playerCollect.size(),
-        EventManager::playerCollectedLevel.size(), EventManager::GetBounds.size(),
-        EventManager::SetBounds.size(),           EventManager::GetMovementSpeed.size(),
-        EventManager::SetMovementSpeed.size(),    EventManager::GetActivePlayerPlatform.size(),
-        EventManager::PlayerStoped.size(),        EventManager::FeverCollect.size(),
-        EventManager::FeverUsed.size(),           EventManager::startEnding.size(),
-        EventManager::moveEnemyPlatforms.size(),  EventManager::RemovePlatform.size(),
-        EventManager::ActivateSpecial.size(),     EventManager::GetPlayerBattlePlatform.size(),
-        EventManager::GetEnemyBattlePlatforms.size(), EventManager::SetPlayersCount.size(),
-        EventManager::UpdateNavMesh.size(),       EventManager::PlayerKill.size(),
-        EventManager::playLeaderBoard.size(),     EventManager::ShowNextButton.size(),
-        EventManager::GetMoney.size(),            EventManager::GameEnded.size(),
-        EventManager::loadOpeningScene.size(),    EventManager::loadNextScene.size(),
+        EventManager::startMovement.size(),
+        EventManager::playerCollect.size(),
+        EventManager::playerCollectedLevel.size(),
+        EventManager::GetBounds.size(),
+        EventManager::SetBounds.size(),
+        EventManager::GetMovementSpeed.size(),
+        EventManager::SetMovementSpeed.size(),
+        EventManager::GetActivePlayerPlatform.size(),
+        EventManager::PlayerStoped.size(),
+        EventManager::FeverCollect.size(),
+        EventManager::FeverUsed.size(),
+        EventManager::startEnding.size(),
+        EventManager::moveEnemyPlatforms.size(),
+        EventManager::RemovePlatform.size(),
+        EventManager::ActivateSpecial.size(),
+        EventManager::GetPlayerBattlePlatform.size(),
+        EventManager::GetEnemyBattlePlatforms.size(),
+        EventManager::SetPlayersCount.size(),
+        EventManager::UpdateNavMesh.size(),
+        EventManager::PlayerKill.size(),
+        EventManager::playLeaderBoard.size(),
+        EventManager::ShowNextButton.size(),
+        EventManager::GetMoney.size(),
+        EventManager::GameEnded.size(),
+        EventManager::loadOpeningScene.size(),
+        EventManager::loadNextScene.size(),
         EventManager::loadSameScene.size(),
     };
     EXPECT_EQ(sizes, std::vector<std::size_t>(27, 0));
@@ -86,7 +100,9 @@ struct Menus {
 };
 struct Arena {
     std::vector<std::string>* trace;
-    void CheckGameEnded(bool win) { trace->push_back(std::string("CheckGameEnded:") + (win ? "win" : "loss")); }
+    void CheckGameEnded(bool win) {
+        trace->push_back(std::string("CheckGameEnded:") + (win ? "win" : "loss"));
+    }
 };
 
 TEST(EventManager, GameEndedTwiceReachesTheSelfRemovingHandlersOnlyTheFirstTime) {
@@ -99,7 +115,8 @@ TEST(EventManager, GameEndedTwiceReachesTheSelfRemovingHandlersOnlyTheFirstTime)
     EventManager::GameEnded.Register<&Arena::CheckGameEnded>(&arena);
 
     EventManager::GameEnded.Raise(false);
-    EXPECT_EQ(trace, (std::vector<std::string>{"DisablePlayer:loss", "ShowMenu:loss", "CheckGameEnded:loss"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"DisablePlayer:loss", "ShowMenu:loss", "CheckGameEnded:loss"}));
     trace.clear();
     EventManager::GameEnded.Raise(true);
     EXPECT_EQ(trace, (std::vector<std::string>{"CheckGameEnded:win"}));

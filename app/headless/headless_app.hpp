@@ -1,0 +1,20 @@
+#pragma once
+// The headless front end: a virtual clock at a fixed frame rate, no window.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+struct HeadlessOptions {
+    std::filesystem::path contentRoot;
+    std::filesystem::path dataFolder;  // empty: the platform default
+    int64_t frames = -1;               // -1: until the game quits
+    uint64_t seed = 1;
+    std::string reportFile;
+    std::string openingScene = "Opening";
+    bool echoLog = true;
+};
+
+inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+
+// Runs the game; returns the process exit status.
+int RunHeadless(const HeadlessOptions& options);

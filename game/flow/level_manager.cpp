@@ -1,0 +1,64 @@
+#include "game/flow/level_manager.hpp"
+
+#include "game/flow/data_file.hpp"
+#include "game/flow/database.hpp"
+#include "game/flow/event_manager.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/schema/declaration.hpp"
+#include "runtime/tween/tween_system.hpp"
+
+void LevelManager::OnEnable() {
+    EventManager::loadOpeningScene.Register<&LevelManager::LoadOpeningLevel>(this);
+    EventManager::loadNextScene.Register<&LevelManager::LoadNextLevel>(this);
+    EventManager::loadSameScene.Register<&LevelManager::LoadSameLevel>(this);
+}
+
+void LevelManager::OnDisable() {
+    EventManager::loadOpeningScene.Unregister<&LevelManager::LoadOpeningLevel>(this);
+    EventManager::loadNextScene.Unregister<&LevelManager::LoadNextLevel>(this);
+    EventManager::loadSameScene.Unregister<&LevelManager::LoadSameLevel>(this);
+}
+
+void LevelManager::Update() {
+    // Development shortcut.
+    if (world().input().GetKeyDown(rt::Key::Space)) LoadNextLevel();
+}
+
+std::string LevelManager::FindCorrectScene() {
+    return "Level " + std::to_string(Database::Instance(world()).GetLevelData().SceneIndex);
+}
+
+void LevelManager::LoadOpeningLevel() {
+    Database& database = Database::Instance(world());
+    LevelData level = database.GetLevelData();
+    if (level.SceneIndex > levelCount) level.SceneIndex = 2;
+    database.SetLevelData(level);
+    database.SaveData();
+    world().LoadScene(FindCorrectScene());
+}
+
+void LevelManager::LoadNextLevel() {
+    StopAllTweens();
+    Database& database = Database::Instance(world());
+    LevelData level = database.GetLevelData();
+    level.Level = data_file::SaturatingIncrement(level.Level);
+    level.SceneIndex = data_file::SaturatingIncrement(level.SceneIndex);
+    if (level.SceneIndex > levelCount) level.SceneIndex = 2;
+    database.SetLevelData(level);
+    database.SaveData();
+    world().LoadScene(FindCorrectScene());
+}
+
+void LevelManager::LoadSameLevel() {
+    StopAllTweens();
+    world().LoadScene(FindCorrectScene());
+}
+
+void LevelManager::StopAllTweens() { world().System<rt::TweenSystem>().StopAll(); }
+
+void LevelManager::Declare(rt::Declaration<LevelManager>& d) {
+    d.Field("levelCount", &LevelManager::levelCount);
+    d.Operation("LoadOpeningLevel", &LevelManager::LoadOpeningLevel)
+        .Operation("LoadNextLevel", &LevelManager::LoadNextLevel)
+        .Operation("LoadSameLevel", &LevelManager::LoadSameLevel);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Turns the opening, next-level and retry requests into scene loads.
+#include <string>
+
+#include "runtime/core/component.hpp"
+
+class LevelManager : public rt::Component {
+public:
+    int levelCount = 1;
+
+    void LoadOpeningLevel();
+    void LoadNextLevel();
+    void LoadSameLevel();
+    std::string FindCorrectScene();
+
+    static void Declare(rt::Declaration<LevelManager>& d);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void StopAllTweens();
+};

@@ -1,0 +1,5 @@
+#include "game/flow/load_first_scene.hpp"
+
+#include "game/flow/event_manager.hpp"
+
+void LoadFirstScene::Start() { EventManager::loadOpeningScene.Raise(); }
