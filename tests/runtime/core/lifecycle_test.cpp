@@ -36,8 +36,8 @@ Probe& AddProbe(rt::GameObject& o, std::vector<std::string>& journal, std::strin
 }
 
 TEST(Lifecycle, HooksRunInOrderAcrossAFrameAndDestruction) {
+    std::vector<std::string> journal;  // outlives the world, which writes to it as it goes
     hm_test::TestWorld tw;
-    std::vector<std::string> journal;
     rt::GameObject& o = tw->CreateObject("o");
     // Added on an active object: creation and activation happen at once.
     AddProbe(o, journal, "p");
@@ -61,8 +61,8 @@ TEST(Lifecycle, HooksRunInOrderAcrossAFrameAndDestruction) {
 }
 
 TEST(Lifecycle, ActivationIsHierarchical) {
+    std::vector<std::string> journal;  // outlives the world, which writes to it as it goes
     hm_test::TestWorld tw;
-    std::vector<std::string> journal;
     rt::GameObject& parent = tw->CreateObject("parent");
     rt::GameObject& child = tw->CreateObject("child", &parent.transform());
     parent.SetActive(false);
@@ -176,8 +176,8 @@ TEST(Scheduling, OperationsByNameRunOnceAfterTheirDelayAndCanBeCancelled) {
 }
 
 TEST(Scenes, ObjectsMarkedToSurviveOutliveASceneLoad) {
+    std::vector<std::string> journal;  // outlives the world, which writes to it as it goes
     hm_test::TestWorld tw;
-    std::vector<std::string> journal;
     rt::GameObject& keep = tw->CreateObject("keep");
     rt::GameObject& lose = tw->CreateObject("lose");
     AddProbe(keep, journal, "k");

@@ -1,0 +1,184 @@
+#include "game/services/pooler.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/services/vector3_extention.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/schema/declaration.hpp"
+
+namespace {
+const std::string kInvalidTag = "Invalid Tag : ";
+}
+
+void Pooler::Initialize() {
+    m_poolDictionary.clear();
+    for (ObjectPoolItem& item : m_Pools) {
+        if (!m_poolDictionary.emplace(item.Tag, &item).second) {
+            log().Warning("Pool tag \"" + item.Tag + "\" is used twice; the first pool keeps it");
+            continue;
+        }
+        rt::GameObject& holder = world().CreateObject(item.Tag);
+        holder.transform().SetParent(&transform(), true);
+        item.m_Parent = holder.transformRef();
+        ObjectList pool;
+        for (int i = 0; i < item.amountToPool && item.objectToPool; ++i) {
+            rt::GameObject& copy = world().Instantiate(*item.objectToPool, &holder.transform());
+            copy.SetActive(false);
+            pool.push_back(copy.ref());
+        }
+        if (!item.objectToPool && item.amountToPool > 0)
+            log().Warning("Pool \"" + item.Tag + "\" has no object to copy");
+        item.m_Pool = std::move(pool);
+        item.amountToPool = static_cast<int>(item.m_Pool.size());
+    }
+}
+
+ObjectPoolItem* Pooler::Find(const std::string& tag) {
+    auto it = m_poolDictionary.find(tag);
+    if (it != m_poolDictionary.end()) return it->second;
+    log().Warning(kInvalidTag + tag);
+    return nullptr;
+}
+
+void Pooler::Changed(ObjectPoolItem& item) {
+    if (!item.OnVariableChange.empty()) item.OnVariableChange.Raise(this, PoolEventArgs{});
+}
+
+std::optional<Pooler::ObjectList> Pooler::UpdateFromPool(const std::string& tag, int amount,
+                                                         const glm::vec3& position,
+                                                         std::optional<glm::vec3> minPosition,
+                                                         std::optional<glm::vec3> maxPosition,
+                                                         const glm::quat& rotation) {
+    if (amount > 0) return SpawnFromPool(tag, amount, position, rotation, minPosition, maxPosition);
+    if (amount < 0) DespawnFromPool(tag, amount);
+    return std::nullopt;
+}
+
+void Pooler::CheckExtandPool(const std::string& tag, int amount) {
+    auto it = m_poolDictionary.find(tag);
+    if (it == m_poolDictionary.end()) return;  // the spawn reports the tag
+    ObjectPoolItem& item = *it->second;
+    const long long shortfall = static_cast<long long>(item.m_ActiveObjects) + amount - item.amountToPool;
+    if (shortfall <= 0) return;
+    if (item.Expandable) {
+        AddObjectToPool(item, static_cast<int>(shortfall));
+        item.amountToPool = item.m_ActiveObjects + amount;
+        return;
+    }
+    // A pool that may not grow recycles its oldest handed-out objects, as
+    // many as are missing and no more than it holds.
+    const long long recycled = std::min<long long>(shortfall, static_cast<long long>(item.m_Pool.size()));
+    for (long long i = 0; i < recycled; ++i) DeSpawnFromPoolFirst(tag);
+}
+
+void Pooler::AddObjectToPool(ObjectPoolItem& item, int amountToAdd) {
+    if (!item.objectToPool || !item.m_Parent) return;
+    for (int i = 0; i < amountToAdd; ++i) {
+        rt::GameObject& copy = world().Instantiate(*item.objectToPool, item.m_Parent.get());
+        copy.SetActive(false);
+        item.m_Pool.insert(item.m_Pool.begin(), copy.ref());
+    }
+}
+
+Pooler::ObjectList Pooler::SpawnFromPool(const std::string& tag, int amount, const glm::vec3& position,
+                                         const glm::quat& rotation, std::optional<glm::vec3> minPosition,
+                                         std::optional<glm::vec3> maxPosition) {
+    CheckExtandPool(tag, amount);
+    ObjectList spawned;
+    for (int i = 0; i < amount; ++i) {
+        if (rt::GameObject* o = SpawnFromPool(tag, position, rotation, minPosition, maxPosition))
+            spawned.push_back(o->ref());
+    }
+    return spawned;
+}
+
+rt::GameObject* Pooler::SpawnFromPool(const std::string& tag, glm::vec3 position, const glm::quat& rotation,
+                                      std::optional<glm::vec3> minPosition, std::optional<glm::vec3> maxPosition) {
+    ObjectPoolItem* item = Find(tag);
+    if (item == nullptr || item->m_Pool.empty()) return nullptr;
+    rt::Ref<rt::GameObject> front = item->m_Pool.front();
+    item->m_Pool.erase(item->m_Pool.begin());
+    objectToSpawn = front;
+    if (!front) return nullptr;  // a copy destroyed behind the pool's back
+    front->SetActive(true);
+    if (minPosition && maxPosition) position = Vector3Extention::Random(position, *minPosition, *maxPosition, random());
+    front->transform().SetPosition(position);
+    // Callers pass an all-zero rotation and aim the object themselves.
+    const bool degenerate = rotation.x == 0 && rotation.y == 0 && rotation.z == 0 && rotation.w == 0;
+    front->transform().SetRotation(degenerate ? glm::quat(1, 0, 0, 0) : rotation);
+    item->m_Pool.push_back(front);
+    ++item->m_ActiveObjects;
+    Changed(*item);
+    return front.get();
+}
+
+void Pooler::DespawnFromPool(const std::string& tag, int amount) {
+    ObjectPoolItem* item = Find(tag);
+    if (item == nullptr) return;
+    const long long wanted = std::llabs(static_cast<long long>(amount));
+    const long long n = std::min<long long>(wanted, item->m_ActiveObjects);
+    for (long long i = 0; i < n; ++i) DeSpawnFromPool(tag);
+}
+
+void Pooler::DeSpawnFromPool(const std::string& tag) {
+    ObjectPoolItem* item = Find(tag);
+    if (item == nullptr || item->m_Pool.empty()) return;
+    rt::Ref<rt::GameObject> last = item->m_Pool.back();
+    item->m_Pool.pop_back();
+    objectToDeSpawn = last;
+    if (last) last->SetActive(false);
+    item->m_Pool.insert(item->m_Pool.begin(), last);
+    --item->m_ActiveObjects;
+    Changed(*item);
+}
+
+void Pooler::DeSpawnFromPoolFirst(const std::string& tag) {
+    ObjectPoolItem* item = Find(tag);
+    if (item == nullptr || item->m_Pool.empty()) return;
+    // The first handed-out object is the oldest; it goes back to the free front.
+    const size_t freeCount = item->m_Pool.size() - static_cast<size_t>(std::clamp<long long>(
+                                                       item->m_ActiveObjects, 0, static_cast<long long>(item->m_Pool.size())));
+    const size_t index = std::min(freeCount, item->m_Pool.size() - 1);
+    rt::Ref<rt::GameObject> first = item->m_Pool[index];
+    item->m_Pool.erase(item->m_Pool.begin() + static_cast<std::ptrdiff_t>(index));
+    objectToDeSpawn = first;
+    if (first) first->SetActive(false);
+    item->m_Pool.insert(item->m_Pool.begin(), first);
+    --item->m_ActiveObjects;
+    Changed(*item);
+}
+
+void Pooler::DespawnObjectFromPool(const std::string& tag, rt::GameObject& object) { DeSpawnFromPool(tag, object); }
+
+void Pooler::DeSpawnFromPool(const std::string& tag, rt::GameObject& object) {
+    ObjectPoolItem* item = Find(tag);
+    if (item == nullptr) return;
+    auto it = std::find_if(item->m_Pool.begin(), item->m_Pool.end(),
+                           [&](const rt::Ref<rt::GameObject>& r) { return r.get() == &object; });
+    if (it == item->m_Pool.end()) return;
+    rt::Ref<rt::GameObject> held = *it;
+    item->m_Pool.erase(it);
+    object.SetActive(false);
+    item->m_Pool.insert(item->m_Pool.begin(), held);
+    --item->m_ActiveObjects;
+    Changed(*item);
+}
+
+int Pooler::GetActivePooledObjects(const std::string& tag) {
+    ObjectPoolItem* item = Find(tag);
+    return item ? item->m_ActiveObjects : 0;
+}
+
+void Pooler::SubscribeToPool(const std::string& tag, ChangeHandler handler) {
+    if (ObjectPoolItem* item = Find(tag)) item->OnVariableChange.Register(handler);
+}
+
+void Pooler::UnsubscribeFromPool(const std::string& tag, ChangeHandler handler) {
+    if (ObjectPoolItem* item = Find(tag)) item->OnVariableChange.Unregister(handler);
+}
+
+void Pooler::Declare(rt::Declaration<Pooler>& d) {
+    DeclareBase(d);
+    d.Field("m_Pools", &Pooler::m_Pools);
+}

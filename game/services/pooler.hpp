@@ -1,0 +1,53 @@
+#pragma once
+// Ready-made copies of frequently fired objects, handed out by tag.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "game/services/object_pool_item.hpp"
+#include "game/services/singleton_mb.hpp"
+
+class Pooler : public SingletonMB<Pooler> {
+public:
+    using ObjectList = std::vector<rt::Ref<rt::GameObject>>;
+    using ChangeHandler = rt::Delegate<void(Pooler*, const PoolEventArgs&)>;
+
+    std::vector<ObjectPoolItem> m_Pools;
+    std::map<std::string, ObjectPoolItem*, std::less<>> m_poolDictionary;
+    rt::Ref<rt::GameObject> objectToSpawn;
+    rt::Ref<rt::GameObject> objectToDeSpawn;
+
+    // amount > 0 spawns and returns the objects in the order spawned; amount < 0
+    // despawns the newest; amount 0 does nothing. Only spawning returns a list.
+    std::optional<ObjectList> UpdateFromPool(const std::string& tag, int amount, const glm::vec3& position,
+                                             std::optional<glm::vec3> minPosition,
+                                             std::optional<glm::vec3> maxPosition, const glm::quat& rotation);
+    void DespawnObjectFromPool(const std::string& tag, rt::GameObject& object);
+    int GetActivePooledObjects(const std::string& tag);
+    void SubscribeToPool(const std::string& tag, ChangeHandler handler);
+    void UnsubscribeFromPool(const std::string& tag, ChangeHandler handler);
+
+    static void Declare(rt::Declaration<Pooler>& d);
+
+protected:
+    void Initialize() override;
+
+private:
+    ObjectPoolItem* Find(const std::string& tag);
+    void CheckExtandPool(const std::string& tag, int amount);
+    void AddObjectToPool(ObjectPoolItem& item, int amountToAdd);
+    ObjectList SpawnFromPool(const std::string& tag, int amount, const glm::vec3& position,
+                             const glm::quat& rotation, std::optional<glm::vec3> minPosition,
+                             std::optional<glm::vec3> maxPosition);
+    rt::GameObject* SpawnFromPool(const std::string& tag, glm::vec3 position, const glm::quat& rotation,
+                                  std::optional<glm::vec3> minPosition, std::optional<glm::vec3> maxPosition);
+    void DespawnFromPool(const std::string& tag, int amount);
+    void DeSpawnFromPool(const std::string& tag);
+    void DeSpawnFromPoolFirst(const std::string& tag);
+    void DeSpawnFromPool(const std::string& tag, rt::GameObject& object);
+    void Changed(ObjectPoolItem& item);
+};
