@@ -86,6 +86,9 @@ Pooler::ObjectList Pooler::SpawnFromPool(const std::string& tag, int amount, con
                                          std::optional<glm::vec3> maxPosition) {
     CheckExtandPool(tag, amount);
     ObjectList spawned;
+    // A pool that may not grow hands out at most what it holds.
+    if (auto it = m_poolDictionary.find(tag); it != m_poolDictionary.end() && !it->second->Expandable)
+        amount = std::min<int>(amount, static_cast<int>(it->second->m_Pool.size()));
     for (int i = 0; i < amount; ++i) {
         if (rt::GameObject* o = SpawnFromPool(tag, position, rotation, minPosition, maxPosition))
             spawned.push_back(o->ref());

@@ -23,6 +23,9 @@ public:
 
     // amount > 0 spawns and returns the objects in the order spawned; amount < 0
     // despawns the newest; amount 0 does nothing. Only spawning returns a list.
+    // An all-zero rotation (the callers aim their objects themselves) becomes
+    // the identity. A full pool that may not grow recycles its oldest handed-out
+    // objects and hands out at most as many objects as it holds.
     std::optional<ObjectList> UpdateFromPool(const std::string& tag, int amount, const glm::vec3& position,
                                              std::optional<glm::vec3> minPosition,
                                              std::optional<glm::vec3> maxPosition, const glm::quat& rotation);

@@ -138,6 +138,8 @@ TEST(Pooler, APoolThatMayNotGrowRecyclesItsOldestObject) {
     EXPECT_EQ(f.item().m_Pool.size(), 2u);
     EXPECT_EQ(f.item().m_ActiveObjects, 2);
     EXPECT_EQ(f.item().m_Pool.back(), a[0]);
+    EXPECT_EQ(f.Spawn(5).size(), 2u) << "never more than the pool holds";
+    (void)b;
 }
 
 }  // namespace
