@@ -1,6 +1,5 @@
 #pragma once
-// EventManager: the 27 entries of the event bus (spec Part 1.1), in their
-// declared order, with their names from the spec.
+// EventManager: the 27 entries of the event bus, in their declared order.
 //
 //   EventManager::GameEnded.Register<&UIManager::ShowMenu>(this);   // on becoming active
 //   EventManager::GameEnded.Raise(true);

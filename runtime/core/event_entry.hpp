@@ -10,7 +10,7 @@
 //   rt::Function<float> getSpeed;                    // a question entry
 //   float speed = getSpeed.Ask();                    // the last answerer's value
 //
-// Rules (spec Part 1.1):
+// Rules:
 // - Register appends; the same (instance, member function) pair may stand in the
 //   list several times and then runs once per registration.
 // - Unregister removes one registration of that same pair, the most recently
@@ -150,7 +150,7 @@ public:
 // Ask runs every handler registered when it begins, in order, and returns the
 // value of the last one. With no answerer it returns a value-initialised R{}
 // (0, false, an empty Ref, nullptr): the game never asks an entry without an
-// answerer (spec Part 1.1 names what keeps each answerer present), and a
+// answerer (each scene keeps its answerers present while askers run), and a
 // misconfigured scene then reads an empty answer instead of crashing.
 template <class R>
     requires std::default_initializable<R>

@@ -5,7 +5,7 @@
 
 namespace rt {
 
-// Outcomes of the iOS tracking-permission request (spec Part 6.3).
+// Outcomes of the iOS tracking-permission request.
 enum class TrackingPermission { NotDetermined, Restricted, Denied, Authorized };
 
 const char* TrackingPermissionName(TrackingPermission outcome);

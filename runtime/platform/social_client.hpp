@@ -7,7 +7,7 @@
 namespace rt {
 
 // Initialisation values of the social network client; the defaults are the
-// client's own (spec Part 6.3), so callers set only `appId`.
+// client's own, so callers set only `appId`.
 struct SocialInitOptions {
     std::string appId;
     std::string clientToken;  // none by default; never logged in the clear

@@ -14,8 +14,8 @@ constexpr bool kIs = std::is_same_v<Entry, Expected>;
 using BattleList = std::vector<rt::Ref<BattlePlatform>>;
 
 // Every test of the game leaves the bus as it found it; this one checks the
-// 27 entries, with the signatures of spec Part 1.1, and that they are empty.
-TEST(EventManager, HoldsTheTwentySevenEntriesOfTheSpecEmpty) {
+// 27 entries, with their signatures, and that they are empty.
+TEST(EventManager, HoldsTheTwentySevenEntriesEmpty) {
     static_assert(kIs<decltype(EventManager::startMovement), rt::Action<>>);
     static_assert(kIs<decltype(EventManager::playerCollect), rt::Action<int32_t>>);
     static_assert(kIs<decltype(EventManager::playerCollectedLevel), rt::Action<int32_t>>);
@@ -83,7 +83,7 @@ TEST(EventManager, HoldsTheTwentySevenEntriesOfTheSpecEmpty) {
     EXPECT_EQ(EventManager::GetEnemyBattlePlatforms.Ask(), nullptr);
 }
 
-// Stand-ins for the three GameEnded handlers of spec Part 1.1.
+// Stand-ins for the three GameEnded handlers of a level.
 struct PlayerSide {
     std::vector<std::string>* trace;
     void DisablePlayer(bool win) {
