@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/headless/headless_app.hpp"
+#include "app/validate/content_validator.hpp"
 
 int main(int argc, char** argv) {
     CLI::App cli{"hexmarch: lead your hexagon squad down the track, then win the arena"};
@@ -16,8 +17,20 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", options.frames, "Quit after this many frames (default: run until quit)");
     cli.add_option("--seed", options.seed, "Seed of the random source; the same seed gives the same run");
     cli.add_option("--report", options.reportFile, "Write what happened as JSON lines to this file");
+    cli.add_option("--record", options.recordFile, "Record the run's input to this file");
+    cli.add_option("--replay", options.replayFile, "Play a recorded input log back (its seed is used)");
     cli.add_flag("!--quiet", options.echoLog, "Do not print log lines");
+    auto* validate = cli.add_subcommand("validate", "Check every content file the game reads and list each problem");
+    std::string validatePath;
+    validate->add_option("PATH", validatePath, "The content folder to check (default: the game's own)");
     CLI11_PARSE(cli, argc, argv);
+
+    if (validate->parsed()) {
+        ContentReport report = ValidateContent(validatePath.empty() ? options.contentRoot : validatePath);
+        for (const auto& p : report.problems) std::cout << p.Text() << '\n';
+        std::cout << report.filesChecked << " files checked, " << report.problems.size() << " problems\n";
+        return report.problems.empty() ? 0 : 1;
+    }
     if (!dataDir.empty()) options.dataFolder = dataDir;
     if (!contentDir.empty()) options.contentRoot = contentDir;
 

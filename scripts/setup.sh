@@ -9,6 +9,9 @@ HEXMARCH_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
 )
+# Only the test suite needs these: clang's libFuzzer and sanitizer runtimes,
+# and a virtual display for the screenshot test.
+HEXMARCH_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb libgl1-mesa-dri)
 
 hexmarch_missing_packages() {
   local missing=()

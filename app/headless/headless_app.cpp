@@ -1,10 +1,13 @@
 #include "app/headless/headless_app.hpp"
 
 #include <iostream>
+#include <optional>
 
 #include "app/headless/report_writer.hpp"
 #include "game/game_types.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/input/input_recorder.hpp"
+#include "runtime/input/input_replayer.hpp"
 
 namespace {
 
@@ -15,11 +18,23 @@ void PrintProblems(const std::vector<rt::Problem>& problems) {
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options) {
+    std::optional<rt::InputReplayer> replay;
+    uint64_t seed = options.seed;
+    if (!options.replayFile.empty()) {
+        std::vector<rt::InputLogProblem> logProblems;
+        replay = rt::InputReplayer::Load(options.replayFile, logProblems);
+        if (!replay) {
+            for (const auto& p : logProblems) std::cerr << "hexmarch: " << p.Text() << '\n';
+            return 1;
+        }
+        seed = replay->header().seed;  // the recorded run's seed, or it would not be the same run
+    }
+
     rt::WorldOptions worldOptions;
     worldOptions.contentRoot = options.contentRoot;
     worldOptions.types = MakeGameTypes();
     worldOptions.platform.dataFolder = options.dataFolder;
-    worldOptions.platform.seed = options.seed;
+    worldOptions.platform.seed = seed;
     worldOptions.platform.echoLog = options.echoLog;
     rt::World world(std::move(worldOptions));
 
@@ -40,8 +55,20 @@ int RunHeadless(const HeadlessOptions& options) {
         PrintProblems(problems);
         return 1;
     }
+    std::optional<rt::InputRecorder> recorder;
+    if (!options.recordFile.empty()) recorder.emplace(rt::InputLogHeader{world.input().screenSize(), seed});
+
     int status = 0;
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        const int64_t worldFrame = world.time().frameCount;
+        if (replay) {
+            replay->Feed(worldFrame, world.input());
+            if (options.frames < 0 && replay->finished(worldFrame) && world.input().frame().touches.empty()) {
+                // A replay without a frame count ends with its log.
+                break;
+            }
+        }
+        if (recorder) recorder->Record(worldFrame, world.input().frame(), world.input().screenSize());
         world.Step(kHeadlessFrameSeconds);
         if (!world.loadProblems().empty()) {
             PrintProblems(world.loadProblems());
@@ -53,5 +80,11 @@ int RunHeadless(const HeadlessOptions& options) {
         if (world.quitRequested()) break;
     }
     world.ApplicationQuit();
+    if (recorder) {
+        if (rt::FileResult saved = recorder->Save(options.recordFile); !saved.ok) {
+            std::cerr << "hexmarch: " << saved.error << '\n';
+            status = status == 0 ? 2 : status;
+        }
+    }
     return status;
 }

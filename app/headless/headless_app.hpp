@@ -10,6 +10,8 @@ struct HeadlessOptions {
     int64_t frames = -1;               // -1: until the game quits
     uint64_t seed = 1;
     std::string reportFile;
+    std::string recordFile;  // write the run's input here
+    std::string replayFile;  // feed the input from this log (and take its seed)
     std::string openingScene = "Opening";
     bool echoLog = true;
 };

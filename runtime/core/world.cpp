@@ -288,23 +288,40 @@ void World::OnSceneLoaded(std::function<void(const std::string&)> observer) {
     sceneObservers_.push_back(std::move(observer));
 }
 
-void World::UnloadScene() {
-    std::vector<GameObject*> roots = roots_;
-    for (GameObject* root : roots) {
-        if (!root->dontDestroyOnLoad_) DestroyNow(*root);
-    }
-    FreeDestroyed();
-}
-
 bool World::LoadSceneNow(const std::string& sceneName, std::vector<Problem>* problems) {
     if (inFrame_) {
         // Objects cannot be freed under a running frame: load at its end.
         LoadScene(sceneName);
         return SceneExists(sceneName);
     }
+    return ReplaceScene(sceneName, [&](SceneBuilder& b) { return b.BuildScene(sceneName); }, problems);
+}
+
+bool World::LoadSceneJson(const std::string& sceneName, const Json& scene, std::vector<Problem>* problems) {
+    if (inFrame_) return false;
+    return ReplaceScene(sceneName, [&](SceneBuilder& b) { return b.BuildSceneJson(sceneName, scene); }, problems);
+}
+
+bool World::CheckScene(const std::string& sceneName, std::vector<Problem>& problems) {
+    const size_t before = problems.size();
+    SceneBuilder builder(*this, problems);
+    std::vector<GameObject*> built = builder.BuildScene(sceneName);
+    for (GameObject* o : built) DestroyNow(*o);
+    FreeDestroyed();
+    return problems.size() == before;
+}
+
+bool World::CheckTemplate(const std::string& templateName, std::vector<Problem>& problems) {
+    const size_t before = problems.size();
+    return content_->Template(templateName, problems) != nullptr && problems.size() == before;
+}
+
+bool World::ReplaceScene(const std::string& sceneName,
+                         const std::function<std::vector<GameObject*>(SceneBuilder&)>& build,
+                         std::vector<Problem>* problems) {
     std::vector<Problem> found;
     SceneBuilder builder(*this, found);
-    std::vector<GameObject*> built = builder.BuildScene(sceneName);
+    std::vector<GameObject*> built = build(builder);
     if (!found.empty()) {
         for (GameObject* o : built) DestroyNow(*o);
         FreeDestroyed();

@@ -22,6 +22,7 @@
 namespace rt {
 
 class TypeRegistry;
+class SceneBuilder;
 class ContentLibrary;
 
 struct WorldOptions {
@@ -55,6 +56,13 @@ public:
     // Replaces the current scene now; false (with problems listed) when the
     // file is missing or wrong. Nothing of the old scene is kept on failure.
     bool LoadSceneNow(const std::string& sceneName, std::vector<Problem>* problems = nullptr);
+    // The same for a scene description held in memory (tools and fuzzing).
+    bool LoadSceneJson(const std::string& sceneName, const Json& scene, std::vector<Problem>* problems = nullptr);
+    // Builds the scene asleep and throws it away: every problem a load would
+    // meet, without waking anything (the content checker uses it).
+    bool CheckScene(const std::string& sceneName, std::vector<Problem>& problems);
+    // The same for one template file.
+    bool CheckTemplate(const std::string& templateName, std::vector<Problem>& problems);
     bool SceneExists(std::string_view sceneName) const;
     const std::string& activeSceneName() const { return activeScene_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
@@ -123,7 +131,8 @@ private:
     void DestroyComponentNow(Component& component);
     void EndOfFrame();
     void RunStarts();
-    void UnloadScene();
+    bool ReplaceScene(const std::string& sceneName, const std::function<std::vector<GameObject*>(SceneBuilder&)>& build,
+                      std::vector<Problem>* problems);
     void ForEachLive(void (Component::*hook)());
     void FreeDestroyed();
 
@@ -181,6 +190,7 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
         if (!includeInactive && !o->activeInHierarchy_) continue;
         for (const auto& c : o->components_) {
             if (c->destroyed()) continue;
+            if (!includeInactive && !c->enabled()) continue;
             if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
         }
     }

@@ -25,6 +25,33 @@ bool KeyFromName(std::string_view name, Key& out) {
     return false;
 }
 
+const char* TouchPhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Stationary: return "stationary";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Canceled: return "cancelled";
+    }
+    return "?";
+}
+
+bool TouchPhaseFromName(std::string_view name, TouchPhase& out) {
+    constexpr TouchPhase kAll[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary,
+                                   TouchPhase::Ended, TouchPhase::Canceled};
+    for (TouchPhase p : kAll) {
+        if (name == TouchPhaseName(p)) {
+            out = p;
+            return true;
+        }
+    }
+    if (name == "canceled") {
+        out = TouchPhase::Canceled;
+        return true;
+    }
+    return false;
+}
+
 bool Input::GetKeyDown(Key key) const {
     return std::find(frame_.keysDown.begin(), frame_.keysDown.end(), key) != frame_.keysDown.end();
 }

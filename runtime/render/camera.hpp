@@ -16,7 +16,7 @@ class World;
 inline constexpr const char* kMainCameraTag = "MainCamera";
 
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -41,7 +41,7 @@ public:
             .Field("backgroundColor", &Camera::backgroundColor);
     }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -39,7 +39,8 @@ void CameraRig::UpdateState(float dt) {
     }
     glm::vec3 position = tracked_;
     glm::quat rotation = transform().rotation();
-    if (lookAt && !LookRotation(lookAt->position() - position, rotation) && hasState_) rotation = state_.rotation;
+    if (lookAt && !LookRotation(lookAt->position() - position, rotation) && hasState_)
+        rotation = state_.rotation;
     for (CameraRigExtension* extension : gameObject().GetComponents<CameraRigExtension>()) {
         if (extension->isActiveAndEnabled()) extension->PostPipelineStage(*this, position, rotation, dt);
     }

@@ -20,10 +20,10 @@ struct CameraState {
 };
 
 class CameraRig : public Component {
-public:
+  public:
     int priority = 10;
-    Ref<Transform> follow;       // none: the rig stays where its own transform is
-    Ref<Transform> lookAt;       // none: the rig faces as its own transform does
+    Ref<Transform> follow;         // none: the rig stays where its own transform is
+    Ref<Transform> lookAt;         // none: the rig faces as its own transform does
     glm::vec3 followOffset{0.0f};  // added to the follow target's position, on world axes
     // Seconds in which the rig closes about two thirds of the distance to where
     // it should be; 0 keeps it exactly there.
@@ -49,11 +49,11 @@ public:
             .Field("fieldOfView", &CameraRig::fieldOfView);
     }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     CameraState state_;
     glm::vec3 tracked_{0.0f};  // the damped position, before extensions change it
     bool hasState_ = false;

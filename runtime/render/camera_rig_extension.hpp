@@ -11,7 +11,7 @@ namespace rt {
 class CameraRig;
 
 class CameraRigExtension : public Component {
-public:
+  public:
     // Called on every update of the rig, after it has worked out where the
     // camera goes and where it faces; whatever is left in `position` and
     // `rotation` is the rig's result. Disabled extensions are skipped.

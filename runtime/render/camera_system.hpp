@@ -13,7 +13,7 @@ class CameraRig;
 class World;
 
 class CameraSystem : public FrameSystem {
-public:
+  public:
     explicit CameraSystem(World& world) : world_(world) {}
 
     void CameraStep(float dt) override;
@@ -29,7 +29,7 @@ public:
     uint64_t Add(CameraRig& rig);  // returns its activation serial
     void Remove(CameraRig& rig);
 
-private:
+  private:
     World& world_;
     std::vector<Camera*> cameras_;  // in the order they became active
     std::vector<CameraRig*> rigs_;

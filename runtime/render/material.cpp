@@ -20,7 +20,9 @@ P* FindProperty(std::vector<P>& list, std::string_view name) {
 
 }  // namespace
 
-bool Material::HasColor(std::string_view property) const { return FindProperty(colors_, property) != nullptr; }
+bool Material::HasColor(std::string_view property) const {
+    return FindProperty(colors_, property) != nullptr;
+}
 
 Color Material::GetColor(std::string_view property) const {
     const MaterialColor* p = FindProperty(colors_, property);
@@ -34,7 +36,9 @@ bool Material::SetColor(std::string_view property, const Color& value) {
     return true;
 }
 
-bool Material::HasFloat(std::string_view property) const { return FindProperty(floats_, property) != nullptr; }
+bool Material::HasFloat(std::string_view property) const {
+    return FindProperty(floats_, property) != nullptr;
+}
 
 float Material::GetFloat(std::string_view property) const {
     const MaterialFloat* p = FindProperty(floats_, property);

@@ -21,10 +21,10 @@ struct MaterialFloat {
 };
 
 class Material {
-public:
-    std::string name;                // the asset it was made from
+  public:
+    std::string name;                 // the asset it was made from
     std::string shader = "Standard";  // which look the front end draws
-    Color color;                     // the main colour
+    Color color;                      // the main colour
 
     // Named properties exist only where the asset declares them, as a shader's
     // inputs would: setting an undeclared one changes nothing and returns false.
@@ -45,7 +45,7 @@ public:
     // The colour a plain shader shows: "MainColor" where declared, else the main colour.
     Color displayColor() const;
 
-private:
+  private:
     std::vector<MaterialColor> colors_;  // few entries: a list keeps the declared order
     std::vector<MaterialFloat> floats_;
 };

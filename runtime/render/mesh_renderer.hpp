@@ -8,7 +8,7 @@
 namespace rt {
 
 class MeshRenderer : public Renderer {
-public:
+  public:
     std::string mesh;
 
     static void Declare(Declaration<MeshRenderer>& d) {

@@ -10,7 +10,7 @@
 namespace rt {
 
 class ParticleEffect : public Component {
-public:
+  public:
     std::string effect;     // the look the front end draws
     float duration = 1.0f;  // seconds of one cycle
     bool looping = false;   // a looping effect plays until stopped
@@ -34,12 +34,12 @@ public:
         d.Operation("Play", &ParticleEffect::PlayAll).Operation("Stop", &ParticleEffect::StopAll);
     }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void PlayAll() { Play(true); }
     void StopAll() { Stop(true); }
     void PlaySelf();

@@ -23,7 +23,8 @@ struct MaterialSlot {
 template <>
 struct Codec<MaterialSlot> {
     static bool Read(const Json& j, MaterialSlot& out, ReadContext& c) {
-        if (!j.is_string()) return c.Fail(std::string("expected a material name, found ") + JsonKindName(j)), false;
+        if (!j.is_string())
+            return c.Fail(std::string("expected a material name, found ") + JsonKindName(j)), false;
         out.name = j.get<std::string>();
         out.instance.reset();
         return true;
@@ -33,7 +34,7 @@ struct Codec<MaterialSlot> {
 };
 
 class Renderer : public Component {
-public:
+  public:
     // This renderer's own instance; made from the asset the first time it is asked for.
     Material& material();
     const std::string& materialName() const { return slot_.name; }
@@ -47,7 +48,7 @@ public:
         d.Field("material", &Renderer::slot_);
     }
 
-private:
+  private:
     MaterialSlot slot_;
 };
 

@@ -7,7 +7,7 @@
 namespace rt {
 
 class TrailRenderer : public Renderer {
-public:
+  public:
     Color startColor = Color::White();
     Color endColor = Color::White();
     float time = 1.0f;  // seconds a point of the ribbon lasts

@@ -9,7 +9,7 @@
 namespace rt {
 
 class Volume : public Component {
-public:
+  public:
     std::string profile;
     float weight = 1.0f;  // 0 no effect, 1 the full effect
 

@@ -67,6 +67,12 @@ std::vector<GameObject*> SceneBuilder::BuildScene(const std::string& sceneName) 
     }
     auto json = content.ReadJson(*path, problems_);
     if (!json) return {};
+    return BuildSceneJson(file_, *json);
+}
+
+std::vector<GameObject*> SceneBuilder::BuildSceneJson(const std::string& file, const Json& scene) {
+    file_ = file;
+    const Json* json = &scene;
     ReadContext top = ContextFor("");
     if (!json->is_object()) {
         top.Fail("a scene file holds one object with \"objects\"");

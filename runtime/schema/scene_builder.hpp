@@ -31,6 +31,8 @@ public:
 
     // The scene's top-level objects, asleep until the World wakes them.
     std::vector<GameObject*> BuildScene(const std::string& sceneName);
+    // The same from a description already in memory; `file` names it in messages.
+    std::vector<GameObject*> BuildSceneJson(const std::string& file, const Json& scene);
     // A template's master copy (never live); nullptr on failure.
     GameObject* BuildTemplate(const std::string& file, const Json& description);
 

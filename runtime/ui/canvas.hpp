@@ -22,7 +22,7 @@ struct EnumNames<CanvasRenderMode> {
 };
 
 class Canvas : public Component {
-public:
+  public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
     int sortingOrder = 0;  // higher is drawn later, on top
     // Screen-space layouts are made for this size and scaled to the screen,
@@ -33,7 +33,7 @@ public:
     // A canvas inside another canvas's tree lays out as a plain element of it.
     bool isRootCanvas() const;
     bool isScreenSpace() const { return renderMode == CanvasRenderMode::ScreenSpace; }
-    // Canvas units per screen pixel's inverse: screen pixels = units x scaleFactor.
+    // Screen pixels per canvas unit.
     float scaleFactor() const;
     // The canvas's own rectangle in its local units, its centre at the origin.
     // Screen space: the whole screen. World space: the size of its RectTransform.
@@ -46,7 +46,7 @@ public:
             .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };

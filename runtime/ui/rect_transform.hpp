@@ -1,0 +1,89 @@
+#pragma once
+// Where a user-interface element sits inside its parent's rectangle.
+//
+// The element's pivot is placed at `anchoredPosition` from its anchor point
+// (the anchor box, from anchorMin to anchorMax across the parent's rectangle,
+// read at the element's pivot); its size is the anchor box's plus `sizeDelta`.
+// The object's Transform holds the resulting local position (relative to the
+// parent's pivot), so world positions, tweens and copies work on UI objects as
+// on any other. Both views stay in step: moving the Transform moves the
+// anchored position with it, and when the parent's rectangle changes (the
+// screen is resized) the element keeps its anchored position.
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <optional>
+
+#include "runtime/core/component.hpp"
+#include "runtime/schema/declaration.hpp"
+#include "runtime/ui/rect.hpp"
+
+namespace rt {
+
+class Canvas;
+class RectTransform;
+
+// The anchored position and which side is current. Files and code set the
+// value (Apply); a moved Transform wins over it (Adopt); after a placement the
+// Transform's local x, y are remembered to notice the next move (Placed).
+struct AnchoredPosition {
+    enum class State : uint8_t { Adopt, Apply, Placed };
+    glm::vec2 value{0.0f};
+    State state = State::Adopt;
+    glm::vec2 placedLocal{0.0f};
+    RectTransform* owner = nullptr;  // never copied
+};
+
+template <>
+struct Codec<AnchoredPosition> {
+    static bool Read(const Json& j, AnchoredPosition& out, ReadContext& c);
+    static Json Write(const AnchoredPosition& v);
+    static void Copy(const AnchoredPosition& from, AnchoredPosition& to, const CloneMap&) {
+        to.value = from.value;
+        to.state = from.state;
+        to.placedLocal = from.placedLocal;
+    }
+};
+
+class RectTransform : public Component {
+  public:
+    RectTransform() { anchored_.owner = this; }
+
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};  // 0..1 across the element's own rectangle
+    glm::vec2 sizeDelta{100.0f};
+
+    glm::vec2 anchoredPosition() const;
+    void SetAnchoredPosition(glm::vec2 position);
+    glm::vec2 size() const;
+    // The element's rectangle in its own local space (pivot at the origin).
+    Rect rect() const;
+    // The parent's rectangle in the parent's local space; none outside a UI tree
+    // (such an element keeps its Transform's position as its anchored position).
+    std::optional<Rect> parentRect() const;
+    // Whether a point on the element's plane, in world x, y, lies on it. On a
+    // screen-space canvas world x, y are screen pixels.
+    bool ContainsWorldPoint(glm::vec2 point) const;
+
+    // Brings the Transform in line with the anchored position. The UI system
+    // runs it every frame, top down; setting the anchored position runs it too.
+    void Place();
+
+    static void Declare(Declaration<RectTransform>& d) {
+        d.Field("anchorMin", &RectTransform::anchorMin)
+            .Field("anchorMax", &RectTransform::anchorMax)
+            .Field("pivot", &RectTransform::pivot)
+            .Field("sizeDelta", &RectTransform::sizeDelta)
+            .Field("anchoredPosition", &RectTransform::anchored_);
+    }
+
+  private:
+    // A root screen-space canvas sizes and places its own object.
+    const Canvas* drivingCanvas() const;
+    glm::vec2 AnchorPoint(const Rect& parent) const;
+    bool TransformMoved(glm::vec2 localXY) const;
+
+    AnchoredPosition anchored_;
+};
+
+}  // namespace rt

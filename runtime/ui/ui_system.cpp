@@ -1,0 +1,234 @@
+#include "runtime/ui/ui_system.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "runtime/core/world.hpp"
+#include "runtime/ui/button.hpp"
+#include "runtime/ui/canvas.hpp"
+#include "runtime/ui/canvas_group.hpp"
+#include "runtime/ui/graphic.hpp"
+#include "runtime/ui/joystick.hpp"
+#include "runtime/ui/rect_transform.hpp"
+
+namespace rt {
+
+namespace {
+
+// Pre-order over the active part of a canvas's tree with the opacity and
+// touch blocking the canvas groups hand down.
+void Walk(GameObject& object, float alpha, bool blocks,
+          const std::function<void(GameObject&, float alpha, bool blocks)>& visit) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& c : object.components()) {
+        const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+        if (group == nullptr || group->destroyed() || !group->enabled()) continue;
+        const float a = std::clamp(group->alpha, 0.0f, 1.0f);
+        alpha = group->ignoreParentGroups ? a : alpha * a;
+        blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
+    }
+    visit(object, alpha, blocks);
+    for (size_t i = 0; i < object.children().size(); ++i) Walk(*object.children()[i], alpha, blocks, visit);
+}
+
+bool IsRaycastTarget(const GameObject& object) {
+    for (const auto& c : object.components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        if (const auto* g = dynamic_cast<const Graphic*>(c.get())) {
+            if (g->raycastTarget) return true;
+        } else if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Joystick*>(c.get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The button or joystick a touch on `hit` goes to: the nearest one on it or above it.
+Component* HandlerFor(GameObject& hit) {
+    for (GameObject* o = &hit; o != nullptr; o = o->parent()) {
+        for (const auto& c : o->components()) {
+            if (c->destroyed() || !c->enabled()) continue;
+            if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Joystick*>(c.get())) return c.get();
+        }
+        if (o->GetComponent<Canvas>() != nullptr && o->GetComponent<Canvas>()->isRootCanvas()) break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void UISystem::Add(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+        canvases_.push_back(&canvas);
+}
+
+void UISystem::Remove(Canvas& canvas) { std::erase(canvases_, &canvas); }
+
+std::vector<Canvas*> UISystem::SortedRootCanvases(bool screenSpaceOnly) const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : canvases_) {
+        if (!c->isRootCanvas()) continue;
+        if (screenSpaceOnly && !c->isScreenSpace()) continue;
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UISystem::PlaceCanvas(Canvas& canvas) {
+    // A screen-space canvas's world units are screen pixels, its centre mid-screen.
+    Transform& t = canvas.transform();
+    const glm::vec2 screen = world_.input().screenSize();
+    const glm::vec3 centre(screen * 0.5f, 0.0f);
+    const float scale = canvas.scaleFactor();
+    if (t.parent() == nullptr) {
+        if (t.localPosition() != centre) t.SetLocalPosition(centre);
+        if (t.localRotation() != glm::quat(1, 0, 0, 0)) t.SetLocalRotation(glm::quat(1, 0, 0, 0));
+        if (t.localScale() != glm::vec3(scale)) t.SetLocalScale(glm::vec3(scale));
+        return;
+    }
+    t.SetPosition(centre);
+    t.SetRotation(glm::quat(1, 0, 0, 0));
+    const glm::vec3 parentScale = t.parent()->lossyScale();
+    glm::vec3 local(scale);
+    for (int i = 0; i < 3; ++i)
+        if (parentScale[i] != 0) local[i] = scale / parentScale[i];
+    if (t.localScale() != local) t.SetLocalScale(local);
+}
+
+void UISystem::Layout() {
+    for (Canvas* canvas : SortedRootCanvases(false)) {
+        if (!canvas->isActiveAndEnabled()) continue;
+        if (canvas->isScreenSpace()) PlaceCanvas(*canvas);
+        Walk(canvas->gameObject(), 1.0f, true, [](GameObject& o, float, bool) {
+            if (RectTransform* rt = o.GetComponent<RectTransform>()) rt->Place();
+        });
+    }
+}
+
+GameObject* UISystem::Raycast(glm::vec2 screenPoint) {
+    Layout();
+    return HitTest(screenPoint);
+}
+
+GameObject* UISystem::HitTest(glm::vec2 screenPoint) {
+    std::vector<GameObject*> targets;  // in drawing order
+    for (Canvas* canvas : SortedRootCanvases(true)) {
+        if (!canvas->isActiveAndEnabled()) continue;
+        Walk(canvas->gameObject(), 1.0f, true, [&](GameObject& o, float, bool blocks) {
+            if (blocks && o.GetComponent<RectTransform>() != nullptr && IsRaycastTarget(o))
+                targets.push_back(&o);
+        });
+    }
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        if ((*it)->GetComponent<RectTransform>()->ContainsWorldPoint(screenPoint)) return *it;
+    }
+    return nullptr;
+}
+
+UISystem::Pointer* UISystem::FindPointer(int fingerId) {
+    for (Pointer& p : pointers_)
+        if (p.fingerId == fingerId) return &p;
+    return nullptr;
+}
+
+void UISystem::Release(Pointer& pointer) {
+    if (Button* b = pointer.button.get()) b->presses_ = std::max(0, b->presses_ - 1);
+    if (Joystick* j = pointer.joystick.get()) j->PointerUp();
+    pointer.button.reset();
+    pointer.joystick.reset();
+}
+
+void UISystem::RouteInput() {
+    const uint64_t serial = world_.input().serial();
+    if (routedSerial_ == serial) return;
+    routedSerial_ = serial;
+    Layout();
+    const std::vector<Touch>& touches = world_.input().frame().touches;
+
+    for (const Touch& touch : touches) {
+        Pointer* pointer = FindPointer(touch.fingerId);
+        switch (touch.phase) {
+            case TouchPhase::Began: {
+                if (pointer != nullptr) Release(*pointer);
+                std::erase_if(pointers_, [&](const Pointer& p) { return p.fingerId == touch.fingerId; });
+                Pointer p;
+                p.fingerId = touch.fingerId;
+                GameObject* hit = HitTest(touch.position);
+                p.overUI = hit != nullptr;
+                Component* handler = hit ? HandlerFor(*hit) : nullptr;
+                if (auto* j = dynamic_cast<Joystick*>(handler)) {
+                    if (j->isActiveAndEnabled() && GroupStateOf(j->gameObject()).interactable) {
+                        j->PointerDown(touch.position);
+                        p.joystick = j->RefAs<Joystick>();
+                    }
+                } else if (auto* b = dynamic_cast<Button*>(handler)) {
+                    if (b->IsInteractable()) {
+                        ++b->presses_;
+                        p.button = b->RefAs<Button>();
+                    }
+                }
+                pointers_.push_back(std::move(p));
+                break;
+            }
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                if (pointer != nullptr) {
+                    if (Joystick* j = pointer->joystick.get()) j->Drag(touch.position);
+                }
+                break;
+            case TouchPhase::Ended:
+            case TouchPhase::Canceled:
+                if (pointer == nullptr) break;
+                if (Button* b = pointer->button.get(); b != nullptr && touch.phase == TouchPhase::Ended) {
+                    GameObject* hit = HitTest(touch.position);
+                    if (hit != nullptr && HandlerFor(*hit) == b) clicks_.push_back(pointer->button);
+                }
+                Release(*pointer);
+                std::erase_if(pointers_, [&](const Pointer& p) { return p.fingerId == touch.fingerId; });
+                break;
+        }
+    }
+}
+
+bool UISystem::TouchStartedOverUI(int fingerId) {
+    RouteInput();
+    const Pointer* p = FindPointer(fingerId);
+    return p != nullptr && p->overUI;
+}
+
+void UISystem::TweenStep(float) {
+    RouteInput();
+    std::vector<Ref<Button>> clicks;
+    clicks.swap(clicks_);
+    for (const Ref<Button>& b : clicks) {
+        if (b && b->IsInteractable()) b->Click();
+    }
+}
+
+void UISystem::CameraStep(float) { Layout(); }
+
+bool PointerOverUI(World& world, glm::vec2 screenPoint) {
+    UISystem* ui = world.FindSystem<UISystem>();
+    return ui != nullptr && ui->PointerOverUI(screenPoint);
+}
+
+std::vector<UIDrawItem> UISystem::DrawList() {
+    Layout();
+    std::vector<UIDrawItem> items;
+    for (Canvas* canvas : SortedRootCanvases(false)) {
+        if (!canvas->isActiveAndEnabled()) continue;
+        Walk(canvas->gameObject(), 1.0f, true, [&](GameObject& o, float alpha, bool) {
+            const RectTransform* rt = o.GetComponent<RectTransform>();
+            if (rt == nullptr) return;
+            for (const Graphic* g : o.GetComponents<Graphic>()) {
+                if (!g->isActiveAndEnabled()) continue;
+                items.push_back(UIDrawItem{canvas, rt, g, o.transform().localToWorld(), rt->rect(), alpha});
+            }
+        });
+    }
+    return items;
+}
+
+}  // namespace rt

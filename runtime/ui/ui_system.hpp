@@ -1,0 +1,95 @@
+#pragma once
+// Lays out every canvas and routes touches to buttons and joysticks.
+//
+// Touches are routed once per hand-over of input: on the first joystick
+// reading or UI question after it, at the latest after the frame's per-frame
+// calls. Every touch must finish as ended or cancelled (TouchTracker and the
+// input log see to it); a finger that is merely not reported keeps what it
+// holds, so a read between two frames loses nothing. Clicks are
+// delivered after the per-frame calls, so a click never runs in the middle of
+// another component's update. A touch that goes down on a button and comes up
+// on it clicks it; a touch that goes down on a joystick drives it until it
+// ends, wherever it goes.
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <optional>
+#include <vector>
+
+#include "runtime/core/frame_system.hpp"
+#include "runtime/core/ref.hpp"
+#include "runtime/ui/rect.hpp"
+
+namespace rt {
+
+class Button;
+class Canvas;
+class Component;
+class GameObject;
+class Graphic;
+class Joystick;
+class RectTransform;
+class World;
+
+struct UIDrawItem {
+    const Canvas* canvas = nullptr;
+    const RectTransform* rectTransform = nullptr;
+    const Graphic* graphic = nullptr;  // an Image or a Text
+    glm::mat4 localToWorld{1.0f};
+    Rect rect;           // in the element's local space
+    float alpha = 1.0f;  // the canvas groups above it, multiplied
+};
+
+class UISystem : public FrameSystem {
+  public:
+    explicit UISystem(World& world) : world_(world) {}
+
+    void TweenStep(float dt) override;
+    void CameraStep(float dt) override;
+
+    // Sizes the root screen-space canvases to the screen and places every
+    // element of every canvas.
+    void Layout();
+    // Routes the touches handed over last; later calls do nothing until new input arrives.
+    void RouteInput();
+
+    // The topmost element a touch at this screen point lands on (screen-space
+    // canvases only), or nullptr.
+    GameObject* Raycast(glm::vec2 screenPoint);
+    bool PointerOverUI(glm::vec2 screenPoint) { return Raycast(screenPoint) != nullptr; }
+    // Whether the touch with this finger went down on the interface, so game
+    // steering can leave the whole drag to it.
+    bool TouchStartedOverUI(int fingerId);
+
+    // Every graphic to draw, in drawing order: canvases by sorting order (then
+    // the order they became active), and within a canvas parents before
+    // children, siblings in order, later ones on top.
+    std::vector<UIDrawItem> DrawList();
+
+    void Add(Canvas& canvas);
+    void Remove(Canvas& canvas);
+
+  private:
+    struct Pointer {
+        int fingerId = 0;
+        bool overUI = false;
+        Ref<Button> button;
+        Ref<Joystick> joystick;
+    };
+    GameObject* HitTest(glm::vec2 screenPoint);  // on the current layout
+    std::vector<Canvas*> SortedRootCanvases(bool screenSpaceOnly) const;
+    void PlaceCanvas(Canvas& canvas);
+    void Release(Pointer& pointer);
+    Pointer* FindPointer(int fingerId);
+
+    World& world_;
+    std::vector<Canvas*> canvases_;  // in the order they became active
+    std::vector<Pointer> pointers_;
+    std::vector<Ref<Button>> clicks_;
+    std::optional<uint64_t> routedSerial_;
+};
+
+// False too when the world has no interface at all.
+bool PointerOverUI(World& world, glm::vec2 screenPoint);
+
+}  // namespace rt
