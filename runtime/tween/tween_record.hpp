@@ -3,10 +3,9 @@
 // game code uses TweenHandle, SequenceHandle and the rt::tween functions).
 #include <cstdint>
 #include <functional>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "runtime/core/ref.hpp"
 #include "runtime/tween/ease.hpp"
@@ -53,49 +52,47 @@ struct SequenceItem {
     float start = 0;             // laid out
     uint32_t child = kNoRecord;  // a tween or sequence; kNoRecord for a callback or an interval
     std::function<void()> callback;
-    bool done = false;           // this pass: callback fired, or child finished
+    bool done = false;  // this pass: callback fired, or child finished
 };
 
 struct TweenRecord {
+    // Hot: read by every update (kept together at the front).
     uint32_t generation = 1;
     TweenState state = TweenState::Free;
     TweenKind kind = TweenKind::Value;
-    bool fresh = false;     // created, not yet advanced: the first step advances it by 0
-    bool started = false;   // start values read in the current pass
-    bool laidOut = false;   // sequence: steps placed; no more building
+    bool fresh = false;    // created, not yet advanced: the first step advances it by 0
+    bool started = false;  // start values read in the current pass
+    bool laidOut = false;  // sequence: steps placed; no more building
     uint8_t axis = 0;
-    int jumps = 1;
     Ease ease = tween::kDefaultEase;
-    uint32_t parent = kNoRecord;
-
-    float delay = 0;
-    float duration = 0;  // of one pass (a sequence's is laid out)
-    int loops = 1;       // -1: forever
-    int passesDone = 0;
-    double elapsed = 0;  // top-level records only
-
-    // What it animates; `target` identifies it for Kill, `id` narrows that.
-    const void* target = nullptr;
-    int id = 0;
-    bool hasId = false;
-    Transform* transform = nullptr;  // valid while `object` is alive
-    Ref<GameObject> object;          // transform tweens and links to an object
-    Ref<Component> component;        // links to a component
     bool linkedObject = false;
     bool linkedComponent = false;
-
+    uint32_t parent = kNoRecord;
+    int loops = 1;  // -1: forever
+    float delay = 0;
+    float duration = 0;              // of one pass (a sequence's is laid out)
+    double inverseDuration = 0;      // set when it starts
+    double elapsed = 0;              // top-level records only
+    Transform* transform = nullptr;  // valid while `object` is alive
+    Ref<GameObject> object;          // transform tweens and links to an object
     glm::vec3 from{0.0f};
     glm::vec3 to{0.0f};
-    glm::quat rotationFrom{1, 0, 0, 0};
-    glm::quat rotationTo{1, 0, 0, 0};
     float power = 0;
-
-    std::function<float()> get;
-    std::function<void(float)> set;
+    int jumps = 1;
+    int passesDone = 0;
     std::function<void(float)> onValue;
     std::function<void()> onUpdate;
-    std::function<void()> onComplete;
 
+    // Cold: set up once, read on start, completion or stop.
+    glm::quat rotationFrom{1, 0, 0, 0};
+    glm::quat rotationTo{1, 0, 0, 0};
+    const void* target = nullptr;  // what Kill(target) finds it by
+    int id = 0;                    // narrows Kill(target, id)
+    bool hasId = false;
+    Ref<Component> component;  // links to a component
+    std::function<float()> get;
+    std::function<void(float)> set;
+    std::function<void()> onComplete;
     std::vector<SequenceItem> items;
 };
 

@@ -1,0 +1,14 @@
+#include "runtime/animation/animation_types.hpp"
+
+#include "runtime/animation/animator.hpp"
+#include "runtime/animation/spring_bone.hpp"
+#include "runtime/schema/type_registry.hpp"
+
+namespace rt {
+
+void RegisterAnimationTypes(TypeRegistry& registry) {
+    registry.Register<Animator>("Animator");
+    registry.Register<SpringBone>("SpringBone");
+}
+
+}  // namespace rt

@@ -1,0 +1,392 @@
+#include "runtime/animation/animator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/animation/animation_system.hpp"
+#include "runtime/animation/state_hook.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/schema/declaration.hpp"
+#include "runtime/schema/type_registry.hpp"
+#include "tests/support/test_world.hpp"
+
+namespace {
+
+constexpr float kDt = 0.125f;
+
+// Receives animation events by operation name.
+class EventProbe : public rt::Component {
+  public:
+    std::vector<std::string> calls;
+    void Step(int n) { calls.push_back("Step(" + std::to_string(n) + ")"); }
+    void Land() { calls.push_back("Land"); }
+    void TakeOff(int n) { calls.push_back("TakeOff(" + std::to_string(n) + ")"); }
+    void Flinched() { calls.push_back("Flinched"); }
+    void Breathe() { calls.push_back("Breathe"); }
+    void Count(int n) { calls.push_back("Count(" + std::to_string(n) + ")"); }
+    void HideSelf(int) {
+        calls.push_back("HideSelf");
+        gameObject().SetActive(false);
+    }
+    static void Declare(rt::Declaration<EventProbe>& d) {
+        d.Operation("Step", &EventProbe::Step)
+            .Operation("Land", &EventProbe::Land)
+            .Operation("TakeOff", &EventProbe::TakeOff)
+            .Operation("Flinched", &EventProbe::Flinched)
+            .Operation("Breathe", &EventProbe::Breathe)
+            .Operation("Count", &EventProbe::Count)
+            .Operation("HideSelf", &EventProbe::HideSelf);
+    }
+};
+
+// Declares only Step, with no argument.
+class StepOnly : public rt::Component {
+  public:
+    int steps = 0;
+    void Step() { ++steps; }
+    static void Declare(rt::Declaration<StepOnly>& d) { d.Operation("Step", &StepOnly::Step); }
+};
+
+class TestHook : public rt::StateHook {
+  public:
+    std::vector<std::string> calls;
+    void OnStateEnter(rt::Animator&, const std::string& state, int layer) override {
+        calls.push_back("enter " + state + " " + std::to_string(layer));
+    }
+    void OnStateExit(rt::Animator&, const std::string& state, int layer) override {
+        calls.push_back("exit " + state + " " + std::to_string(layer));
+    }
+};
+
+class OtherHook : public TestHook {};
+
+std::shared_ptr<const rt::TypeRegistry> Types() {
+    auto types = std::make_shared<rt::TypeRegistry>();
+    types->Register<EventProbe>("EventProbe");
+    types->Register<StepOnly>("StepOnly");
+    types->Register<TestHook>("TestHook");
+    types->Register<OtherHook>("OtherHook");
+    return types;
+}
+
+struct AnimWorld : hm_test::TestWorld {
+    AnimWorld() : hm_test::TestWorld(Types()) {}
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) world->Step(kDt);
+    }
+    // An object with an Animator playing `controller`, plus an EventProbe.
+    rt::Animator& Make(const std::string& controller, rt::GameObject** objectOut = nullptr) {
+        rt::GameObject& o = world->CreateObject("hero");
+        probe = o.AddComponent<EventProbe>();
+        auto* a = o.AddComponent<rt::Animator>();
+        a->SetController(controller);
+        if (objectOut) *objectOut = &o;
+        return *a;
+    }
+    EventProbe* probe = nullptr;
+};
+
+TEST(Animator, IsRegisteredWithItsFieldsAndTheSpringBoneToo) {
+    AnimWorld tw;
+    const rt::ComponentType* animator = tw->types().Find("Animator");
+    ASSERT_NE(animator, nullptr);
+    EXPECT_NE(animator->fields.Find("controller"), nullptr);
+    ASSERT_NE(tw->types().Find("SpringBone"), nullptr);
+}
+
+TEST(Animator, StartsInTheDefaultStatesWithTheAssetsWeights) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    EXPECT_EQ(a.layerCount(), 2);
+    EXPECT_EQ(a.CurrentStateName(0), "Idle");
+    EXPECT_TRUE(a.IsInState(1, "Relaxed")) << "a layer without \"default\" starts in its first state";
+    EXPECT_EQ(a.GetLayerWeight(0), 1.0f);
+    EXPECT_EQ(a.GetLayerWeight(1), 0.0f);
+    EXPECT_TRUE(a.GetBool("Calm")) << "flag default from the asset";
+    EXPECT_FALSE(a.GetBool("Move"));
+    tw.Steps(3);
+    EXPECT_EQ(a.CurrentStateName(0), "Idle");
+    EXPECT_FLOAT_EQ(a.StateTime(0), 0.25f) << "entered in the first step, then advanced";
+    EXPECT_FLOAT_EQ(a.NormalizedTime(0), 0.25f);
+    ASSERT_NE(tw->FindSystem<rt::AnimationSystem>(), nullptr);
+    EXPECT_EQ(tw->FindSystem<rt::AnimationSystem>()->animators().size(), 1u);
+}
+
+TEST(Animator, FlagsPersistAndDriveTransitions) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    tw.Steps(1);
+    a.SetBool("Move", true);
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Run");
+    tw.Steps(10);
+    EXPECT_TRUE(a.GetBool("Move")) << "a flag keeps its value; no transition consumes it";
+    EXPECT_EQ(a.CurrentStateName(0), "Run");
+    a.SetBool("Move", false);
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Idle");
+    EXPECT_FALSE(a.GetBool("Move"));
+}
+
+TEST(Animator, TriggersWaitUntilATransitionUsesThemAndAreThenConsumed) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    tw.Steps(1);
+    a.SetTrigger("Wave");  // only Run leaves on "Wave"
+    tw.Steps(3);
+    EXPECT_TRUE(a.IsTriggerSet("Wave")) << "no transition could use it yet";
+    EXPECT_EQ(a.CurrentStateName(0), "Idle");
+    a.SetBool("Move", true);
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Run") << "one transition per layer per step";
+    EXPECT_TRUE(a.IsTriggerSet("Wave"));
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Wave");
+    EXPECT_FALSE(a.IsTriggerSet("Wave")) << "consumed by the transition that used it";
+    tw.Steps(2);
+    EXPECT_EQ(a.CurrentStateName(0), "Run") << "back at the end of the 0.25 s state";
+    tw.Steps(4);
+    EXPECT_EQ(a.CurrentStateName(0), "Run") << "the trigger does not fire twice";
+
+    a.SetTrigger("Wave");
+    a.ResetTrigger("Wave");
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Run") << "a reset trigger is gone";
+}
+
+TEST(Animator, EveryLayerSeesATriggerSetBeforeTheStep) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    tw.Steps(1);
+    a.SetTrigger("Jump");
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Jump");
+    EXPECT_EQ(a.CurrentStateName(1), "Brace") << "the second layer uses the same trigger";
+    EXPECT_FALSE(a.IsTriggerSet("Jump"));
+    tw.Steps(4);
+    EXPECT_EQ(a.CurrentStateName(0), "Idle") << "the non-looping 0.5 s jump ends by exit time";
+    EXPECT_EQ(a.CurrentStateName(1), "Relaxed");
+    EXPECT_FLOAT_EQ(a.NormalizedTime(0), 0.0f);
+
+    a.SetBool("Calm", false);
+    a.SetTrigger("Jump");
+    tw.Steps(4);
+    EXPECT_EQ(a.CurrentStateName(1), "Brace") << "exit time alone is not enough: the flag condition holds it";
+    EXPECT_FLOAT_EQ(a.NormalizedTime(1), 1.0f) << "a played-out clip stays at its end";
+    a.SetBool("Calm", true);
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(1), "Relaxed");
+}
+
+TEST(Animator, LayerWeightsAreReadAndSetByIndex) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    a.SetLayerWeight(1, 1.0f);
+    EXPECT_EQ(a.GetLayerWeight(1), 1.0f);
+    a.SetLayerWeight(0, 0.0f);
+    EXPECT_EQ(a.GetLayerWeight(0), 0.0f);
+    a.SetLayerWeight(1, 3.0f);
+    EXPECT_EQ(a.GetLayerWeight(1), 1.0f) << "clamped to [0, 1]";
+    a.SetLayerWeight(6, 1.0f);
+    EXPECT_EQ(a.GetLayerWeight(6), 0.0f);
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "no layer 6"), 1u) << "warned once";
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "\"basic\""), 1u) << "naming the controller";
+}
+
+TEST(Animator, EventsFireOncePerPassAtTheirTimeCallingTheOperationWithItsArgument) {
+    AnimWorld tw;
+    rt::GameObject* object = nullptr;
+    rt::Animator& a = tw.Make("basic", &object);
+    auto* second = object->AddComponent<EventProbe>();
+    auto* noArgument = object->AddComponent<StepOnly>();
+    a.SetBool("Move", true);
+    tw.Steps(1);  // Idle entered, then Run entered at time 0
+    ASSERT_EQ(a.CurrentStateName(0), "Run");
+    tw.Steps(1);
+    EXPECT_TRUE(tw.probe->calls.empty());
+    tw.Steps(1);  // 0.25 s into the run: the event's time
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"Step(3)"}));
+    EXPECT_EQ(second->calls, (std::vector<std::string>{"Step(3)"})) << "every component that declares it";
+    EXPECT_EQ(noArgument->steps, 1) << "an operation without an argument is called without it";
+    tw.Steps(2);  // the pass wraps at 0.5 s
+    EXPECT_EQ(tw.probe->calls.size(), 1u);
+    tw.Steps(2);
+    EXPECT_EQ(tw.probe->calls.size(), 2u) << "once in the second pass";
+    tw->Step(1.0f);  // two whole passes in one long frame
+    EXPECT_EQ(tw.probe->calls.size(), 4u) << "once per pass, even within one frame";
+}
+
+TEST(Animator, EventsAtTimeZeroFireOnEntryAndEventsWithoutArgumentGiveZero) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    tw.Steps(1);
+    a.SetTrigger("Jump");
+    tw.Steps(1);
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"TakeOff(-1)"}))
+        << "at 0 s, in the step that entered";
+    tw.Steps(3);
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"TakeOff(-1)", "Land"}));
+    tw.Steps(4);
+    EXPECT_EQ(tw.probe->calls.size(), 2u) << "a clip that does not loop speaks once";
+}
+
+TEST(Animator, EventsOfALayerWithoutWeightCallNothing) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    tw.Steps(1);
+    a.SetTrigger("Hit");
+    tw.Steps(8);
+    EXPECT_EQ(a.CurrentStateName(1), "Relaxed") << "the layer still plays";
+    EXPECT_TRUE(tw.probe->calls.empty()) << "weight 0: \"Flinched\" and \"Breathe\" stay silent";
+    a.SetLayerWeight(1, 1.0f);
+    a.SetTrigger("Hit");
+    tw.Steps(1);
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"Flinched"}));
+}
+
+TEST(Animator, StateHooksHearEnterAndExitOfTheirStates) {
+    AnimWorld tw;
+    rt::GameObject* object = nullptr;
+    rt::Animator& a = tw.Make("basic", &object);
+    auto* hook = object->AddComponent<TestHook>();
+    auto* other = object->AddComponent<OtherHook>();  // listed on no state
+    auto* disabled = object->AddComponent<TestHook>();
+    disabled->SetEnabled(false);
+    tw.Steps(1);
+    EXPECT_EQ(hook->calls, (std::vector<std::string>{"enter Relaxed 1"}))
+        << "the default state is entered first";
+    a.SetTrigger("Jump");
+    tw.Steps(1);
+    EXPECT_EQ(hook->calls, (std::vector<std::string>{"enter Relaxed 1", "enter Jump 0", "exit Relaxed 1"}));
+    tw.Steps(4);
+    // The 0.25 s brace of layer 1 ends before the 0.5 s jump of layer 0.
+    EXPECT_EQ(hook->calls, (std::vector<std::string>{"enter Relaxed 1", "enter Jump 0", "exit Relaxed 1",
+                                                     "enter Relaxed 1", "exit Jump 0"}));
+    EXPECT_TRUE(other->calls.empty()) << "only the hook types a state names";
+    EXPECT_TRUE(disabled->calls.empty()) << "a disabled hook hears nothing";
+}
+
+TEST(Animator, ADisabledAnimatorDoesNotAdvanceButKeepsItsParameters) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    tw.Steps(2);
+    const float before = a.StateTime(0);
+    a.SetEnabled(false);
+    a.SetBool("Move", true);
+    a.SetTrigger("Wave");
+    tw.Steps(5);
+    EXPECT_EQ(a.CurrentStateName(0), "Idle");
+    EXPECT_EQ(a.StateTime(0), before);
+    EXPECT_TRUE(a.GetBool("Move"));
+    a.SetEnabled(true);
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Run") << "goes on from where it stood";
+    EXPECT_TRUE(a.IsTriggerSet("Wave"));
+}
+
+TEST(Animator, ADeactivatedObjectStartsItsAnimatorOver) {
+    AnimWorld tw;
+    rt::GameObject* object = nullptr;
+    rt::Animator& a = tw.Make("basic", &object);
+    auto* hook = object->AddComponent<TestHook>();
+    a.SetBool("Move", true);
+    a.SetLayerWeight(1, 1.0f);
+    tw.Steps(2);
+    ASSERT_EQ(a.CurrentStateName(0), "Run");
+    object->SetActive(false);
+    tw.Steps(2);
+    object->SetActive(true);
+    EXPECT_EQ(a.CurrentStateName(0), "Idle");
+    EXPECT_FALSE(a.GetBool("Move"));
+    EXPECT_EQ(a.GetLayerWeight(1), 0.0f);
+    hook->calls.clear();
+    tw.Steps(1);
+    EXPECT_EQ(hook->calls, (std::vector<std::string>{"enter Relaxed 1"}))
+        << "default states are entered again";
+}
+
+TEST(Animator, AnEventMayDeactivateItsOwnObject) {
+    // Part 3.1: a demotion clip's event swaps the model, hiding the animator's own object.
+    AnimWorld tw;
+    rt::GameObject* object = nullptr;
+    tw.Make("deactivating", &object);
+    tw.Steps(3);  // 0.25 s into "Swap"
+    EXPECT_FALSE(object->activeSelf());
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"HideSelf"}))
+        << "the animator stops at once: the next event of the same moment does not run";
+    tw.Steps(8);
+    EXPECT_EQ(tw.probe->calls.size(), 1u);
+    EXPECT_TRUE(tw->FindSystem<rt::AnimationSystem>()->animators().empty());
+}
+
+TEST(Animator, UnknownNamesInCallsWarnOnceNamingTheControllerAndTheParameter) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    a.SetTrigger("Ghost");
+    a.SetTrigger("Ghost");
+    a.GetBool("Ghost");
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "no parameter \"Ghost\""), 1u);
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "controller \"basic\""), 1u);
+    a.SetBool("Jump", true);
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "\"Jump\" is a trigger, not a flag"), 1u);
+    EXPECT_FALSE(a.IsTriggerSet("Jump")) << "the wrong-kind call changed nothing";
+    EXPECT_FALSE(a.HasParameter("Ghost"));
+    EXPECT_TRUE(a.HasParameter("Move"));
+    tw.Steps(2);
+}
+
+TEST(Animator, AnUndeclaredParameterInTheAssetIsWarnedAndItsConditionNeverHolds) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("unknown_parameter");
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "parameter \"Ghost\" is not declared"), 1u);
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "\"unknown_parameter\""), 1u);
+    tw.Steps(3);
+    EXPECT_EQ(a.CurrentStateName(0), "Rest");
+    a.SetTrigger("Go");
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Busy") << "the rest of the controller works";
+    tw.Make("unknown_parameter");
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "\"Ghost\""), 1u) << "the asset is read once";
+}
+
+TEST(Animator, DamagedOrMissingControllerFilesLeaveItInNoState) {
+    for (const char* name : {"bad_syntax", "bad_structure", "missing"}) {
+        AnimWorld tw;
+        rt::Animator& a = tw.Make(name);
+        rt::Animator& b = tw.Make(name);
+        EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, std::string(name) + ".json"), 1u)
+            << name << ": one warning naming the file";
+        EXPECT_EQ(a.CurrentStateName(0), "") << name;
+        EXPECT_FALSE(a.IsInState(0, "Rest"));
+        EXPECT_EQ(a.layerCount(), 0);
+        EXPECT_EQ(a.asset(), nullptr);
+        a.SetTrigger("Go");
+        a.SetBool("Go", true);
+        a.SetLayerWeight(0, 1.0f);
+        b.SetTrigger("Go");
+        tw.Steps(3);
+        EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, ""), 1u)
+            << name << ": calls add no warnings";
+    }
+    AnimWorld tw;
+    tw.Make("bad_structure");
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "no state \"Nowhere\""), 1u)
+        << "says what is wrong";
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "layers[0].states[0].transitions[0].to"), 1u)
+        << "and where";
+}
+
+TEST(Animator, WithoutAControllerItIsQuietlyInNoState) {
+    AnimWorld tw;
+    rt::GameObject& o = tw->CreateObject("o");
+    auto* a = o.AddComponent<rt::Animator>();
+    a->SetTrigger("Anything");
+    tw.Steps(2);
+    EXPECT_EQ(a->CurrentStateName(0), "");
+    EXPECT_EQ(tw->log().Lines().size(), 0u);
+}
+
+}  // namespace
