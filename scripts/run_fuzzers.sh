@@ -12,7 +12,9 @@ for target in build/fuzz/fuzz/fuzz_*; do
   seeds=(fuzz/corpus/"$name")
   case "$name" in
     fuzz_progress_file) cp content/data/Data.json "$work/" ;;
-    fuzz_scene_file) cp content/scenes/*.json "$work/" 2>/dev/null || true ;;
+    fuzz_scene_file) cp content/scenes/*.json content/templates/*.json "$work/" 2>/dev/null || true ;;
+    fuzz_animation_controller) cp content/animation/*.json "$work/" 2>/dev/null || true ;;
+    fuzz_input_log) cp tests/fixtures/input/*.log "$work/" 2>/dev/null || true ;;
   esac
   mkdir -p "${seeds[0]}"
   echo "fuzzing $name for ${seconds}s" >&2

@@ -5,6 +5,7 @@
 #include "game/flow/data.hpp"
 #include "game/flow/data_file.hpp"
 #include "game/game_types.hpp"
+#include "runtime/animation/animator_controller.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/codec.hpp"
 #include "runtime/schema/content_library.hpp"
@@ -127,6 +128,14 @@ ContentReport ValidateContent(const fs::path& contentRoot) {
     for (const fs::path& file : JsonFiles(contentRoot / "scenes")) {
         ++report.filesChecked;
         world.CheckScene(file.stem().string(), report.problems);
+    }
+    for (const fs::path& file : JsonFiles(contentRoot / "animation")) {
+        ++report.filesChecked;
+        auto json = world.content().ReadJson(file, report.problems);
+        if (!json) continue;
+        std::vector<std::string> warnings;
+        rt::ParseAnimatorController(*json, file.stem().string(), file.string(), report.problems, warnings);
+        for (const std::string& w : warnings) report.problems.push_back(rt::Problem{file.string(), "", "", w});
     }
     CheckLevels(world, report);
 

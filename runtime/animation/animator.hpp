@@ -23,7 +23,7 @@
 // keep their values. When its object is deactivated the Animator starts over
 // on reactivation: default states (entered again), default parameter values
 // and the controller's layer weights, the way a model that is shown again
-// starts its animation afresh (Part 3.1 swaps models this way).
+// starts its animation afresh (soldiers swap models this way).
 //
 // Unknown parameter names and layer indices are warned about once per Animator
 // and name, never fatal. With no controller, or a missing or damaged one, the

@@ -2,7 +2,7 @@
 // Spring-bone jiggle: a small secondary motion of a model part (a soldier's
 // antenna, a cape) that lags behind its parent's motion and springs back.
 // Registered as "SpringBone"; switched on and off with the component's
-// `enabled` flag (Part 3.1 turns it off while a transformation plays).
+// `enabled` flag (soldiers turn it off while a transformation plays).
 //
 // The bone's local position at its first activation is its rest position.
 // After the frame's motion (in LateUpdate, so tweens and animation have moved

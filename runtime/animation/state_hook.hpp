@@ -7,7 +7,7 @@
 // enabled) hook component of a listed type on that same object is called, in
 // component order, with the state's name and layer. Hooks on states the asset
 // does not list for them are never called, so a hook needs no filtering of its
-// own (the scene decides which states carry it, as the spec's Part 4.6 says).
+// own (the scene decides which states carry it).
 //
 // Timing: enter and exit run in the frame loop's animation step (after the
 // tweens). A state entered when the Animator starts (its layer's default

@@ -309,7 +309,7 @@ TEST(Animator, ADeactivatedObjectStartsItsAnimatorOver) {
 }
 
 TEST(Animator, AnEventMayDeactivateItsOwnObject) {
-    // Part 3.1: a demotion clip's event swaps the model, hiding the animator's own object.
+    // A demotion clip's event swaps the model, hiding the animator's own object.
     AnimWorld tw;
     rt::GameObject* object = nullptr;
     tw.Make("deactivating", &object);

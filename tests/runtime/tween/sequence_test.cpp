@@ -54,7 +54,7 @@ TEST(Sequence, RunsCallbacksAndIntervalsInOrderOnTime) {
 }
 
 TEST(Sequence, AppendedStepsFollowEachOtherAndReadTheirStartWhenReached) {
-    // The pop-up of Part 2.5: local x over 0.3 s, then local y over 0.3 s, then deactivate.
+    // The "+" pop-up: local x over 0.3 s, then local y over 0.3 s, then deactivate.
     TweenWorld tw;
     rt::GameObject& popup = tw->CreateObject("popup");
     rt::Transform& t = popup.transform();
@@ -110,7 +110,7 @@ TEST(Sequence, InsertAndJoinOverlapSteps) {
 }
 
 TEST(Sequence, AnEaseForTheWholeSequenceRemapsItsTimeline) {
-    // The winner's pulse of Part 2.3: to 1.3 in 0.15 s, back to 1 in 0.15 s, in-quad as a whole.
+    // The winner's pulse in an encounter: to 1.3 in 0.15 s, back to 1 in 0.15 s, in-quad as a whole.
     TweenWorld tw;
     rt::Transform& t = tw->CreateObject("winner").transform();
     tween::Sequence(*tw)
@@ -129,7 +129,7 @@ TEST(Sequence, AnEaseForTheWholeSequenceRemapsItsTimeline) {
 }
 
 TEST(Sequence, LoopsForeverReadingEachPassFromWhereTheObjectStands) {
-    // The patrol of Part 2.6 with limit (-20, 20): starts at -20, goes to 13.5, then -13.5, and keeps
+    // A crossing patrol with limit (-20, 20): starts at -20, goes to 13.5, then -13.5, and keeps
     // crossing.
     TweenWorld tw;
     rt::Transform& t = tw->CreateObject("patrol").transform();
