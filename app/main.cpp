@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     cli.add_option("--report", options.reportFile, "Write what happened as JSON lines to this file");
     cli.add_option("--record", options.recordFile, "Record the run's input to this file");
     cli.add_option("--replay", options.replayFile, "Play a recorded input log back (its seed is used)");
+    cli.add_option("--autoplay", options.autoplay, "Let the built-in player play: careful or careless")
+        ->expected(0, 1)
+        ->default_str("careful")
+        ->check(CLI::IsMember({"careful", "careless"}));
     cli.add_flag("!--quiet", options.echoLog, "Do not print log lines");
     auto* validate = cli.add_subcommand("validate", "Check every content file the game reads and list each problem");
     std::string validatePath;
@@ -26,7 +30,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     if (validate->parsed()) {
-        ContentReport report = ValidateContent(validatePath.empty() ? options.contentRoot : validatePath);
+        ContentReport report = ValidateContent(validatePath.empty() ? options.contentRoot : std::filesystem::path(validatePath));
         for (const auto& p : report.problems) std::cout << p.Text() << '\n';
         std::cout << report.filesChecked << " files checked, " << report.problems.size() << " problems\n";
         return report.problems.empty() ? 0 : 1;

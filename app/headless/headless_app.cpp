@@ -3,6 +3,8 @@
 #include <iostream>
 #include <optional>
 
+#include "app/headless/autoplay_player.hpp"
+#include "app/headless/level_report.hpp"
 #include "app/headless/report_writer.hpp"
 #include "game/game_types.hpp"
 #include "runtime/core/world.hpp"
@@ -55,6 +57,12 @@ int RunHeadless(const HeadlessOptions& options) {
         PrintProblems(problems);
         return 1;
     }
+    LevelReport levels(world, report);
+    std::optional<AutoPlayer> player;
+    if (!options.autoplay.empty() && !replay)
+        player.emplace(world, options.autoplay == "careless" ? AutoPlayer::Style::Careless : AutoPlayer::Style::Careful,
+                       seed);
+
     std::optional<rt::InputRecorder> recorder;
     if (!options.recordFile.empty()) recorder.emplace(rt::InputLogHeader{world.input().screenSize(), seed});
 
@@ -68,6 +76,7 @@ int RunHeadless(const HeadlessOptions& options) {
                 break;
             }
         }
+        if (player) world.input().SetFrame(player->NextFrame());
         if (recorder) recorder->Record(worldFrame, world.input().frame(), world.input().screenSize());
         world.Step(kHeadlessFrameSeconds);
         if (!world.loadProblems().empty()) {

@@ -12,6 +12,7 @@ struct HeadlessOptions {
     std::string reportFile;
     std::string recordFile;  // write the run's input here
     std::string replayFile;  // feed the input from this log (and take its seed)
+    std::string autoplay;    // "", "careful" or "careless": the built-in player plays
     std::string openingScene = "Opening";
     bool echoLog = true;
 };
