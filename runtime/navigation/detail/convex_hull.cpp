@@ -1,0 +1,53 @@
+#include "runtime/navigation/detail/convex_hull.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt::detail {
+
+namespace {
+
+float Cross(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+}  // namespace
+
+std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> points) {
+    // Andrew's monotone chain.
+    std::sort(points.begin(), points.end(),
+              [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3) return points;
+    std::vector<glm::vec2> hull(points.size() * 2);
+    size_t k = 0;
+    for (const glm::vec2& p : points) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    const size_t lower = k + 1;
+    for (size_t i = points.size() - 1; i-- > 0;) {
+        while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+std::vector<glm::vec2> GrowConvexHull(const std::vector<glm::vec2>& hull, float distance) {
+    if (distance <= 0) return hull;
+    // An octagon circumscribing the circle, so no side comes closer than `distance`.
+    constexpr int kSides = 8;
+    const float reach = distance / std::cos(3.14159265f / kSides);
+    std::vector<glm::vec2> swept;
+    swept.reserve(hull.size() * kSides);
+    for (const glm::vec2& p : hull) {
+        for (int i = 0; i < kSides; ++i) {
+            const float a = 6.28318530718f * (static_cast<float>(i) + 0.5f) / kSides;
+            swept.emplace_back(p.x + reach * std::cos(a), p.y + reach * std::sin(a));
+        }
+    }
+    return ConvexHull(std::move(swept));
+}
+
+}  // namespace rt::detail

@@ -1,0 +1,16 @@
+#pragma once
+// Convex outline of points in a plane: obstacle footprints and their
+// widening by the agent radius.
+#include <glm/vec2.hpp>
+#include <vector>
+
+namespace rt::detail {
+
+// Counter-clockwise, without repeated or collinear points.
+std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> points);
+
+// The hull of `hull` grown outwards by at least `distance` everywhere (an
+// octagon swept around it).
+std::vector<glm::vec2> GrowConvexHull(const std::vector<glm::vec2>& hull, float distance);
+
+}  // namespace rt::detail

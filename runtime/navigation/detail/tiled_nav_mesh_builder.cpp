@@ -1,0 +1,479 @@
+#include "runtime/navigation/detail/tiled_nav_mesh_builder.hpp"
+
+#include <DetourAlloc.h>
+#include <DetourNavMeshBuilder.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/common.hpp>
+
+#include "runtime/navigation/detail/convex_hull.hpp"
+
+namespace rt::detail {
+
+namespace {
+
+// 12 tile bits and 10 polygon bits leave Detour's 32-bit references 10 salt
+// bits, the least it accepts.
+constexpr int kMaxTiles = 1 << 12;
+constexpr int kMaxPolysPerTile = 1 << 10;
+constexpr unsigned short kWalkFlag = 1;
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* hf) const { rcFreeHeightField(hf); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* c) const { rcFreeContourSet(c); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* m) const { rcFreePolyMesh(m); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* d) const { rcFreePolyMeshDetail(d); }
+};
+
+bool Overlaps(const float* bmin, const float* bmax, float minX, float minZ, float maxX, float maxZ) {
+    return bmin[0] <= maxX && bmax[0] >= minX && bmin[2] <= maxZ && bmax[2] >= minZ;
+}
+
+std::string TileName(int tx, int tz) {
+    return "tile (" + std::to_string(tx) + ", " + std::to_string(tz) + ")";
+}
+
+}  // namespace
+
+void TiledNavMeshBuilder::DataDeleter::operator()(unsigned char* data) const { dtFree(data); }
+
+TiledNavMeshBuilder::TiledNavMeshBuilder() = default;
+TiledNavMeshBuilder::~TiledNavMeshBuilder() = default;
+
+int64_t TiledNavMeshBuilder::Key(int tx, int tz) {
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 32) |
+                                static_cast<uint32_t>(tz));
+}
+
+void TiledNavMeshBuilder::Unkey(int64_t key, int& tx, int& tz) {
+    tx = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(key) >> 32));
+    tz = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(key) & 0xffffffffu));
+}
+
+bool TiledNavMeshBuilder::Validate(const NavMeshBuildSettings& s, std::string& error) {
+    auto fail = [&](const char* what) {
+        error = what;
+        return false;
+    };
+    if (!(s.cellSize >= 0.01f)) return fail("cellSize must be at least 0.01");
+    if (!(s.cellHeight >= 0.01f)) return fail("cellHeight must be at least 0.01");
+    if (!(s.agentRadius >= 0)) return fail("agentRadius must not be negative");
+    if (!(s.agentHeight > 0)) return fail("agentHeight must be positive");
+    if (!(s.agentClimb >= 0)) return fail("agentClimb must not be negative");
+    if (!(s.maxSlope >= 0 && s.maxSlope < 90)) return fail("maxSlope must be in [0, 90)");
+    if (s.tileSize < 8 || s.tileSize > 1024) return fail("tileSize must be in [8, 1024]");
+    if (!(s.minRegionArea >= 0)) return fail("minRegionArea must not be negative");
+    if (s.agentHeight / s.cellHeight > 250 || s.agentClimb / s.cellHeight > 250)
+        return fail("cellHeight is too small for the agent");
+    return true;
+}
+
+TiledNavMeshBuilder::Grid TiledNavMeshBuilder::GridFor(const NavMeshBuildSettings& s) {
+    Grid g;
+    g.cs = s.cellSize;
+    g.ch = s.cellHeight;
+    // Recast needs at least three cells of headroom.
+    g.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / s.cellHeight)));
+    g.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
+    g.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    g.tileSize = s.tileSize;
+    // Erosion and region building look this far past the tile's edge.
+    g.border = g.walkableRadius + 3;
+    g.cells = g.tileSize + 2 * g.border;
+    g.tileWidth = static_cast<float>(g.tileSize) * g.cs;
+    g.maxEdgeLen = static_cast<int>(12.0f / g.cs);
+    g.minRegionArea = static_cast<int>(s.minRegionArea / (g.cs * g.cs));
+    g.detailSampleDist = g.cs * 6.0f;
+    g.detailSampleMaxError = g.ch;
+    return g;
+}
+
+TiledNavMeshBuilder::Carve TiledNavMeshBuilder::CarveFor(const NavMeshBuildSettings& s,
+                                                         const NavMeshSourceGeometry& geometry) {
+    Carve c;
+    const std::vector<glm::vec2> outline = GrowConvexHull(geometry.footprint, s.agentRadius);
+    c.minX = c.minZ = 1e30f;
+    c.maxX = c.maxZ = -1e30f;
+    for (const glm::vec2& p : outline) {
+        c.verts.insert(c.verts.end(), {p.x, 0.0f, p.y});
+        c.minX = std::min(c.minX, p.x);
+        c.maxX = std::max(c.maxX, p.x);
+        c.minZ = std::min(c.minZ, p.y);
+        c.maxZ = std::max(c.maxZ, p.y);
+    }
+    // Ground closer below the obstacle than an agent is tall is blocked too.
+    c.hmin = geometry.boundsMin.y - s.agentHeight;
+    c.hmax = geometry.boundsMax.y;
+    return c;
+}
+
+int64_t TiledNavMeshBuilder::CountTilesTouching(const Grid& g, float minX, float minZ, float maxX,
+                                                float maxZ) {
+    const float b = static_cast<float>(g.border) * g.cs;
+    const double x0 = std::floor((minX - b) / g.tileWidth), x1 = std::floor((maxX + b) / g.tileWidth);
+    const double z0 = std::floor((minZ - b) / g.tileWidth), z1 = std::floor((maxZ + b) / g.tileWidth);
+    return static_cast<int64_t>((x1 - x0 + 1) * (z1 - z0 + 1));
+}
+
+void TiledNavMeshBuilder::TilesTouching(const Grid& g, float minX, float minZ, float maxX, float maxZ,
+                                        std::vector<int64_t>& out) {
+    const float b = static_cast<float>(g.border) * g.cs;
+    const int x0 = static_cast<int>(std::floor((minX - b) / g.tileWidth));
+    const int x1 = static_cast<int>(std::floor((maxX + b) / g.tileWidth));
+    const int z0 = static_cast<int>(std::floor((minZ - b) / g.tileWidth));
+    const int z1 = static_cast<int>(std::floor((maxZ + b) / g.tileWidth));
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) out.push_back(Key(x, z));
+}
+
+void TiledNavMeshBuilder::TileBounds(const Grid& g, int64_t key, float* bmin, float* bmax) {
+    int tx = 0, tz = 0;
+    Unkey(key, tx, tz);
+    const float b = static_cast<float>(g.border) * g.cs;
+    bmin[0] = static_cast<float>(tx) * g.tileWidth - b;
+    bmin[2] = static_cast<float>(tz) * g.tileWidth - b;
+    bmax[0] = static_cast<float>(tx + 1) * g.tileWidth + b;
+    bmax[2] = static_cast<float>(tz + 1) * g.tileWidth + b;
+    bmin[1] = bmax[1] = 0;
+}
+
+bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
+                                   const std::vector<const NavMeshSourceGeometry*>& ground, Tile& out,
+                                   std::string& error) {
+    float bmin[3], bmax[3];
+    TileBounds(g, key, bmin, bmax);
+    std::vector<const NavMeshSourceGeometry*> here;
+    float ymin = 1e30f, ymax = -1e30f;
+    for (const NavMeshSourceGeometry* geometry : ground) {
+        if (!Overlaps(bmin, bmax, geometry->boundsMin.x, geometry->boundsMin.z, geometry->boundsMax.x,
+                      geometry->boundsMax.z))
+            continue;
+        here.push_back(geometry);
+        ymin = std::min(ymin, geometry->boundsMin.y);
+        ymax = std::max(ymax, geometry->boundsMax.y);
+    }
+    out = Tile{};
+    if (here.empty()) return true;
+    // One vertical grid for every tile, so neighbours' edges meet at the same
+    // heights. Voxel tops round up; lifting the grid a hair keeps ground at a
+    // multiple of cellHeight from rounding up a whole cell on float noise.
+    bmin[1] = std::floor(ymin / g.ch) * g.ch - g.ch + g.ch * 1e-3f;
+    bmax[1] = ymax + g.ch;
+    if ((bmax[1] - bmin[1]) / g.ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
+        int tx = 0, tz = 0;
+        Unkey(key, tx, tz);
+        error = "the ground of " + TileName(tx, tz) + " spans too many cells of cellHeight";
+        return false;
+    }
+
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&context_, *solid, g.cells, g.cells, bmin, bmax, g.cs, g.ch)) {
+        error = "out of memory for the height field";
+        return false;
+    }
+    std::vector<unsigned char> areas;
+    for (const NavMeshSourceGeometry* geometry : here) {
+        const int nv = static_cast<int>(geometry->vertices.size());
+        const int nt = static_cast<int>(geometry->triangles.size() / 3);
+        const float* verts = &geometry->vertices.front().x;
+        areas.assign(static_cast<size_t>(nt), RC_NULL_AREA);
+        rcMarkWalkableTriangles(&context_, s.maxSlope, verts, nv, geometry->triangles.data(), nt,
+                                areas.data());
+        if (!rcRasterizeTriangles(&context_, verts, nv, geometry->triangles.data(), areas.data(), nt, *solid,
+                                  g.walkableClimb)) {
+            error = "could not voxelise the ground";
+            return false;
+        }
+    }
+    rcFilterLowHangingWalkableObstacles(&context_, g.walkableClimb, *solid);
+    rcFilterLedgeSpans(&context_, g.walkableHeight, g.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&context_, g.walkableHeight, *solid);
+
+    CompactPtr compact(rcAllocCompactHeightfield());
+    if (!compact ||
+        !rcBuildCompactHeightfield(&context_, g.walkableHeight, g.walkableClimb, *solid, *compact) ||
+        !rcErodeWalkableArea(&context_, g.walkableRadius, *compact)) {
+        error = "could not build the walkable voxels";
+        return false;
+    }
+    out.areas.assign(compact->areas, compact->areas + compact->spanCount);
+    out.ground = std::move(compact);
+    return true;
+}
+
+bool TiledNavMeshBuilder::Polygonise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
+                                     const Tile& tile, const std::vector<Carve>& carves, Staged& out,
+                                     std::string& error) {
+    int tx = 0, tz = 0;
+    Unkey(key, tx, tz);
+    rcCompactHeightfield& chf = *tile.ground;
+    if (chf.spanCount == 0) return true;
+    std::memcpy(chf.areas, tile.areas.data(), tile.areas.size());
+    for (const Carve& c : carves) {
+        if (!Overlaps(chf.bmin, chf.bmax, c.minX, c.minZ, c.maxX, c.maxZ)) continue;
+        rcMarkConvexPolyArea(&context_, c.verts.data(), static_cast<int>(c.verts.size() / 3), c.hmin, c.hmax,
+                             RC_NULL_AREA, chf);
+    }
+    auto fail = [&](const char* what) {
+        error = std::string(what) + " in " + TileName(tx, tz);
+        return false;
+    };
+    if (!rcBuildLayerRegions(&context_, chf, g.border, g.minRegionArea))
+        return fail("could not build regions");
+    std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
+    if (!contours || !rcBuildContours(&context_, chf, g.maxError, g.maxEdgeLen, *contours))
+        return fail("could not trace contours");
+    if (contours->nconts == 0) return true;
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> polys(rcAllocPolyMesh());
+    if (!polys || !rcBuildPolyMesh(&context_, *contours, DT_VERTS_PER_POLYGON, *polys))
+        return fail("could not build polygons");
+    if (polys->npolys == 0) return true;
+    if (polys->npolys > kMaxPolysPerTile) return fail("too many polygons");
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
+    if (!detail ||
+        !rcBuildPolyMeshDetail(&context_, *polys, chf, g.detailSampleDist, g.detailSampleMaxError, *detail))
+        return fail("could not build the height detail");
+    for (int i = 0; i < polys->npolys; ++i) {
+        polys->areas[i] = 0;
+        polys->flags[i] = kWalkFlag;
+    }
+
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.verts = polys->verts;
+    params.vertCount = polys->nverts;
+    params.polys = polys->polys;
+    params.polyAreas = polys->areas;
+    params.polyFlags = polys->flags;
+    params.polyCount = polys->npolys;
+    params.nvp = polys->nvp;
+    params.detailMeshes = detail->meshes;
+    params.detailVerts = detail->verts;
+    params.detailVertsCount = detail->nverts;
+    params.detailTris = detail->tris;
+    params.detailTriCount = detail->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentClimb;
+    params.tileX = tx;
+    params.tileY = tz;
+    params.tileLayer = 0;
+    std::memcpy(params.bmin, polys->bmin, sizeof(params.bmin));
+    std::memcpy(params.bmax, polys->bmax, sizeof(params.bmax));
+    params.cs = g.cs;
+    params.ch = g.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return fail("could not build the tile data");
+    out.data.reset(data);
+    out.dataSize = size;
+    return true;
+}
+
+bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings, std::vector<NavMeshBuildSource> sources,
+                                bool fromScratch, NavMeshBuildReport& report, std::string& error) {
+    report = NavMeshBuildReport{};
+    if (!Validate(settings, error)) return false;
+    std::sort(sources.begin(), sources.end(), [](const NavMeshBuildSource& a, const NavMeshBuildSource& b) {
+        return std::less<const void*>()(a.id, b.id);
+    });
+    const Grid g = GridFor(settings);
+    const bool newMesh = !mesh_ || !(settings == settings_);
+    const bool full = fromScratch || newMesh;
+
+    std::vector<const NavMeshSourceGeometry*> ground;
+    std::vector<Carve> carves;
+    for (const NavMeshBuildSource& s : sources) {
+        if (s.geometry.kind == NavMeshSourceKind::Walkable) {
+            ground.push_back(&s.geometry);
+        } else {
+            carves.push_back(CarveFor(settings, s.geometry));
+        }
+    }
+    if (ground.empty()) {
+        error = "no walkable geometry to build from";
+        return false;
+    }
+
+    // Every tile with ground after this build lies within the ground's bounds.
+    glm::vec3 groundMin = ground.front()->boundsMin, groundMax = ground.front()->boundsMax;
+    for (const NavMeshSourceGeometry* geometry : ground) {
+        groundMin = glm::min(groundMin, geometry->boundsMin);
+        groundMax = glm::max(groundMax, geometry->boundsMax);
+    }
+
+    // Which tiles to voxelise again and which to polygonise again.
+    std::vector<int64_t> revoxelise, repolygonise;
+    auto touch = [&](const NavMeshSourceGeometry& geometry) {
+        if (geometry.kind == NavMeshSourceKind::Walkable) {
+            TilesTouching(g, geometry.boundsMin.x, geometry.boundsMin.z, geometry.boundsMax.x,
+                          geometry.boundsMax.z, revoxelise);
+            return;
+        }
+        const Carve c = CarveFor(settings, geometry);
+        const float minX = std::max(c.minX, groundMin.x), maxX = std::min(c.maxX, groundMax.x);
+        const float minZ = std::max(c.minZ, groundMin.z), maxZ = std::min(c.maxZ, groundMax.z);
+        if (minX <= maxX && minZ <= maxZ) TilesTouching(g, minX, minZ, maxX, maxZ, repolygonise);
+    };
+    for (const NavMeshSourceGeometry* geometry : ground) {
+        const int64_t n = CountTilesTouching(g, geometry->boundsMin.x, geometry->boundsMin.z,
+                                             geometry->boundsMax.x, geometry->boundsMax.z);
+        if (n > kMaxTiles) {
+            error = "the ground needs more than " + std::to_string(kMaxTiles) +
+                    " tiles at this cellSize and tileSize";
+            return false;
+        }
+    }
+    if (full) {
+        for (const NavMeshSourceGeometry* geometry : ground) touch(*geometry);
+    } else {
+        // Both where a changed source was and where it is now.
+        size_t i = 0, j = 0;
+        std::less<const void*> before;
+        while (i < sources_.size() || j < sources.size()) {
+            if (j == sources.size() || (i < sources_.size() && before(sources_[i].id, sources[j].id))) {
+                touch(sources_[i++].geometry);
+            } else if (i == sources_.size() || before(sources[j].id, sources_[i].id)) {
+                touch(sources[j++].geometry);
+            } else {
+                if (!(sources_[i].geometry == sources[j].geometry)) {
+                    touch(sources_[i].geometry);
+                    touch(sources[j].geometry);
+                }
+                ++i;
+                ++j;
+            }
+        }
+    }
+    auto sortUnique = [](std::vector<int64_t>& v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    sortUnique(revoxelise);
+    repolygonise.insert(repolygonise.end(), revoxelise.begin(), revoxelise.end());
+    sortUnique(repolygonise);
+    size_t tileUpperBound = full ? revoxelise.size() : tiles_.size();
+    if (!full) {
+        for (int64_t key : revoxelise) tileUpperBound += tiles_.count(key) == 0 ? 1 : 0;
+    }
+    if (tileUpperBound > static_cast<size_t>(kMaxTiles)) {
+        error = "the ground needs more than " + std::to_string(kMaxTiles) +
+                " tiles at this cellSize and tileSize";
+        return false;
+    }
+
+    // Stage everything; the surface changes only once all of it succeeded.
+    std::vector<Staged> staged;
+    staged.reserve(repolygonise.size());
+    for (int64_t key : repolygonise) {
+        const auto kept = tiles_.find(key);
+        const bool revoxelised = std::binary_search(revoxelise.begin(), revoxelise.end(), key);
+        if (!revoxelised && kept == tiles_.end()) continue;  // no ground there before or now
+        Staged st;
+        st.key = key;
+        const Tile* tile = nullptr;
+        if (revoxelised) {
+            if (!Voxelise(g, settings, key, ground, st.tile, error)) return false;
+            st.revoxelised = true;
+            tile = &st.tile;
+            ++report.tilesRasterized;
+        } else if (kept != tiles_.end()) {
+            tile = &kept->second;
+        }
+        if (tile != nullptr && tile->ground) {
+            if (!Polygonise(g, settings, key, *tile, carves, st, error)) return false;
+            ++report.tilesRebuilt;
+        }
+        const std::vector<unsigned char>* before =
+            (kept != tiles_.end() && !full) ? &kept->second.data : nullptr;
+        const bool same =
+            before == nullptr
+                ? st.dataSize == 0
+                : static_cast<int>(before->size()) == st.dataSize &&
+                      (st.dataSize == 0 || std::memcmp(before->data(), st.data.get(), before->size()) == 0);
+        st.changed = full || !same;
+        staged.push_back(std::move(st));
+    }
+
+    std::unique_ptr<dtNavMesh, MeshDeleter> next;
+    if (newMesh) {
+        next.reset(dtAllocNavMesh());
+        dtNavMeshParams params;
+        std::memset(&params, 0, sizeof(params));
+        params.tileWidth = g.tileWidth;
+        params.tileHeight = g.tileWidth;
+        params.maxTiles = kMaxTiles;
+        params.maxPolys = kMaxPolysPerTile;
+        if (!next || dtStatusFailed(next->init(&params))) {
+            error = "could not create the navigation mesh";
+            return false;
+        }
+    }
+
+    // Commit.
+    if (newMesh) {
+        tiles_.clear();
+        mesh_ = std::move(next);
+        ++meshGeneration_;
+    } else if (full) {
+        for (auto it = tiles_.begin(); it != tiles_.end();) {
+            if (std::binary_search(revoxelise.begin(), revoxelise.end(), it->first)) {
+                ++it;
+                continue;
+            }
+            int tx = 0, tz = 0;
+            Unkey(it->first, tx, tz);
+            if (dtTileRef ref = mesh_->getTileRefAt(tx, tz, 0)) mesh_->removeTile(ref, nullptr, nullptr);
+            it = tiles_.erase(it);
+        }
+    }
+    for (Staged& st : staged) {
+        Tile& tile = tiles_[st.key];
+        if (st.revoxelised) {
+            tile.ground = std::move(st.tile.ground);
+            tile.areas = std::move(st.tile.areas);
+        }
+        if (st.changed) {
+            int tx = 0, tz = 0;
+            Unkey(st.key, tx, tz);
+            if (dtTileRef ref = mesh_->getTileRefAt(tx, tz, 0)) mesh_->removeTile(ref, nullptr, nullptr);
+            tile.data.clear();
+            if (st.data) {
+                tile.data.assign(st.data.get(), st.data.get() + st.dataSize);
+                // Capacity and polygon counts were checked, so this cannot fail short of a broken tile.
+                if (dtStatusSucceed(
+                        mesh_->addTile(st.data.get(), st.dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
+                    st.data.release();
+                } else {
+                    tile.data.clear();
+                }
+            }
+            ++report.tilesReplaced;
+        }
+        if (!tile.ground && tile.data.empty()) tiles_.erase(st.key);
+    }
+    settings_ = settings;
+    sources_ = std::move(sources);
+
+    for (const auto& [key, tile] : tiles_) {
+        int tx = 0, tz = 0;
+        Unkey(key, tx, tz);
+        const dtMeshTile* t = mesh_->getTileAt(tx, tz, 0);
+        if (t == nullptr || t->header == nullptr) continue;
+        ++report.tileCount;
+        report.polygonCount += t->header->polyCount;
+    }
+    report.succeeded = true;
+    return true;
+}
+
+}  // namespace rt::detail

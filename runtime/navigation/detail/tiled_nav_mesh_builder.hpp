@@ -1,0 +1,111 @@
+#pragma once
+// Builds a tiled Detour navigation mesh with Recast and keeps, per tile, the
+// voxelised walkable ground (already eroded by the agent radius) between
+// builds. A build rebuilds only the tiles a changed source touches: a moved
+// obstacle costs a re-carve and re-polygonisation of its tiles, moved ground
+// a re-voxelisation of its tiles; tiles whose result is unchanged keep their
+// polygons, so agents' paths through them stay valid.
+//
+// Internal to runtime/navigation: this header names Recast and Detour types.
+#include <DetourNavMesh.h>
+#include <Recast.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/navigation/nav_mesh_build_report.hpp"
+#include "runtime/navigation/nav_mesh_build_settings.hpp"
+#include "runtime/navigation/nav_mesh_source.hpp"
+
+namespace rt::detail {
+
+struct NavMeshBuildSource {
+    const void* id = nullptr;  // the same source from build to build
+    NavMeshSourceGeometry geometry;
+};
+
+class TiledNavMeshBuilder {
+  public:
+    TiledNavMeshBuilder();
+    ~TiledNavMeshBuilder();
+    TiledNavMeshBuilder(const TiledNavMeshBuilder&) = delete;
+    TiledNavMeshBuilder& operator=(const TiledNavMeshBuilder&) = delete;
+
+    // Brings the mesh up to date with `sources`. `fromScratch` forgets every
+    // kept tile first. On failure nothing changes and `error` says why.
+    bool Build(const NavMeshBuildSettings& settings, std::vector<NavMeshBuildSource> sources,
+               bool fromScratch, NavMeshBuildReport& report, std::string& error);
+
+    dtNavMesh* mesh() const { return mesh_.get(); }
+    // Changes whenever the dtNavMesh object itself is replaced (new settings),
+    // which invalidates every query and crowd made on the old one.
+    uint64_t meshGeneration() const { return meshGeneration_; }
+
+  private:
+    struct MeshDeleter {
+        void operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+    };
+    struct CompactDeleter {
+        void operator()(rcCompactHeightfield* chf) const { rcFreeCompactHeightfield(chf); }
+    };
+    struct DataDeleter {
+        void operator()(unsigned char* data) const;
+    };
+    using CompactPtr = std::unique_ptr<rcCompactHeightfield, CompactDeleter>;
+    using DataPtr = std::unique_ptr<unsigned char, DataDeleter>;
+
+    // Voxel-grid constants derived from the settings.
+    struct Grid {
+        float cs = 0, ch = 0, tileWidth = 0;
+        int walkableHeight = 0, walkableClimb = 0, walkableRadius = 0;
+        int tileSize = 0, border = 0, cells = 0;
+        int maxEdgeLen = 0, minRegionArea = 0;
+        float maxError = 1.3f, detailSampleDist = 0, detailSampleMaxError = 0;
+    };
+    struct Tile {
+        CompactPtr ground;                 // walkable voxels before carving; null: no ground here
+        std::vector<unsigned char> areas;  // ground's areas before carving
+        std::vector<unsigned char> data;   // the Detour tile data last added, to spot unchanged results
+    };
+    // An obstacle's footprint widened by the agent radius, ready for carving.
+    struct Carve {
+        std::vector<float> verts;  // x, y, z per vertex
+        float hmin = 0, hmax = 0;
+        float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    };
+    struct Staged {
+        int64_t key = 0;
+        bool revoxelised = false;
+        Tile tile;     // when revoxelised
+        DataPtr data;  // null: the tile has no polygons
+        int dataSize = 0;
+        bool changed = false;
+    };
+
+    static int64_t Key(int tx, int tz);
+    static void Unkey(int64_t key, int& tx, int& tz);
+    static bool Validate(const NavMeshBuildSettings& s, std::string& error);
+    static Grid GridFor(const NavMeshBuildSettings& s);
+    static Carve CarveFor(const NavMeshBuildSettings& s, const NavMeshSourceGeometry& g);
+    // Tiles whose bordered bounds overlap the box, in x/z.
+    static int64_t CountTilesTouching(const Grid& g, float minX, float minZ, float maxX, float maxZ);
+    static void TilesTouching(const Grid& g, float minX, float minZ, float maxX, float maxZ,
+                              std::vector<int64_t>& out);
+    static void TileBounds(const Grid& g, int64_t key, float* bmin, float* bmax);  // with the border
+    bool Voxelise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
+                  const std::vector<const NavMeshSourceGeometry*>& ground, Tile& out, std::string& error);
+    bool Polygonise(const Grid& g, const NavMeshBuildSettings& s, int64_t key, const Tile& tile,
+                    const std::vector<Carve>& carves, Staged& out, std::string& error);
+
+    rcContext context_{false};
+    NavMeshBuildSettings settings_;
+    std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
+    uint64_t meshGeneration_ = 0;
+    std::unordered_map<int64_t, Tile> tiles_;
+    std::vector<NavMeshBuildSource> sources_;  // as last built, sorted by id
+};
+
+}  // namespace rt::detail

@@ -1,0 +1,79 @@
+#pragma once
+// A walkable surface built at run time from the NavMeshSources under this
+// object (or every source in the scene with `collectAll`). Built at start and
+// again on request; a rebuild redoes only the tiles that the moved, added or
+// removed sources touch, so it can run every frame while the ground animates.
+// Agents keep walking across rebuilds. A failed build logs a warning and keeps
+// the previous surface.
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
+
+#include "runtime/core/component.hpp"
+#include "runtime/navigation/nav_mesh_build_report.hpp"
+#include "runtime/navigation/nav_mesh_build_settings.hpp"
+#include "runtime/navigation/nav_mesh_path_status.hpp"
+
+namespace rt {
+
+namespace detail {
+class TiledNavMeshBuilder;
+class NavMeshQuery;
+class NavMeshCrowd;
+}  // namespace detail
+
+class NavMeshSurface : public Component {
+  public:
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float agentClimb = 0.4f;
+    float maxSlope = 45.0f;
+    float cellSize = 0.3f;
+    float cellHeight = 0.2f;
+    int tileSize = 32;
+    float minRegionArea = 2.0f;
+    bool collectAll = false;
+    bool buildOnStart = true;
+
+    NavMeshSurface();
+    ~NavMeshSurface() override;
+
+    // Brings the surface up to date with its sources.
+    void BuildNavMesh();
+    // The same, forgetting everything kept from earlier builds first.
+    void BuildNavMeshFromScratch();
+
+    bool hasNavMesh() const;
+    const NavMeshBuildReport& lastBuild() const { return report_; }
+    NavMeshBuildSettings settings() const;
+
+    // The surface point nearest to `position`, if one lies within `maxDistance`.
+    bool SamplePosition(const glm::vec3& position, float maxDistance, glm::vec3& hit) const;
+    // The corners of the shortest walk from `from` to `to`, both ends included.
+    NavMeshPathStatus CalculatePath(const glm::vec3& from, const glm::vec3& to,
+                                    std::vector<glm::vec3>& corners) const;
+
+    static void Declare(Declaration<NavMeshSurface>& d);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+  private:
+    friend class NavigationSystem;
+    void Build(bool fromScratch);
+    detail::NavMeshQuery* query() const { return query_.get(); }
+    detail::NavMeshCrowd* crowd();  // made on first use
+    void ResetCrowd(int capacity);
+
+    std::unique_ptr<detail::TiledNavMeshBuilder> builder_;
+    std::unique_ptr<detail::NavMeshQuery> query_;
+    std::unique_ptr<detail::NavMeshCrowd> crowd_;
+    int crowdCapacity_ = 16;
+    uint64_t meshGeneration_ = 0;
+    NavMeshBuildReport report_;
+};
+
+}  // namespace rt

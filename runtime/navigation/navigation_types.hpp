@@ -1,0 +1,9 @@
+#pragma once
+
+namespace rt {
+
+class TypeRegistry;
+
+void RegisterNavigationTypes(TypeRegistry& registry);
+
+}  // namespace rt
