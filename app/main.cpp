@@ -3,6 +3,9 @@
 #include <iostream>
 
 #include "app/headless/headless_app.hpp"
+#ifdef HEXMARCH_DESKTOP
+#include "app/desktop/app/desktop_app.hpp"
+#endif
 #include "app/validate/content_validator.hpp"
 
 int main(int argc, char** argv) {
@@ -15,6 +18,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "Folder for progress and preferences (default: $XDG_DATA_HOME/hexmarch)");
     cli.add_option("--content", contentDir, "Folder holding the game's content");
     cli.add_option("--frames", options.frames, "Quit after this many frames (default: run until quit)");
+    cli.add_option("--levels", options.levels, "Quit once this many level attempts have ended at their menu");
     cli.add_option("--seed", options.seed, "Seed of the random source; the same seed gives the same run");
     cli.add_option("--report", options.reportFile, "Write what happened as JSON lines to this file");
     cli.add_option("--record", options.recordFile, "Record the run's input to this file");
@@ -24,6 +28,8 @@ int main(int argc, char** argv) {
         ->default_str("careful")
         ->check(CLI::IsMember({"careful", "careless"}));
     cli.add_flag("!--quiet", options.echoLog, "Do not print log lines");
+    std::string screenshot;
+    cli.add_option("--screenshot", screenshot, "Draw the frames (--frames, default 60) in a window, save the last as this PNG, quit");
     auto* validate = cli.add_subcommand("validate", "Check every content file the game reads and list each problem");
     std::string validatePath;
     validate->add_option("PATH", validatePath, "The content folder to check (default: the game's own)");
@@ -38,8 +44,22 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) options.dataFolder = dataDir;
     if (!contentDir.empty()) options.contentRoot = contentDir;
 
-    if (!headless) {
-        std::cerr << "hexmarch: this build has no window front end yet; running headless\n";
+#ifdef HEXMARCH_DESKTOP
+    if (!headless && DisplayConfigured()) {
+        DesktopOptions desktop;
+        desktop.run = options;
+        if (!screenshot.empty()) {
+            desktop.screenshotFile = screenshot;
+            if (options.frames >= 0) desktop.screenshotFrames = options.frames;
+            desktop.run.frames = -1;
+        }
+        if (std::optional<int> status = RunDesktop(desktop)) return *status;
+        std::cerr << "hexmarch: no window could be opened; running headless\n";
+    }
+#endif
+    if (!screenshot.empty()) {
+        std::cerr << "hexmarch: --screenshot needs a display and the desktop front end\n";
+        return 2;
     }
     return RunHeadless(options);
 }

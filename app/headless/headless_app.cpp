@@ -57,7 +57,7 @@ int RunHeadless(const HeadlessOptions& options) {
         PrintProblems(problems);
         return 1;
     }
-    LevelReport levels(world, report);
+    LevelReport levels(world, report, options.printLevels ? &std::cout : nullptr);
     std::optional<AutoPlayer> player;
     if (!options.autoplay.empty() && !replay)
         player.emplace(world, options.autoplay == "careless" ? AutoPlayer::Style::Careless : AutoPlayer::Style::Careful,
@@ -87,7 +87,9 @@ int RunHeadless(const HeadlessOptions& options) {
             break;
         }
         if (world.quitRequested()) break;
+        if (options.levels >= 0 && levels.finishedAttempts() >= options.levels) break;
     }
+    levels.Flush();
     world.ApplicationQuit();
     if (recorder) {
         if (rt::FileResult saved = recorder->Save(options.recordFile); !saved.ok) {

@@ -8,6 +8,7 @@ struct HeadlessOptions {
     std::filesystem::path contentRoot;
     std::filesystem::path dataFolder;  // empty: the platform default
     int64_t frames = -1;               // -1: until the game quits
+    int levels = -1;                   // quit once this many level attempts have ended at their menu
     uint64_t seed = 1;
     std::string reportFile;
     std::string recordFile;  // write the run's input here
@@ -15,6 +16,7 @@ struct HeadlessOptions {
     std::string autoplay;    // "", "careful" or "careless": the built-in player plays
     std::string openingScene = "Opening";
     bool echoLog = true;
+    bool printLevels = true;  // one readable line per level attempt on standard output
 };
 
 inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;

@@ -2,37 +2,114 @@
 
 #include "game/flow/database.hpp"
 #include "game/flow/event_manager.hpp"
+#include "game/runner/platform.hpp"
+#include "game/screens/leaderboard_data.hpp"
 #include "runtime/core/world.hpp"
 
-LevelReport::LevelReport(rt::World& world, ReportWriter& report) : world_(world), report_(report) {
+LevelReport::LevelReport(rt::World& world, ReportWriter& report, std::ostream* readable)
+    : world_(world), report_(report), readable_(readable) {
+    EventManager::playerCollect.Register<&LevelReport::OnPlayerValue>(this);
+    EventManager::playerCollectedLevel.Register<&LevelReport::OnAbsorbed>(this);
+    EventManager::startEnding.Register<&LevelReport::OnStartEnding>(this);
     EventManager::GameEnded.Register<&LevelReport::OnGameEnded>(this);
     EventManager::PlayerKill.Register<&LevelReport::OnKill>(this);
     EventManager::GetMoney.Register<&LevelReport::OnMoney>(this);
-    world_.OnSceneLoaded([this](const std::string&) { OnSceneLoaded(); });
+    world_.OnSceneLoaded([this](const std::string& scene) { OnSceneLoaded(scene); });
 }
 
 LevelReport::~LevelReport() {
+    EventManager::playerCollect.Unregister<&LevelReport::OnPlayerValue>(this);
+    EventManager::playerCollectedLevel.Unregister<&LevelReport::OnAbsorbed>(this);
+    EventManager::startEnding.Unregister<&LevelReport::OnStartEnding>(this);
     EventManager::GameEnded.Unregister<&LevelReport::OnGameEnded>(this);
     EventManager::PlayerKill.Unregister<&LevelReport::OnKill>(this);
     EventManager::GetMoney.Unregister<&LevelReport::OnMoney>(this);
 }
 
-void LevelReport::OnSceneLoaded() {
-    ended_ = false;
-    kills_ = 0;
-    money_ = 0;
+int LevelReport::PlayerRank() { return LeaderboardData::Shared(world_)->Player.Orderstr; }
+
+void LevelReport::OnSceneLoaded(const std::string& scene) {
+    // A level scene after a level means its menu button was pressed.
+    if (attempt_.active) Close(true);
+    if (scene.rfind("Level ", 0) != 0) return;
+    attempt_ = Attempt{};
+    attempt_.active = true;
+    attempt_.scene = scene;
+    attempt_.level = Database::Instance(world_).GetLevelData().Level;
+    attempt_.startFrame = world_.time().frameCount;
+    attempt_.rankBefore = PlayerRank();
+}
+
+void LevelReport::OnPlayerValue(int value) {
+    if (!attempt_.active || value == Platform::kInvincibleAnnouncement) return;
+    if (attempt_.startValue < 0) {
+        attempt_.startValue = attempt_.value = value;
+        return;
+    }
+    const int drop = attempt_.value - value;
+    // A knock-back costs 5 (or ends the run); an obstacle costs 10, down to 1.
+    if (drop > 0 && !attempt_.reachedArena) {
+        if (drop == Platform::kDefeatCost && value != 1) {
+            ++attempt_.knockBacks;
+        } else {
+            ++attempt_.obstacles;
+        }
+    }
+    attempt_.value = value;
+}
+
+void LevelReport::OnStartEnding() {
+    if (!attempt_.active) return;
+    attempt_.reachedArena = true;
+    attempt_.finishValue = attempt_.value;
 }
 
 void LevelReport::OnGameEnded(bool win) {
-    if (ended_) return;  // a level ends once, whatever raises it again
-    ended_ = true;
-    (win ? won_ : lost_)++;
-    const LevelData& level = Database::Instance(world_).GetLevelData();
+    if (!attempt_.active || attempt_.ended) return;  // an attempt ends once
+    attempt_.ended = true;
+    attempt_.win = win;
+}
+
+void LevelReport::Flush() {
+    if (attempt_.active) Close(false);
+}
+
+void LevelReport::Close(bool buttonPressed) {
+    Attempt a = attempt_;
+    attempt_.active = false;
+    if (!a.ended) return;  // left before its end: nothing to report
+    if (buttonPressed) ++finished_;
+    (a.win ? won_ : lost_)++;
+    const int rankAfter = PlayerRank();
+    const std::string stage = a.reachedArena ? "battle" : "runner";
     report_.Write({{"event", "level-ended"},
-                   {"result", win ? "won" : "lost"},
-                   {"level", level.Level},
-                   {"scene", world_.activeSceneName()},
-                   {"kills", kills_},
-                   {"money", money_},
+                   {"level", a.level},
+                   {"scene", a.scene},
+                   {"win", a.win},
+                   {"result", a.win ? "won" : "lost"},
+                   {"stage", stage},
+                   {"playerValue", a.reachedArena ? a.finishValue : a.value},
+                   {"absorbed", a.absorbed},
+                   {"obstacles", a.obstacles},
+                   {"knockBacks", a.knockBacks},
+                   {"kills", a.kills},
+                   {"money", a.money},
+                   {"frames", world_.time().frameCount - a.startFrame},
+                   {"rank", rankAfter},
                    {"frame", world_.time().frameCount}});
+    if (readable_ == nullptr) return;
+    std::ostream& out = *readable_;
+    out << "Level " << a.level << " (\"" << a.scene << "\"): runner " << a.startValue << " \u2192 "
+        << (a.reachedArena ? a.finishValue : a.value) << " (" << a.absorbed << " absorbed, " << a.obstacles
+        << (a.obstacles == 1 ? " obstacle" : " obstacles");
+    if (a.knockBacks > 0) out << ", " << a.knockBacks << (a.knockBacks == 1 ? " knock-back" : " knock-backs");
+    out << "), ";
+    if (a.reachedArena) {
+        out << "battle " << (a.win ? "won" : "lost");
+    } else {
+        out << "lost on the track";
+    }
+    out << ", " << a.kills << (a.kills == 1 ? " kill, " : " kills, ") << a.money << " coins, rank #" << a.rankBefore
+        << " \u2192 #" << rankAfter << '\n';
+    out.flush();
 }
