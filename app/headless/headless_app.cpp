@@ -66,8 +66,27 @@ int RunHeadless(const HeadlessOptions& options) {
     std::optional<rt::InputRecorder> recorder;
     if (!options.recordFile.empty()) recorder.emplace(rt::InputLogHeader{world.input().screenSize(), seed});
 
+    // A run of level attempts that stops making progress must not hang: each
+    // attempt gets five minutes of game time.
+    constexpr int64_t kFramesPerAttempt = 5 * 60 * 60;
+    int64_t attemptDeadline = kFramesPerAttempt;
+    int attemptsSeen = 0;
+
     int status = 0;
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (options.levels >= 0 && options.frames < 0) {
+            if (levels.finishedAttempts() != attemptsSeen) {
+                attemptsSeen = levels.finishedAttempts();
+                attemptDeadline = frame + kFramesPerAttempt;
+            } else if (frame >= attemptDeadline) {
+                std::cerr << "hexmarch: level attempt " << attemptsSeen + 1 << " (\"" << world.activeSceneName()
+                          << "\") did not end within five minutes of game time\n";
+                report.Write({{"event", "error"}, {"message", "level attempt did not end"},
+                              {"frame", world.time().frameCount}});
+                status = 3;
+                break;
+            }
+        }
         const int64_t worldFrame = world.time().frameCount;
         if (replay) {
             replay->Feed(worldFrame, world.input());
