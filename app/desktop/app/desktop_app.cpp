@@ -1,0 +1,258 @@
+#include "app/desktop/app/desktop_app.hpp"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "app/desktop/app/desktop_input.hpp"
+#include "app/desktop/app/game_controllers.hpp"
+#include "app/desktop/app/sdl_window.hpp"
+#include "app/desktop/gl/frame_renderer.hpp"
+#include "app/desktop/gl/screenshot.hpp"
+#include "app/desktop/model/pause_state.hpp"
+#include "app/desktop/model/screen_targets.hpp"
+#include "app/headless/report_writer.hpp"
+#include "game/game_types.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/input/input_recorder.hpp"
+#include "runtime/input/input_replayer.hpp"
+
+namespace {
+
+using hm_desktop::DesktopInput;
+using hm_desktop::FrameRenderer;
+using hm_desktop::GameControllers;
+using hm_desktop::PauseState;
+using hm_desktop::SdlWindow;
+
+// The game steps on a fixed clock, as headless runs do, so a recorded run
+// replays the same anywhere; the screen shows the latest step.
+constexpr float kStep = kHeadlessFrameSeconds;
+constexpr int kMaxStepsPerFrame = 5;  // after a stall, catch up this far and drop the rest
+
+void PrintProblems(const std::vector<rt::Problem>& problems) {
+    for (const auto& p : problems) std::cerr << "hexmarch: " << p.Text() << '\n';
+}
+
+class DesktopRun {
+public:
+    DesktopRun(const DesktopOptions& options, SdlWindow& window) : options_(options), window_(window) {}
+    int Run();
+
+private:
+    bool Setup();
+    void HandleEvents();
+    void Pause(bool paused);
+    // One game frame; false when the run is over.
+    bool Step();
+    void Teardown();
+
+    const DesktopOptions& options_;
+    SdlWindow& window_;
+    std::optional<rt::InputReplayer> replay_;
+    uint64_t seed_ = 1;
+    // Declared before the world, so they outlive the world's hooks that call them.
+    GameControllers controllers_;
+    std::unique_ptr<ReportWriter> report_;
+    std::unique_ptr<rt::World> world_;
+    std::optional<rt::InputRecorder> recorder_;
+    bool started_ = false;
+    DesktopInput input_;
+    PauseState pause_;
+    int64_t framesRun_ = 0;
+    int status_ = 0;
+    bool quit_ = false;
+};
+
+bool DesktopRun::Setup() {
+    seed_ = options_.run.seed;
+    if (!options_.run.replayFile.empty()) {
+        std::vector<rt::InputLogProblem> logProblems;
+        replay_ = rt::InputReplayer::Load(options_.run.replayFile, logProblems);
+        if (!replay_) {
+            for (const auto& p : logProblems) std::cerr << "hexmarch: " << p.Text() << '\n';
+            status_ = 1;
+            return false;
+        }
+        seed_ = replay_->header().seed;
+    }
+    report_ = std::make_unique<ReportWriter>(options_.run.reportFile);
+    if (!report_->ok()) {
+        std::cerr << "hexmarch: cannot write the report file " << options_.run.reportFile << '\n';
+        status_ = 2;
+        return false;
+    }
+    rt::WorldOptions worldOptions;
+    worldOptions.contentRoot = options_.run.contentRoot;
+    worldOptions.types = MakeGameTypes();
+    worldOptions.platform.dataFolder = options_.run.dataFolder;
+    worldOptions.platform.seed = seed_;
+    worldOptions.platform.echoLog = options_.run.echoLog;
+    world_ = std::make_unique<rt::World>(std::move(worldOptions));
+
+    rt::World& world = *world_;
+    world.OnSceneLoaded([this](const std::string& scene) {
+        report_->Write({{"event", "scene-loaded"}, {"scene", scene}, {"frame", world_->time().frameCount}});
+    });
+    world.platform().storage().OnWritten([this](const std::string& file) {
+        report_->Write({{"event", "saved"}, {"file", file}, {"frame", world_->time().frameCount}});
+    });
+    world.platform().haptics().SetBackend([this](rt::HapticKind kind) { controllers_.Rumble(kind); });
+
+    if (!replay_) world.input().SetScreenSize(glm::vec2(window_.drawableSize()));
+    std::vector<rt::Problem> problems;
+    if (!world.LoadSceneNow(options_.run.openingScene, &problems)) {
+        PrintProblems(problems);
+        status_ = 1;
+        return false;
+    }
+    started_ = true;
+    if (!options_.run.recordFile.empty())
+        recorder_.emplace(rt::InputLogHeader{world.input().screenSize(), seed_});
+    return true;
+}
+
+void DesktopRun::Pause(bool paused) {
+    if (paused) input_.CancelAll();
+    world_->ApplicationPause(paused);
+}
+
+void DesktopRun::HandleEvents() {
+    const bool screenshot = !options_.screenshotFile.empty();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) quit_ = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.windowID == window_.id() && !screenshot) {
+            // A screenshot run keeps going whatever the window manager does, so it is the same every time.
+            std::optional<bool> change;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: change = pause_.SetFocused(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: change = pause_.SetFocused(true); break;
+                case SDL_WINDOWEVENT_MINIMIZED: change = pause_.SetMinimized(true); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: change = pause_.SetMinimized(false); break;
+                default: break;
+            }
+            if (change) Pause(*change);
+        }
+        controllers_.HandleEvent(event, input_.pendingKeys());
+        if (!pause_.paused()) input_.HandleEvent(event, window_.windowSize(), window_.drawableSize());
+    }
+    if (input_.fullscreenRequested()) window_.ToggleFullscreen();
+}
+
+bool DesktopRun::Step() {
+    rt::World& world = *world_;
+    const int64_t worldFrame = world.time().frameCount;
+    const rt::FrameInput live = input_.NextFrame(controllers_.State(), hm_desktop::FindScreenTargets(world), kStep);
+    if (replay_) {
+        replay_->Feed(worldFrame, world.input());
+        if (options_.run.frames < 0 && replay_->finished(worldFrame) && world.input().frame().touches.empty())
+            return false;
+    } else {
+        world.input().SetScreenSize(glm::vec2(window_.drawableSize()));
+        world.input().SetFrame(live);
+    }
+    if (recorder_) recorder_->Record(worldFrame, world.input().frame(), world.input().screenSize());
+    world.Step(kStep);
+    ++framesRun_;
+    if (!world.loadProblems().empty()) {
+        PrintProblems(world.loadProblems());
+        report_->Write({{"event", "error"}, {"message", world.loadProblems().front().Text()},
+                        {"frame", world.time().frameCount}});
+        status_ = 1;
+        return false;
+    }
+    if (world.quitRequested()) return false;
+    return options_.run.frames < 0 || framesRun_ < options_.run.frames;
+}
+
+int DesktopRun::Run() {
+    if (!Setup()) return status_;
+    rt::World& world = *world_;
+    // The renderer's GL objects die before the window's context does.
+    std::optional<FrameRenderer> made;
+    try {
+        made.emplace(options_.fontFile, [&world](const std::string& line) { world.log().Warning(line); });
+    } catch (const std::exception& e) {
+        // Only the front end's own start-up (its shaders) throws.
+        std::cerr << "hexmarch: the window cannot draw: " << e.what() << '\n';
+        status_ = 1;
+        Teardown();
+        return status_;
+    }
+    FrameRenderer& renderer = *made;
+    const bool screenshot = !options_.screenshotFile.empty();
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    double previous = 0, owed = 0;
+    bool running = true;
+    while (running && !quit_) {
+        HandleEvents();
+        if (quit_) break;
+        const double now = static_cast<double>(SDL_GetPerformanceCounter() - start) * tick;
+        if (screenshot) {
+            running = Step();
+        } else if (pause_.paused()) {
+            owed = 0;
+        } else {
+            owed += now - previous;
+            int steps = 0;
+            while (running && owed >= kStep && steps < kMaxStepsPerFrame) {
+                running = Step();
+                owed -= kStep;
+                ++steps;
+            }
+            if (steps == kMaxStepsPerFrame) owed = 0;
+        }
+        previous = now;
+        const glm::ivec2 size = window_.drawableSize();
+        const float clock = screenshot ? static_cast<float>(framesRun_) * kStep : static_cast<float>(now);
+        renderer.Draw(world, size.x, size.y, clock);
+        if (screenshot && (framesRun_ >= options_.screenshotFrames || !running)) {
+            std::string error;
+            if (!hm_desktop::SaveScreenshot(options_.screenshotFile, size.x, size.y, error)) {
+                std::cerr << "hexmarch: " << error << '\n';
+                if (status_ == 0) status_ = 2;
+            }
+            running = false;
+        }
+        window_.Swap();
+        if (pause_.paused()) SDL_WaitEventTimeout(nullptr, 100);
+    }
+    Teardown();
+    return status_;
+}
+
+void DesktopRun::Teardown() {
+    if (started_) {
+        world_->ApplicationQuit();
+        world_->platform().haptics().SetBackend({});
+    }
+    if (recorder_) {
+        if (rt::FileResult saved = recorder_->Save(options_.run.recordFile); !saved.ok) {
+            std::cerr << "hexmarch: " << saved.error << '\n';
+            if (status_ == 0) status_ = 2;
+        }
+    }
+}
+
+}  // namespace
+
+bool DisplayConfigured() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+std::optional<int> RunDesktop(const DesktopOptions& options) {
+    std::string error;
+    std::unique_ptr<SdlWindow> window = SdlWindow::Open("hexmarch", options.screenshotFile.empty(), error);
+    if (!window) {
+        std::cerr << "hexmarch: " << error << '\n';
+        return std::nullopt;
+    }
+    DesktopRun run(options, *window);
+    return run.Run();
+}

@@ -1,0 +1,118 @@
+#include "app/desktop/app/desktop_input.hpp"
+
+#include <algorithm>
+#include <glm/common.hpp>
+
+namespace hm_desktop {
+
+namespace {
+
+glm::vec2 FromWindow(int x, int y, glm::ivec2 windowSize, glm::ivec2 pixels) {
+    const glm::vec2 scale = glm::vec2(pixels) / glm::max(glm::vec2(windowSize), glm::vec2(1.0f));
+    return {static_cast<float>(x) * scale.x, static_cast<float>(pixels.y) - static_cast<float>(y) * scale.y};
+}
+
+glm::vec2 FromTouch(float x, float y, glm::ivec2 pixels) {
+    return {x * static_cast<float>(pixels.x), (1.0f - y) * static_cast<float>(pixels.y)};
+}
+
+bool KeyOf(SDL_Scancode code, rt::Key& key) {
+    switch (code) {
+        case SDL_SCANCODE_SPACE: key = rt::Key::Space; return true;
+        case SDL_SCANCODE_A: key = rt::Key::A; return true;
+        case SDL_SCANCODE_Z: key = rt::Key::Z; return true;
+        case SDL_SCANCODE_ESCAPE: key = rt::Key::Escape; return true;
+        case SDL_SCANCODE_F11: key = rt::Key::F11; return true;
+        case SDL_SCANCODE_LEFT: key = rt::Key::Left; return true;
+        case SDL_SCANCODE_RIGHT: key = rt::Key::Right; return true;
+        case SDL_SCANCODE_UP: key = rt::Key::Up; return true;
+        case SDL_SCANCODE_DOWN: key = rt::Key::Down; return true;
+        case SDL_SCANCODE_W: key = rt::Key::W; return true;
+        case SDL_SCANCODE_S: key = rt::Key::S; return true;
+        case SDL_SCANCODE_D: key = rt::Key::D; return true;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER: key = rt::Key::Enter; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void DesktopInput::HandleEvent(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 pixels) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            touches_.PointerDown(kMousePointer, FromWindow(event.button.x, event.button.y, windowSize, pixels));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            touches_.PointerMove(kMousePointer, FromWindow(event.motion.x, event.motion.y, windowSize, pixels));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            touches_.PointerUp(kMousePointer, FromWindow(event.button.x, event.button.y, windowSize, pixels));
+            break;
+        case SDL_FINGERDOWN:
+            touches_.PointerDown(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y, pixels));
+            break;
+        case SDL_FINGERMOTION:
+            touches_.PointerMove(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y, pixels));
+            break;
+        case SDL_FINGERUP:
+            touches_.PointerUp(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y, pixels));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = event.type == SDL_KEYDOWN;
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if (code == SDL_SCANCODE_LEFT) left_ = down;
+            if (code == SDL_SCANCODE_RIGHT) right_ = down;
+            if (code == SDL_SCANCODE_UP) up_ = down;
+            if (code == SDL_SCANCODE_DOWN) down_ = down;
+            if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) enter_ = down;
+            rt::Key key;
+            if (down && event.key.repeat == 0 && KeyOf(code, key)) {
+                keys_.push_back(key);
+                if (key == rt::Key::F11) fullscreen_ = true;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void DesktopInput::CancelAll() {
+    virtualFinger_.Release();
+    touches_.CancelAll();
+    mouseDown_ = false;
+    left_ = right_ = up_ = down_ = enter_ = false;
+}
+
+void DesktopInput::Apply(const std::vector<PointerEvent>& events) {
+    for (const PointerEvent& e : events) {
+        switch (e.kind) {
+            case PointerEvent::Kind::Down: touches_.PointerDown(e.pointer, e.position); break;
+            case PointerEvent::Kind::Move: touches_.PointerMove(e.pointer, e.position); break;
+            case PointerEvent::Kind::Up: touches_.PointerUp(e.pointer, e.position); break;
+        }
+    }
+}
+
+rt::FrameInput DesktopInput::NextFrame(const ControllerState& controller, const ScreenTargets& targets, float dt) {
+    ControllerState state = controller;
+    if (state.stick == glm::vec2(0.0f)) {
+        const glm::vec2 arrows{(right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f), (up_ ? 1.0f : 0.0f) - (down_ ? 1.0f : 0.0f)};
+        state.stick = ApplyDeadZone(arrows, 0.0f);
+    }
+    state.tapHeld = state.tapHeld || enter_;
+    Apply(virtualFinger_.Update(state, targets, dt));
+    rt::FrameInput frame;
+    frame.touches = touches_.NextFrame();
+    frame.keysDown = std::move(keys_);
+    keys_.clear();
+    return frame;
+}
+
+}  // namespace hm_desktop

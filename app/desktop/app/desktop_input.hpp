@@ -1,0 +1,47 @@
+#pragma once
+// Gathers the player's input between two game frames: the mouse and
+// touch-screen fingers as touches, keys, and a game controller or the arrow
+// keys as a virtual finger.
+#include <SDL.h>
+
+#include <glm/vec2.hpp>
+#include <vector>
+
+#include "app/desktop/model/controller_pointer.hpp"
+#include "runtime/input/input.hpp"
+#include "runtime/input/touch_tracker.hpp"
+
+namespace hm_desktop {
+
+class DesktopInput {
+public:
+    // The mouse's own pointer id, apart from fingers and the virtual ones.
+    static constexpr int64_t kMousePointer = INT64_MIN;
+
+    // `windowSize` in window coordinates and `pixels` the drawable size, to
+    // turn event positions into screen pixels with the origin bottom-left.
+    void HandleEvent(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 pixels);
+    // Every finger ends as cancelled and the virtual finger lifts (focus lost).
+    void CancelAll();
+
+    // The input of the next game frame. `controller` is the game controller's
+    // state; the arrow keys and Enter stand in for it when it is at rest.
+    rt::FrameInput NextFrame(const ControllerState& controller, const ScreenTargets& targets, float dt);
+    bool fullscreenRequested() {
+        const bool r = fullscreen_;
+        fullscreen_ = false;
+        return r;
+    }
+    std::vector<rt::Key>& pendingKeys() { return keys_; }
+
+private:
+    void Apply(const std::vector<PointerEvent>& events);
+    rt::TouchTracker touches_;
+    ControllerPointer virtualFinger_;
+    std::vector<rt::Key> keys_;
+    bool left_ = false, right_ = false, up_ = false, down_ = false, enter_ = false;
+    bool mouseDown_ = false;
+    bool fullscreen_ = false;
+};
+
+}  // namespace hm_desktop

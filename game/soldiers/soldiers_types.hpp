@@ -1,0 +1,4 @@
+#pragma once
+#include "runtime/schema/type_registry.hpp"
+
+void RegisterSoldiersTypes(rt::TypeRegistry& registry);

@@ -1,0 +1,187 @@
+#pragma once
+// The Bullet side of the physics bridge: a record for every live collider and
+// rigid body, the Bullet world, the swept bodies and the contact reports.
+// Only runtime/physics sources include this header; nothing here reaches the game.
+//
+// Game-facing calls (enable, disable, set velocity...) only write into the
+// records or the components; the Bullet world changes only at the start of a
+// step or query, so a handler can do anything while contacts are being
+// delivered.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "runtime/physics/collider.hpp"
+#include "runtime/physics/collision_detection_mode.hpp"
+#include "runtime/physics/detail/contact_tracker.hpp"
+#include "runtime/physics/detail/shape_query.hpp"
+#include "runtime/physics/rigidbody_constraints.hpp"
+
+namespace rt {
+class GameObject;
+class Rigidbody;
+struct RaycastHit;
+}  // namespace rt
+
+namespace rt::detail {
+
+class PhysicsScene {
+public:
+    PhysicsScene();
+    ~PhysicsScene();
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void ForgetObject(GameObject& object);
+
+    void SetIgnore(Collider& a, Collider& b, bool ignore);
+    bool IsIgnored(const Collider& a, const Collider& b) const;
+
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                 bool hitTriggers);
+    void Step(float dt);
+
+    const glm::vec3& gravity() const { return gravity_; }
+    void SetGravity(const glm::vec3& gravity);
+
+private:
+    class BridgeWorld;
+    struct PairFilter;
+
+    enum class Presence : uint8_t { None, Standalone, Child, Swept };
+    // Bullet: a btRigidBody in the world. Swept: a sphere moved by sweeps.
+    // Free: dynamic without solid colliders, integrated here. Inert: kinematic
+    // without solid colliders, nothing to do.
+    enum class BodyMode : uint8_t { Unbuilt, Bullet, Swept, Free, Inert };
+
+    struct ColliderRecord {
+        Collider* collider = nullptr;  // null once removed
+        uint32_t generation = 0;
+        uint64_t serial = 0;
+        int body = -1;  // owning body record, -1 when static
+        Presence presence = Presence::None;
+        bool dirty = false;
+        bool trigger = false;
+        ColliderGeometry geometry;
+        glm::vec3 scale{1.0f};
+        ShapeDims dims;
+        uint64_t version = ~uint64_t{0};     // transform version last seen
+        uint64_t relVersion = ~uint64_t{0};  // the same, less the owning body's
+        glm::vec3 localPosition{0.0f};       // child and swept: relative to the body's origin
+        glm::quat localRotation{1, 0, 0, 0};
+        PlacedShape placed;  // standalone: where it stands; child: as of the last PlaceChildren
+        float boundingRadius = 0;
+        ShapeDims shapeDims;  // what `shape` was built for
+        std::unique_ptr<btConvexShape> shape;
+        std::unique_ptr<btCollisionObject> object;  // standalone
+    };
+
+    struct BodyRecord {
+        Rigidbody* rb = nullptr;  // null once removed
+        uint32_t generation = 0;
+        uint64_t serial = 0;
+        bool dirty = false;
+        bool needsBuild = false;
+        bool tornDown = false;  // within one structure pass
+        BodyMode mode = BodyMode::Unbuilt;
+        int depth = 0;
+        std::vector<int> children;  // solid colliders, by serial
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> body;
+        uint64_t version = ~uint64_t{0};
+        uint64_t currentVersion = 0;
+        // What it was built with.
+        bool kinematic = false;
+        CollisionDetectionMode detection = CollisionDetectionMode::Discrete;
+        float mass = 1.0f;
+        bool useGravity = true;
+        RigidbodyConstraints constraints;
+        // Swept and free bodies keep their own pose.
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 prePosition{0.0f};  // Bullet bodies: before the step, for frozen axes
+        btMatrix3x3 preBasis = btMatrix3x3::getIdentity();
+        float sphereRadius = 0;
+        glm::vec3 linearVelocity{0.0f};  // Bullet bodies: as of the last PlaceChildren
+        bool moved = false;              // swept and free bodies: in the last step
+    };
+
+    // Structure and pose, before a step or a query.
+    void Refresh();
+    void PollBodies();
+    void PollColliders();
+    void SyncStructure();
+    void TearDown(int bodySlot);
+    void QueueTearDown(int bodySlot);
+    void FreeCollider(int slot);
+    void PlaceCollider(int slot);
+    void BuildBody(int slot);
+    void BuildStandalone(ColliderRecord& rec);
+    void UpdateStandalonePose(ColliderRecord& rec);
+    void UpdateChildPose(int slot, BodyRecord& body);
+    void ApplyBodySettings(BodyRecord& rec);
+    void TeleportBody(BodyRecord& rec);
+    int ResolveOwner(const Collider& collider) const;
+    void MarkColliderDirty(int slot);
+    void MarkBodyDirty(int slot);
+    void MarkCollidersBelowDirty(const GameObject& root);
+
+    // The step.
+    void ApplyInputs(float dt);
+    void MoveSweptBodies(float dt);
+    void SweepBody(BodyRecord& rec, Rigidbody& rb, float dt);
+    void CollectBulletContacts();  // from BridgeWorld, between detection and solving
+    void WriteBack();
+    void Dispatch();
+    void DeliverSide(const ContactEvent& event, bool loReceives);
+
+    // Who meets whom.
+    struct Party {
+        int body;
+        bool trigger;
+        bool dynamic;
+    };
+    Party PartyOf(const btCollisionObject& object) const;
+    Party PartyOf(const ColliderRecord& rec) const;
+    bool MayMeet(const Party& a, const Party& b) const;
+    int ColliderOf(const btCollisionObject& object, int childIndex) const;
+    // Where the children of Bullet bodies stand now, for sweeps and rays.
+    void PlaceChildren();
+    bool IgnoredSerials(uint64_t a, uint64_t b) const;
+    bool Alive(const ContactEnd& end) const;
+    ContactEnd EndOf(int slot) const;
+    uint64_t EnsureSerial(uint64_t& serial) { return serial != 0 ? serial : (serial = ++serialCounter_); }
+    void CollectCandidates(const glm::vec3& lo, const glm::vec3& hi);
+
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    uint64_t serialCounter_ = 0;
+    float maxBodyMotion_ = 0;  // fastest Bullet body's motion this step, widens sweep queries
+
+    // Declared so that the Bullet world goes before what it uses.
+    std::unique_ptr<PairFilter> filter_;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<BridgeWorld> world_;
+
+    std::vector<ColliderRecord> colliders_;
+    std::vector<BodyRecord> bodies_;
+    std::vector<int> freeColliders_, freeBodies_;
+    std::vector<int> dirtyColliders_, deadColliders_, dirtyBodies_, deadBodies_, tearDown_;
+    std::vector<int> writeOrder_;  // moving bodies, parents before children
+    bool structureChanged_ = false;
+    std::vector<std::pair<uint64_t, uint64_t>> ignored_;  // serial pairs, lower first, sorted
+    std::vector<const btCollisionObject*> candidates_;
+    ContactTracker tracker_;
+    std::vector<ContactEvent> events_;
+};
+
+}  // namespace rt::detail

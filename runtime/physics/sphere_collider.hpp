@@ -1,0 +1,18 @@
+#pragma once
+#include "runtime/physics/collider.hpp"
+
+namespace rt {
+
+template <class T>
+class Declaration;
+
+// Under a non-uniform scale the radius follows the largest axis.
+class SphereCollider final : public Collider {
+public:
+    float radius = 0.5f;
+
+    ColliderGeometry geometry() const override;
+    static void Declare(Declaration<SphereCollider>& d);
+};
+
+}  // namespace rt

@@ -1,0 +1,118 @@
+#include "game/battle/helicopter_special_attack.hpp"
+
+#include <gtest/gtest.h>
+
+#include "game/battle/uk_platform.hpp"
+#include "game/services/pooler.hpp"
+#include "runtime/animation/animator.hpp"
+#include "tests/game/battle/battle_test_support.hpp"
+
+namespace {
+
+using battle_test::MakePlatform;
+
+struct Airfield {
+    hm_test::GameWorld gw;
+    Pooler* pools = nullptr;
+    HelicopterSpecialAttack* attack = nullptr;
+    UKPlatform* model = nullptr;
+
+    Airfield() {
+        pools = &battle_test::MakePools(*gw);
+        rt::GameObject& heli = battle_test::Spawn(*gw, "helicopter", {0, 10, -20});
+        attack = heli.GetComponent<HelicopterSpecialAttack>();
+        model = heli.GetComponent<UKPlatform>();
+        gw.Frames(1);
+    }
+    void PressSpace() {
+        rt::FrameInput input;
+        input.keysDown.push_back(rt::Key::Space);
+        gw->input().SetFrame(std::move(input));
+        gw.Frames(1);
+    }
+    void Targets(std::initializer_list<bool> alive) {
+        float x = -6;
+        for (bool a : alive) {
+            BattlePlatform& p = MakePlatform(*gw, "enemy_battle_platform", 200, {x, 0, 0});
+            p.isAlive = a;
+            attack->targetPlatforms.push_back(p.RefAs<BattlePlatform>());
+            x += 4;
+        }
+    }
+    int Shots() { return pools->GetActivePooledObjects("SpecialAttackBullets"); }
+    // Game times at which shots left, until the firing sequence ends.
+    std::vector<float> Fire(float& endedAt) {
+        std::vector<float> times;
+        const float start = gw->time().time;
+        int seen = Shots();
+        attack->Attack();
+        for (int f = 0; f < 300; ++f) {
+            for (; seen < Shots(); ++seen) times.push_back(gw->time().time - start);
+            if (gw->routines().RunningCount(*attack) == 0) {
+                endedAt = gw->time().time - start;
+                return times;
+            }
+            gw.Frames(1);
+        }
+        endedAt = -1;
+        return times;
+    }
+};
+
+TEST(HelicopterSpecialAttack, SpaceReleasesItOnceAndStartsTheRotors) {
+    Airfield a;
+    rt::Animator& animator = *a.attack->helicopterAnimator;
+    EXPECT_FALSE(a.model->FuselageAnimator->enabled());
+    const glm::quat rotor = a.model->MainRotor->localRotation();
+    a.gw.Frames(5);
+    EXPECT_EQ(a.model->MainRotor->localRotation(), rotor);  // still until Space
+
+    a.PressSpace();
+    EXPECT_TRUE(a.attack->Used);
+    EXPECT_TRUE(animator.IsInState(0, "FlyIn"));
+    EXPECT_TRUE(a.model->FuselageAvialable);
+    EXPECT_TRUE(a.model->FuselageAnimator->enabled());
+    a.PressSpace();
+    EXPECT_FALSE(animator.IsTriggerSet("Activate"));
+    EXPECT_TRUE(animator.IsInState(0, "FlyIn"));
+    // Main rotor about its own y, rear rotor about its own x.
+    const glm::vec3 up = a.model->MainRotor->localRotation() * glm::vec3(0, 1, 0);
+    EXPECT_NEAR(up.y, 1.0f, 1e-4f);
+    EXPECT_NE(a.model->MainRotor->localRotation(), rotor);
+    EXPECT_NE(a.model->RearRotor->localRotation(), glm::quat(1, 0, 0, 0));
+    const glm::vec3 side = a.model->RearRotor->localRotation() * glm::vec3(1, 0, 0);
+    EXPECT_NEAR(side.x, 1.0f, 1e-4f);
+}
+
+TEST(HelicopterSpecialAttack, OneShotPerLiveTargetOneOverFireRateApart) {
+    struct Case {
+        const char* name;
+        std::initializer_list<bool> targets;
+        std::vector<float> shots;
+        float ends;
+    };
+    const Case cases[] = {
+        {"four live targets", {true, true, true, true}, {0, 0.5f, 1.0f, 1.5f}, 2.0f},
+        {"the second is down", {true, false, true}, {0, 0.5f}, 1.0f},
+        {"no targets", {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Airfield a;
+        a.attack->FireRate = 2;
+        a.Targets(c.targets);
+        float ended = 0;
+        const std::vector<float> shots = a.Fire(ended);
+        ASSERT_EQ(shots.size(), c.shots.size());
+        // Each wait ends in the first frame at or after its due time: up to a frame late apiece.
+        constexpr float kFrame = 1.0f / 60.0f;
+        for (size_t i = 0; i < shots.size(); ++i) {
+            EXPECT_GE(shots[i], c.shots[i] - 1e-4f);
+            EXPECT_LE(shots[i], c.shots[i] + static_cast<float>(i) * kFrame + 1e-3f);
+        }
+        EXPECT_GE(ended, c.ends - 1e-4f);
+        EXPECT_LE(ended, c.ends + static_cast<float>(shots.size()) * kFrame + 1e-3f);
+    }
+}
+
+}  // namespace
