@@ -19,7 +19,9 @@ struct Fixture {
     explicit Fixture(int levelCount, const std::string& stored = "") {
         if (!stored.empty()) hm_test::WriteText(gw.data.path() / "Database.txt", stored);
         gw->OnSceneLoaded([this](const std::string& s) { loads.push_back(s); });
-        gw->platform().storage().OnWritten([this](const std::string&) { ++saves; });
+        gw->platform().storage().OnWritten([this](const std::string& file) {
+            if (file == Database::kFileName) ++saves;  // a level's own services may store preferences
+        });
         Database::Instance(*gw);
         saves = 0;
         rt::GameObject& o = gw->CreateObject("LevelManager");
