@@ -3,8 +3,9 @@
 // template) steered into each other, 100 small fast bullets in flight and 20
 // static colliders (walls, pillars, barrels); one 0.02 s step with its contact
 // calls. Beside it, the same bodies as ordinary rigid bodies in a plain Bullet
-// world (continuous collision for the bullets), read for contacts the way a
-// plain Bullet user would.
+// world, read for contacts the way a plain Bullet user would: /1 with Bullet's
+// continuous collision for the bullets, /0 without (bullets then go through
+// walls: escaped_per_step).
 //
 // A bullet that hits anything is fired again at once from the ring around the
 // arena, so the scene stays in a steady state; each measurement starts after
@@ -17,18 +18,17 @@
 //   hits_per_step           bullets that hit something (and were fired again)
 //   escaped_per_step        plain Bullet only: bullets found outside the walls (gone through), fired again
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "alloc_counter.hpp"
 #include "runtime/core/world.hpp"
@@ -111,7 +111,8 @@ struct Shot {
 };
 Shot NthShot(std::uint64_t n) {
     const float a = static_cast<float>(n) * 2.39996f;  // golden angle: spread round the ring
-    return {{11.0f * std::cos(a), 1.6f, 11.0f * std::sin(a)}, static_cast<int>(n % kPlatforms),
+    return {{11.0f * std::cos(a), 1.6f, 11.0f * std::sin(a)},
+            static_cast<int>(n % kPlatforms),
             40.0f + 5.0f * static_cast<float>(n % 5)};
 }
 
@@ -122,7 +123,9 @@ glm::vec3 Toward(const glm::vec3& from, const glm::vec3& to, float speed) {
 }
 
 // Steering as the game does it: a velocity set every physics step.
-glm::vec3 SteerToCentre(const glm::vec3& at) { return Toward({at.x, 0, at.z}, glm::vec3(0.0f), kPlatformSpeed); }
+glm::vec3 SteerToCentre(const glm::vec3& at) {
+    return Toward({at.x, 0, at.z}, glm::vec3(0.0f), kPlatformSpeed);
+}
 
 // The battle through the physics bridge ----------------------------------------
 
@@ -130,7 +133,7 @@ class BridgeBattle;
 
 // What a battle platform's contact handler does: look at the other object's tag and platform.
 class PlatformProbe final : public rt::Component {
-public:
+  public:
     std::uint64_t* calls = nullptr;
     void OnCollisionStay(const rt::Collision& collision) override {
         ++*calls;
@@ -141,16 +144,17 @@ public:
 };
 
 class ShotProbe final : public rt::Component {
-public:
+  public:
     BridgeBattle* battle = nullptr;
     std::uint64_t* calls = nullptr;
     void OnCollisionEnter(const rt::Collision& collision) override;
 };
 
 class BridgeBattle {
-public:
+  public:
     BridgeBattle()
-        : folder_(std::filesystem::temp_directory_path() / ("hexmarch-bench-physics-" + std::to_string(::getpid()))) {
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("hexmarch-bench-physics-" + std::to_string(::getpid()))) {
         rt::WorldOptions options;
         options.contentRoot = HEXMARCH_CONTENT_DIR;
         options.platform.dataFolder = folder_;
@@ -223,13 +227,14 @@ public:
     void Fire(rt::Rigidbody& bullet) {
         const Shot shot = NthShot(shots_++);
         bullet.transform().SetPosition(shot.from);
-        bullet.SetVelocity(Toward(shot.from, platforms_[shot.target]->position() + kSoldierCenter, shot.speed));
+        bullet.SetVelocity(
+            Toward(shot.from, platforms_[shot.target]->position() + kSoldierCenter, shot.speed));
     }
 
     std::uint64_t shots() const { return shots_; }
     std::uint64_t calls() const { return calls_; }
 
-private:
+  private:
     std::filesystem::path folder_;
     std::unique_ptr<rt::World> world_;
     rt::PhysicsWorld* physics_ = nullptr;
@@ -254,7 +259,8 @@ void BM_PhysicsStepBattle(benchmark::State& state) {
     for (auto _ : state) battle.Step();
     hm_bench::ReportAllocationsPerIteration(state, before, "allocs_per_step");
     const double steps = static_cast<double>(state.iterations());
-    state.counters["bullet_allocs_per_step"] = static_cast<double>(g_bulletAllocations.load() - bulletBefore) / steps;
+    state.counters["bullet_allocs_per_step"] =
+        static_cast<double>(g_bulletAllocations.load() - bulletBefore) / steps;
     state.counters["contact_calls_per_step"] = static_cast<double>(battle.calls() - calls) / steps;
     state.counters["hits_per_step"] = static_cast<double>(battle.shots() - shots) / steps;
 }
@@ -283,7 +289,7 @@ void BM_PhysicsStepBattlePlainBullet(benchmark::State& state) {
                     Toward(shot.from, scene.Position(platforms[shot.target]) + kSoldierCenter, shot.speed));
     };
     for (int i = 0; i < kBullets; ++i) {
-        const int body = scene.AddBullet(glm::vec3(0.0f), kBulletRadius, kBulletMass);
+        const int body = scene.AddBullet(glm::vec3(0.0f), kBulletRadius, kBulletMass, state.range(0) != 0);
         if (static_cast<int>(isBullet.size()) <= body) isBullet.resize(body + 1, 0);
         isBullet[body] = 1;
         fire(body);
@@ -314,10 +320,12 @@ void BM_PhysicsStepBattlePlainBullet(benchmark::State& state) {
     for (auto _ : state) step();
     hm_bench::ReportAllocationsPerIteration(state, before, "allocs_per_step");
     const double steps = static_cast<double>(state.iterations());
-    state.counters["bullet_allocs_per_step"] = static_cast<double>(g_bulletAllocations.load() - bulletBefore) / steps;
-    state.counters["hits_per_step"] = static_cast<double>(shots - shotsBefore - (escaped - escapedBefore)) / steps;
+    state.counters["bullet_allocs_per_step"] =
+        static_cast<double>(g_bulletAllocations.load() - bulletBefore) / steps;
+    state.counters["hits_per_step"] =
+        static_cast<double>(shots - shotsBefore - (escaped - escapedBefore)) / steps;
     state.counters["escaped_per_step"] = static_cast<double>(escaped - escapedBefore) / steps;
 }
-BENCHMARK(BM_PhysicsStepBattlePlainBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepBattlePlainBullet)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

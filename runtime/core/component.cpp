@@ -37,7 +37,8 @@ void Component::StopAllRoutines() { owner_->world().routines().StopAll(*this); }
 
 void Component::Invoke(std::string_view operation, float delay) {
     if (!owner_->activeInHierarchy()) return;
-    owner_->world().routines().Schedule(*this, std::string(operation), delay);
+    if (!owner_->world().routines().Schedule(*this, operation, delay))
+        log().Warning("Nothing scheduled: " + type_->name + " declares no operation \"" + std::string(operation) + "\"");
 }
 
 void Component::CancelInvoke(std::string_view operation) { owner_->world().routines().Cancel(*this, operation); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/component.hpp"
+#include "runtime/schema/declaration.hpp"
 
 namespace rt {
 
@@ -97,17 +98,21 @@ size_t RoutineScheduler::RunningCount(const Component& owner) const {
     }));
 }
 
-void RoutineScheduler::Schedule(Component& owner, std::string operation, float delay) {
-    calls_.push_back(ScheduledCall{&owner, std::move(operation), static_cast<double>(time_.time) + delay,
-                                   time_.frameCount, nextSequence_++, false});
+bool RoutineScheduler::Schedule(Component& owner, std::string_view operation, float delay) {
+    // Looked up once here, so firing needs no string and no allocation.
+    const OperationInfo* op = owner.type().FindOperation(operation);
+    if (op == nullptr) return false;
+    calls_.push_back(ScheduledCall{&owner, op, static_cast<double>(time_.time) + delay, time_.frameCount,
+                                   nextSequence_++, false});
+    return true;
 }
 
 void RoutineScheduler::Cancel(const Component& owner, std::string_view operation) {
     for (auto& call : calls_) {
-        if (call.owner == &owner && call.operation == operation) call.cancelled = true;
+        if (call.owner == &owner && call.operation->name == operation) call.cancelled = true;
     }
     for (auto& call : dueBuffer_) {
-        if (call.owner == &owner && call.operation == operation) call.cancelled = true;
+        if (call.owner == &owner && call.operation->name == operation) call.cancelled = true;
     }
 }
 
@@ -122,7 +127,7 @@ void RoutineScheduler::CancelAll(const Component& owner) {
 
 bool RoutineScheduler::IsScheduled(const Component& owner, std::string_view operation) const {
     return std::any_of(calls_.begin(), calls_.end(), [&](const ScheduledCall& c) {
-        return c.owner == &owner && !c.cancelled && c.operation == operation;
+        return c.owner == &owner && !c.cancelled && c.operation->name == operation;
     });
 }
 
@@ -171,9 +176,7 @@ void RoutineScheduler::RunDue() {
     });
     for (size_t i = 0; i < dueBuffer_.size(); ++i) {
         if (dueBuffer_[i].cancelled) continue;
-        Component* owner = dueBuffer_[i].owner;
-        std::string operation = dueBuffer_[i].operation;
-        owner->CallOperation(operation);
+        dueBuffer_[i].operation->call(*dueBuffer_[i].owner, 0);
     }
     dueBuffer_.clear();
     --running_;

@@ -12,6 +12,7 @@ namespace rt {
 
 class Component;
 class GameObject;
+struct OperationInfo;
 
 using RoutineId = uint64_t;
 
@@ -45,7 +46,9 @@ public:
     bool IsRunning(RoutineId id) const;
     size_t RunningCount(const Component& owner) const;
 
-    void Schedule(Component& owner, std::string operation, float delay);
+    // Schedules a declared operation of the owner's type; false (nothing
+    // scheduled) when the type declares none of that name.
+    bool Schedule(Component& owner, std::string_view operation, float delay);
     void Cancel(const Component& owner, std::string_view operation);
     void CancelAll(const Component& owner);
     bool IsScheduled(const Component& owner, std::string_view operation) const;
@@ -59,7 +62,7 @@ public:
 private:
     struct ScheduledCall {
         Component* owner;
-        std::string operation;
+        const OperationInfo* operation;  // lives in the type registry for the World's lifetime
         double due;
         int64_t scheduledFrame;
         uint64_t sequence;

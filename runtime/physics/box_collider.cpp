@@ -13,7 +13,9 @@ ColliderGeometry BoxCollider::geometry() const {
 }
 
 void BoxCollider::Declare(Declaration<BoxCollider>& d) {
-    d.Field("isTrigger", &BoxCollider::isTrigger).Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+    d.Field("isTrigger", &BoxCollider::isTrigger)
+        .Field("center", &BoxCollider::center)
+        .Field("size", &BoxCollider::size);
 }
 
 }  // namespace rt

@@ -7,7 +7,7 @@ template <class T>
 class Declaration;
 
 class BoxCollider final : public Collider {
-public:
+  public:
     glm::vec3 size{1.0f};  // full extents along the object's local axes
 
     ColliderGeometry geometry() const override;

@@ -31,7 +31,7 @@ struct ColliderGeometry {
 };
 
 class Collider : public Component {
-public:
+  public:
     bool isTrigger = false;
     glm::vec3 center{0.0f};  // shape centre in the object's local space
 
@@ -40,11 +40,11 @@ public:
     // The enabled Rigidbody nearest up the hierarchy (this object first), or none.
     Rigidbody* attachedRigidbody() const;
 
-protected:
+  protected:
     void OnEnable() final;
     void OnDisable() final;
 
-private:
+  private:
     friend class detail::PhysicsScene;
     int physicsSlot_ = -1;
     uint64_t physicsSerial_ = 0;  // order in which colliders first met the physics world

@@ -9,7 +9,7 @@ class Declaration;
 // A flat-ended cylinder standing on the object's local y axis (the hexagon
 // platforms' stand-in).
 class CylinderCollider final : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 1.0f;
 

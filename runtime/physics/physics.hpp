@@ -10,7 +10,7 @@ class Collider;
 class World;
 
 class Physics {
-public:
+  public:
     Physics() = delete;
 
     // While ignored, the two colliders never collide and nothing about them

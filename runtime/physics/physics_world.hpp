@@ -16,9 +16,8 @@
 // is disabled, its object deactivated or destroyed, or the pair is ignored,
 // its contacts end silently (no exit call), also for calls still due in the
 // same step.
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 #include "runtime/core/frame_system.hpp"
 
@@ -30,7 +29,7 @@ class PhysicsScene;
 }
 
 class PhysicsWorld final : public FrameSystem {
-public:
+  public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -46,7 +45,7 @@ public:
     detail::PhysicsScene& scene() { return *scene_; }
     const detail::PhysicsScene& scene() const { return *scene_; }
 
-private:
+  private:
     std::unique_ptr<detail::PhysicsScene> scene_;
 };
 

@@ -24,7 +24,7 @@ class PhysicsScene;
 }
 
 class Rigidbody final : public Component {
-public:
+  public:
     float mass = 1.0f;
     float drag = 0.0f;          // each step velocity is divided by (1 + drag × step)
     float angularDrag = 0.05f;  // the same for spin
@@ -48,11 +48,11 @@ public:
 
     static void Declare(Declaration<Rigidbody>& d);
 
-protected:
+  protected:
     void OnEnable() final;
     void OnDisable() final;
 
-private:
+  private:
     friend class detail::PhysicsScene;
     glm::vec3 velocity_{0.0f};
     glm::vec3 angularVelocity_{0.0f};

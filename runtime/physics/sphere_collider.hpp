@@ -8,7 +8,7 @@ class Declaration;
 
 // Under a non-uniform scale the radius follows the largest axis.
 class SphereCollider final : public Collider {
-public:
+  public:
     float radius = 0.5f;
 
     ColliderGeometry geometry() const override;

@@ -54,9 +54,11 @@ int BulletReferenceScene::AddStaticCylinder(const glm::vec3& position, float rad
 }
 
 int BulletReferenceScene::AddPlatform(const ReferencePlatform& p) {
-    impl_->shapes.push_back(std::make_unique<btCylinderShape>(btVector3(p.radius, p.height * 0.5f, p.radius)));
+    impl_->shapes.push_back(
+        std::make_unique<btCylinderShape>(btVector3(p.radius, p.height * 0.5f, p.radius)));
     btCollisionShape* cylinder = impl_->shapes.back().get();
-    impl_->shapes.push_back(std::make_unique<btCapsuleShape>(p.soldierRadius, p.soldierHeight - 2 * p.soldierRadius));
+    impl_->shapes.push_back(
+        std::make_unique<btCapsuleShape>(p.soldierRadius, p.soldierHeight - 2 * p.soldierRadius));
     btCollisionShape* soldier = impl_->shapes.back().get();
     auto compound = std::make_unique<btCompoundShape>(false, 2);
     btTransform at = btTransform::getIdentity();
@@ -75,12 +77,14 @@ int BulletReferenceScene::AddPlatform(const ReferencePlatform& p) {
     return index;
 }
 
-int BulletReferenceScene::AddBullet(const glm::vec3& position, float radius, float mass) {
+int BulletReferenceScene::AddBullet(const glm::vec3& position, float radius, float mass, bool continuous) {
     impl_->shapes.push_back(std::make_unique<btSphereShape>(radius));
     const int index = impl_->Add(impl_->shapes.back().get(), mass, position);
-    btRigidBody& body = *impl_->bodies[index];
-    body.setCcdMotionThreshold(radius);
-    body.setCcdSweptSphereRadius(radius * 0.8f);
+    if (continuous) {
+        btRigidBody& body = *impl_->bodies[index];
+        body.setCcdMotionThreshold(radius);
+        body.setCcdSweptSphereRadius(radius * 0.8f);
+    }
     return index;
 }
 
@@ -110,7 +114,8 @@ void BulletReferenceScene::Step(float dt, std::vector<int>& touching) {
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = impl_->dispatcher.getManifoldByIndexInternal(i);
         bool touches = false;
-        for (int p = 0; p < m->getNumContacts() && !touches; ++p) touches = m->getContactPoint(p).getDistance() <= 0.01f;
+        for (int p = 0; p < m->getNumContacts() && !touches; ++p)
+            touches = m->getContactPoint(p).getDistance() <= 0.01f;
         if (!touches) continue;
         for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) {
             const int index = o->getUserIndex();

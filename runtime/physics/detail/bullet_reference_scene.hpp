@@ -1,6 +1,6 @@
 #pragma once
-// A plain Bullet world with ordinary rigid bodies only (continuous collision
-// for the small fast ones): the yardstick the battle benchmark measures the
+// A plain Bullet world with ordinary rigid bodies only (optionally Bullet's
+// continuous collision for the small fast ones): the yardstick the battle benchmark measures the
 // physics bridge against. No game or runtime objects; nothing ships using it.
 #include <glm/vec3.hpp>
 #include <memory>
@@ -21,7 +21,7 @@ struct ReferencePlatform {
 };
 
 class BulletReferenceScene {
-public:
+  public:
     BulletReferenceScene();
     ~BulletReferenceScene();
     BulletReferenceScene(const BulletReferenceScene&) = delete;
@@ -31,8 +31,8 @@ public:
     int AddStaticCylinder(const glm::vec3& position, float radius, float height);
     // Height and turning locked, no gravity.
     int AddPlatform(const ReferencePlatform& platform);
-    // No gravity, continuous collision.
-    int AddBullet(const glm::vec3& position, float radius, float mass);
+    // No gravity; Bullet's continuous collision when `continuous`.
+    int AddBullet(const glm::vec3& position, float radius, float mass, bool continuous);
 
     void Place(int body, const glm::vec3& position, const glm::vec3& velocity);
     void SetVelocity(int body, const glm::vec3& velocity);
@@ -41,7 +41,7 @@ public:
     // One step; `touching` receives each body that touches another after it, once.
     void Step(float dt, std::vector<int>& touching);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

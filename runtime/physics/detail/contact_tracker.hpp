@@ -18,10 +18,10 @@ struct ContactEnd {
 struct Contact {
     ContactEnd lo, hi;  // lo.serial < hi.serial once added
     bool trigger = false;
-    float distance = 0;                 // negative when penetrating; the deepest point's
+    float distance = 0;  // negative when penetrating; the deepest point's
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f};             // from hi towards lo
-    glm::vec3 relativeVelocity{0.0f};   // hi's velocity minus lo's
+    glm::vec3 normal{0.0f};            // from hi towards lo
+    glm::vec3 relativeVelocity{0.0f};  // hi's velocity minus lo's
 };
 
 enum class ContactPhase : uint8_t { Enter, Stay, Exit };
@@ -32,7 +32,7 @@ struct ContactEvent {
 };
 
 class ContactTracker {
-public:
+  public:
     void BeginStep() { current_.clear(); }
     // `normal` points from b towards a; `relativeVelocity` is b's minus a's.
     void Add(const ContactEnd& a, const ContactEnd& b, bool trigger, float distance, const glm::vec3& point,
@@ -46,7 +46,7 @@ public:
 
     size_t touchingCount() const { return previous_.size(); }
 
-private:
+  private:
     void SortCurrent();
     std::vector<Contact> previous_;
     std::vector<Contact> current_;

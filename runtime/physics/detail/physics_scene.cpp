@@ -43,11 +43,13 @@ std::unique_ptr<btConvexShape> MakeShape(const ShapeDims& d) {
 }
 
 glm::vec3 LinearFactor(const RigidbodyConstraints& c) {
-    return {c.freezePositionX ? 0.0f : 1.0f, c.freezePositionY ? 0.0f : 1.0f, c.freezePositionZ ? 0.0f : 1.0f};
+    return {c.freezePositionX ? 0.0f : 1.0f, c.freezePositionY ? 0.0f : 1.0f,
+            c.freezePositionZ ? 0.0f : 1.0f};
 }
 
 glm::vec3 AngularFactor(const RigidbodyConstraints& c) {
-    return {c.freezeRotationX ? 0.0f : 1.0f, c.freezeRotationY ? 0.0f : 1.0f, c.freezeRotationZ ? 0.0f : 1.0f};
+    return {c.freezeRotationX ? 0.0f : 1.0f, c.freezeRotationY ? 0.0f : 1.0f,
+            c.freezeRotationZ ? 0.0f : 1.0f};
 }
 
 int Depth(const GameObject& o) {
@@ -86,7 +88,7 @@ struct CandidateCollector final : btBroadphaseAabbCallback {
 // Hands the freshly found contacts over before the solver runs, so ignored
 // pairs can be emptied and never push.
 class PhysicsScene::BridgeWorld final : public btDiscreteDynamicsWorld {
-public:
+  public:
     BridgeWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                 btCollisionConfiguration* configuration, PhysicsScene& scene)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), scene_(scene) {}
@@ -96,7 +98,7 @@ public:
         scene_.CollectBulletContacts();
     }
 
-private:
+  private:
     PhysicsScene& scene_;
 };
 
@@ -204,7 +206,8 @@ void PhysicsScene::ForgetObject(GameObject& object) {
             RemoveCollider(*collider);
             const uint64_t serial = collider->physicsSerial_;
             if (serial != 0)
-                std::erase_if(ignored_, [serial](const auto& p) { return p.first == serial || p.second == serial; });
+                std::erase_if(ignored_,
+                              [serial](const auto& p) { return p.first == serial || p.second == serial; });
         } else if (auto* body = dynamic_cast<Rigidbody*>(component.get())) {
             RemoveBody(*body);
         }
@@ -284,8 +287,8 @@ PhysicsScene::Party PhysicsScene::PartyOf(const btCollisionObject& object) const
 }
 
 bool PhysicsScene::MayMeet(const Party& a, const Party& b) const {
-    if (a.body < 0 && b.body < 0) return false;  // two static colliders
-    if (a.body == b.body) return false;          // parts of one body
+    if (a.body < 0 && b.body < 0) return false;                              // two static colliders
+    if (a.body == b.body) return false;                                      // parts of one body
     if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;  // nothing to push, nothing told
     return true;
 }
@@ -369,7 +372,8 @@ void PhysicsScene::PollColliders() {
         const uint64_t version = t.version();
         if (version == rec.version) continue;
         rec.version = version;
-        const BodyRecord* body = rec.body >= 0 && bodies_[rec.body].rb != nullptr ? &bodies_[rec.body] : nullptr;
+        const BodyRecord* body =
+            rec.body >= 0 && bodies_[rec.body].rb != nullptr ? &bodies_[rec.body] : nullptr;
         // Moving with its body changes nothing about a collider; moving on its
         // own (or being re-parented) may change its scale or its body.
         const uint64_t rel = version - (body != nullptr ? body->currentVersion : 0);
@@ -380,7 +384,8 @@ void PhysicsScene::PollColliders() {
                 MarkColliderDirty(static_cast<int>(i));
                 continue;
             }
-            const bool onBodyObject = body != nullptr && body->rb != nullptr && &body->rb->gameObject() == &c.gameObject();
+            const bool onBodyObject =
+                body != nullptr && body->rb != nullptr && &body->rb->gameObject() == &c.gameObject();
             if (!onBodyObject && ResolveOwner(c) != rec.body) {
                 MarkColliderDirty(static_cast<int>(i));
                 continue;
@@ -589,7 +594,8 @@ void PhysicsScene::PlaceCollider(int slot) {
         BuildStandalone(rec);
         rec.object->setUserIndex(slot);
         rec.object->setUserIndex2(kStandaloneTag);
-        world_->addCollisionObject(rec.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        world_->addCollisionObject(rec.object.get(), btBroadphaseProxy::DefaultFilter,
+                                   btBroadphaseProxy::AllFilter);
     } else {
         bodies_[rec.body].children.push_back(slot);  // the body is rebuilding
         rec.presence = Presence::Child;
@@ -678,7 +684,8 @@ void PhysicsScene::BuildBody(int slot) {
     rec.body = std::make_unique<btRigidBody>(info);
     btRigidBody& body = *rec.body;
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (rec.kinematic) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (rec.kinematic)
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     // No sleeping: a resting body keeps reporting its contacts.
     body.forceActivationState(DISABLE_DEACTIVATION);
     body.setUserIndex(slot);
@@ -733,7 +740,8 @@ void PhysicsScene::ApplyInputs(float dt) {
             body.setAngularVelocity(ToBt(rb.angularVelocity_ * AngularFactor(rec.constraints)));
         rb.velocitySet_ = rb.angularVelocitySet_ = false;
         if (rb.drag > 0.0f) body.setLinearVelocity(body.getLinearVelocity() / (1.0f + rb.drag * dt));
-        if (rb.angularDrag > 0.0f) body.setAngularVelocity(body.getAngularVelocity() / (1.0f + rb.angularDrag * dt));
+        if (rb.angularDrag > 0.0f)
+            body.setAngularVelocity(body.getAngularVelocity() / (1.0f + rb.angularDrag * dt));
         if (rb.force_ != glm::vec3(0.0f)) {
             body.applyCentralForce(ToBt(rb.force_));
             rb.force_ = glm::vec3(0.0f);
@@ -741,7 +749,8 @@ void PhysicsScene::ApplyInputs(float dt) {
         const btTransform& t = body.getWorldTransform();
         rec.prePosition = ToGlm(t.getOrigin());
         rec.preBasis = t.getBasis();
-        const float speed = body.getLinearVelocity().length() + body.getTotalForce().length() * body.getInvMass() * dt +
+        const float speed = body.getLinearVelocity().length() +
+                            body.getTotalForce().length() * body.getInvMass() * dt +
                             glm::length(gravity_) * dt;
         maxBodyMotion_ = std::max(maxBodyMotion_, speed * dt);
     }
@@ -749,7 +758,8 @@ void PhysicsScene::ApplyInputs(float dt) {
 
 void PhysicsScene::MoveSweptBodies(float dt) {
     bool anySwept = false;
-    for (const BodyRecord& rec : bodies_) anySwept = anySwept || (rec.rb != nullptr && rec.mode == BodyMode::Swept);
+    for (const BodyRecord& rec : bodies_)
+        anySwept = anySwept || (rec.rb != nullptr && rec.mode == BodyMode::Swept);
     // Sweeps read the broadphase: bring the moving bodies' bounds up to date.
     if (anySwept) {
         world_->updateAabbs();
@@ -800,14 +810,16 @@ void PhysicsScene::SweepBody(BodyRecord& rec, Rigidbody& rb, float dt) {
         const glm::vec3 relative = motion - otherVelocity * dt;
         // Cheap first: does the path come within reach of the shape's bounding sphere?
         const glm::vec3 toShape = other.placed.position - center;
-        const float along = std::clamp(glm::dot(toShape, relative) / std::max(glm::dot(relative, relative), 1e-12f), 0.0f, 1.0f);
+        const float along = std::clamp(
+            glm::dot(toShape, relative) / std::max(glm::dot(relative, relative), 1e-12f), 0.0f, 1.0f);
         const float reach = other.boundingRadius + radius + kTouchTolerance;
         const glm::vec3 miss = toShape - relative * along;
         if (glm::dot(miss, miss) > reach * reach) return;
         if (IgnoredSerials(sphere.serial, other.serial)) return;
         SweepHit hit;
         if (!SweepSphere(other.placed, center, relative, radius, hit)) return;
-        if (hit.fraction > best.fraction || (hit.fraction == best.fraction && other.serial > best.serial)) return;
+        if (hit.fraction > best.fraction || (hit.fraction == best.fraction && other.serial > best.serial))
+            return;
         best.fraction = hit.fraction;
         best.slot = slot;
         best.serial = other.serial;
@@ -842,11 +854,12 @@ void PhysicsScene::SweepBody(BodyRecord& rec, Rigidbody& rb, float dt) {
         if (object->getUserIndex2() != kStandaloneTag) continue;
         const int index = object->getUserIndex();
         const ColliderRecord& other = colliders_[index];
-        if (!other.trigger || !MayMeet(self, PartyOf(other)) || IgnoredSerials(sphere.serial, other.serial)) continue;
+        if (!other.trigger || !MayMeet(self, PartyOf(other)) || IgnoredSerials(sphere.serial, other.serial))
+            continue;
         SweepHit hit;
         if (SweepSphere(other.placed, center, travel, radius, hit))
-            tracker_.Add(EndOf(sphereSlot), EndOf(index), true, hit.startsInside ? -kSolidTouch : 0.0f, hit.point,
-                         hit.normal, -velocity);
+            tracker_.Add(EndOf(sphereSlot), EndOf(index), true, hit.startsInside ? -kSolidTouch : 0.0f,
+                         hit.point, hit.normal, -velocity);
     }
     rec.position = end - rec.rotation * sphere.localPosition;
 }
@@ -883,7 +896,8 @@ void PhysicsScene::CollectBulletContacts() {
         const btVector3 at = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
         const glm::vec3 va = VelocityAt(*manifold->getBody0(), at);
         const glm::vec3 vb = VelocityAt(*manifold->getBody1(), at);
-        tracker_.Add(EndOf(a), EndOf(b), trigger, distance, ToGlm(at), ToGlm(point.m_normalWorldOnB), vb - va);
+        tracker_.Add(EndOf(a), EndOf(b), trigger, distance, ToGlm(at), ToGlm(point.m_normalWorldOnB),
+                     vb - va);
     }
 }
 
@@ -945,14 +959,16 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
     // The collider's object, and the object of its Rigidbody when that is another one.
     GameObject* receivers[2] = {&selfCollider.gameObject(), nullptr};
     const int selfBody = colliders_[self.slot].body;
-    if (selfBody >= 0 && bodies_[selfBody].rb != nullptr && &bodies_[selfBody].rb->gameObject() != receivers[0])
+    if (selfBody >= 0 && bodies_[selfBody].rb != nullptr &&
+        &bodies_[selfBody].rb->gameObject() != receivers[0])
         receivers[1] = &bodies_[selfBody].rb->gameObject();
 
     Collision collision;
     collision.collider = &otherCollider;
     const int otherBody = colliders_[other.slot].body;
-    collision.gameObject = otherBody >= 0 && bodies_[otherBody].rb != nullptr ? &bodies_[otherBody].rb->gameObject()
-                                                                              : &otherCollider.gameObject();
+    collision.gameObject = otherBody >= 0 && bodies_[otherBody].rb != nullptr
+                               ? &bodies_[otherBody].rb->gameObject()
+                               : &otherCollider.gameObject();
     collision.point = c.point;
     collision.normal = loReceives ? c.normal : -c.normal;
     collision.relativeVelocity = loReceives ? c.relativeVelocity : -c.relativeVelocity;
@@ -967,15 +983,27 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
             if (!component->isActiveAndEnabled()) continue;
             if (c.trigger) {
                 switch (event.phase) {
-                    case ContactPhase::Enter: component->OnTriggerEnter(otherCollider); break;
-                    case ContactPhase::Stay: component->OnTriggerStay(otherCollider); break;
-                    case ContactPhase::Exit: component->OnTriggerExit(otherCollider); break;
+                    case ContactPhase::Enter:
+                        component->OnTriggerEnter(otherCollider);
+                        break;
+                    case ContactPhase::Stay:
+                        component->OnTriggerStay(otherCollider);
+                        break;
+                    case ContactPhase::Exit:
+                        component->OnTriggerExit(otherCollider);
+                        break;
                 }
             } else {
                 switch (event.phase) {
-                    case ContactPhase::Enter: component->OnCollisionEnter(collision); break;
-                    case ContactPhase::Stay: component->OnCollisionStay(collision); break;
-                    case ContactPhase::Exit: component->OnCollisionExit(collision); break;
+                    case ContactPhase::Enter:
+                        component->OnCollisionEnter(collision);
+                        break;
+                    case ContactPhase::Stay:
+                        component->OnCollisionStay(collision);
+                        break;
+                    case ContactPhase::Exit:
+                        component->OnCollisionExit(collision);
+                        break;
                 }
             }
         }
@@ -984,8 +1012,8 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
 
 // Queries ---------------------------------------------------------------------
 
-bool PhysicsScene::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           bool hitTriggers) {
+bool PhysicsScene::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, bool hitTriggers) {
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !(maxDistance > 0.0f)) return false;
     Refresh();

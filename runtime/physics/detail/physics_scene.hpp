@@ -29,7 +29,7 @@ struct RaycastHit;
 namespace rt::detail {
 
 class PhysicsScene {
-public:
+  public:
     PhysicsScene();
     ~PhysicsScene();
     PhysicsScene(const PhysicsScene&) = delete;
@@ -51,7 +51,7 @@ public:
     const glm::vec3& gravity() const { return gravity_; }
     void SetGravity(const glm::vec3& gravity);
 
-private:
+  private:
     class BridgeWorld;
     struct PairFilter;
 

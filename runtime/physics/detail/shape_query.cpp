@@ -19,7 +19,8 @@ glm::vec3 Axis(int index) {
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 // From a point `p` to the sphere of `radius` around `c`, in the shape's frame.
-SurfacePoint FromSphere(const glm::vec3& p, const glm::vec3& c, float radius, const glm::vec3& fallbackNormal) {
+SurfacePoint FromSphere(const glm::vec3& p, const glm::vec3& c, float radius,
+                        const glm::vec3& fallbackNormal) {
     glm::vec3 d = p - c;
     float length = glm::length(d);
     glm::vec3 n = length > 1e-12f ? d / length : fallbackNormal;
@@ -196,8 +197,8 @@ void ShapeBounds(const PlacedShape& shape, glm::vec3& lo, glm::vec3& hi) {
         case ColliderShape::Cylinder: {
             const glm::vec3 a = r[1];
             for (int i = 0; i < 3; ++i)
-                extent[i] = std::fabs(a[i]) * d.halfHeight +
-                            d.radius * std::sqrt(std::max(0.0f, 1.0f - a[i] * a[i]));
+                extent[i] =
+                    std::fabs(a[i]) * d.halfHeight + d.radius * std::sqrt(std::max(0.0f, 1.0f - a[i] * a[i]));
             break;
         }
     }

@@ -21,7 +21,8 @@ TEST(PhysicsContacts, TriggerBeginsOncePerEntryPersistsEachStepAndBeginsAgainAft
     hm_test::TestWorld tw;
     hm_test::Thing gate = MakeBox(*tw, "gate", {.trigger = true}, journal);
     gate.object->SetTag("Finish");
-    hm_test::Thing squad = MakeSphere(*tw, "squad", {.body = Body::Kinematic, .position = {-3, 0, 0}}, journal);
+    hm_test::Thing squad =
+        MakeSphere(*tw, "squad", {.body = Body::Kinematic, .position = {-3, 0, 0}}, journal);
 
     std::string seenTag;
     struct TagReader : rt::Component {
@@ -63,11 +64,17 @@ TEST(PhysicsContacts, ReportsNeedABodyOnOneSideAndSolidContactsADynamicOne) {
         {"static trigger, static trigger", {.trigger = true}, {.trigger = true}, ""},
         {"static trigger, kinematic solid", {.trigger = true}, {.body = Body::Kinematic}, "a:TriggerEnter b"},
         {"static trigger, dynamic solid", {.trigger = true}, {.body = Body::Dynamic}, "a:TriggerEnter b"},
-        {"kinematic trigger, static solid", {.body = Body::Kinematic, .trigger = true}, {}, "a:TriggerEnter b"},
+        {"kinematic trigger, static solid",
+         {.body = Body::Kinematic, .trigger = true},
+         {},
+         "a:TriggerEnter b"},
         {"static solid, kinematic solid", {}, {.body = Body::Kinematic}, ""},
         {"kinematic solid, kinematic solid", {.body = Body::Kinematic}, {.body = Body::Kinematic}, ""},
         {"static solid, dynamic solid", {}, {.body = Body::Dynamic}, "a:CollisionEnter b"},
-        {"kinematic solid, dynamic solid", {.body = Body::Kinematic}, {.body = Body::Dynamic}, "a:CollisionEnter b"},
+        {"kinematic solid, dynamic solid",
+         {.body = Body::Kinematic},
+         {.body = Body::Dynamic},
+         "a:CollisionEnter b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +126,8 @@ TEST(PhysicsContacts, IgnoredPairsNeverCollideNorReport) {
     hm_test::TestWorld tw;
     hm_test::Thing left = MakeSphere(*tw, "left", {.body = Body::Dynamic, .position = {-1, 0, 0}}, journal);
     hm_test::Thing right = MakeSphere(*tw, "right", {.body = Body::Dynamic, .position = {1, 0, 0}}, journal);
-    hm_test::Thing zone = MakeBox(*tw, "zone", {.trigger = true, .position = {0, 0, 0}}, journal, {0.5f, 5, 5});
+    hm_test::Thing zone =
+        MakeBox(*tw, "zone", {.trigger = true, .position = {0, 0, 0}}, journal, {0.5f, 5, 5});
     rt::Physics::IgnoreCollision(*left.collider, *right.collider);
     rt::Physics::IgnoreCollision(*zone.collider, *left.collider);
     EXPECT_TRUE(rt::Physics::GetIgnoreCollision(*right.collider, *left.collider));
@@ -148,6 +156,15 @@ TEST(PhysicsContacts, IgnoredPairsNeverCollideNorReport) {
     rt::Physics::IgnoreCollision(*zone.collider, *right.collider, false);
     PhysicsSteps(*tw);
     EXPECT_EQ(journal, (Journal{"right:TriggerEnter zone", "zone:TriggerEnter right"}));
+
+    // Ignored while one side is still inactive, as at a hand-over: it holds once both are live.
+    journal.clear();
+    hm_test::Thing late = MakeSphere(*tw, "late", {.body = Body::Dynamic, .position = {0, 2, 0}}, journal);
+    late.object->SetActive(false);
+    rt::Physics::IgnoreCollision(*zone.collider, *late.collider);
+    late.object->SetActive(true);
+    PhysicsSteps(*tw, 2);
+    for (const std::string& line : journal) EXPECT_EQ(line.find("late"), std::string::npos) << line;
 }
 
 // Switching a party off by either means ends its contacts silently and hides it.
@@ -178,7 +195,8 @@ TEST(PhysicsContacts, DeactivatedObjectsAndDisabledCollidersTakePartInNothing) {
         PhysicsSteps(*tw, 3);
         EXPECT_TRUE(journal.empty()) << journal.front();
         rt::RaycastHit hit;
-        EXPECT_FALSE(rt::Physics::Raycast(*tw, {0, 5, 0}, {0, -1, 0}, 10, hit) && hit.collider == ball.collider);
+        EXPECT_FALSE(rt::Physics::Raycast(*tw, {0, 5, 0}, {0, -1, 0}, 10, hit) &&
+                     hit.collider == ball.collider);
 
         c.on(ball);
         PhysicsSteps(*tw);
@@ -191,8 +209,9 @@ TEST(PhysicsContacts, TheBodysObjectHearsItsChildrensContacts) {
     Journal journal;
     hm_test::TestWorld tw;
     hm_test::Thing platform = MakeBox(*tw, "platform", {.body = Body::Dynamic}, journal, {2, 0.2f, 2});
-    hm_test::Thing soldier = MakeSphere(
-        *tw, "soldier", {.position = {0.8f, 0.6f, 0}, .parent = &platform.object->transform()}, journal, 0.3f);
+    hm_test::Thing soldier =
+        MakeSphere(*tw, "soldier", {.position = {0.8f, 0.6f, 0}, .parent = &platform.object->transform()},
+                   journal, 0.3f);
     soldier.object->SetTag("Soldier");
     MakeBox(*tw, "zone", {.trigger = true, .position = {1.5f, 0.8f, 0}}, journal);
     hm_test::Thing post = MakeBox(*tw, "post", {.position = {-1.4f, 0, 0}}, journal, {1, 1, 1});
@@ -201,9 +220,12 @@ TEST(PhysicsContacts, TheBodysObjectHearsItsChildrensContacts) {
     PhysicsSteps(*tw);
     const Journal expected = {
         // The platform's own box touches the post; the post hears the platform box.
-        "platform:CollisionEnter post", "post:CollisionEnter platform",
+        "platform:CollisionEnter post",
+        "post:CollisionEnter platform",
         // The soldier's sphere is in the zone; the soldier and the platform both hear it.
-        "soldier:TriggerEnter zone", "platform:TriggerEnter zone", "zone:TriggerEnter soldier",
+        "soldier:TriggerEnter zone",
+        "platform:TriggerEnter zone",
+        "zone:TriggerEnter soldier",
     };
     EXPECT_EQ(journal, expected);
     ASSERT_EQ(post.journal->collisions.size(), 1u);
@@ -246,9 +268,10 @@ TEST(PhysicsContacts, RunsRepeatExactly) {
         MakeBox(*tw, "floor", {}, journal, {20, 1, 20});
         std::vector<hm_test::Thing> boxes;
         for (int i = 0; i < 8; ++i) {
-            hm_test::Thing box = MakeBox(*tw, "box" + std::to_string(i),
-                                         {.body = Body::Dynamic, .position = {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)}},
-                                         journal, glm::vec3(0.8f));
+            hm_test::Thing box = MakeBox(
+                *tw, "box" + std::to_string(i),
+                {.body = Body::Dynamic, .position = {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)}},
+                journal, glm::vec3(0.8f));
             box.body->useGravity = true;
             box.object->transform().SetEulerAngles({0, 17.0f * i, 0});
             boxes.push_back(box);
@@ -277,7 +300,8 @@ TEST(PhysicsContacts, HandlersMayChangeTheSceneWhileContactsAreDelivered) {
     hm_test::TestWorld tw;
     hm_test::Thing mine = MakeBox(*tw, "mine", {.trigger = true}, journal, glm::vec3(3.0f));
     hm_test::Thing truck = MakeSphere(*tw, "truck", {.body = Body::Kinematic}, journal);
-    hm_test::Thing bike = MakeSphere(*tw, "bike", {.body = Body::Kinematic, .position = {0.5f, 0, 0}}, journal);
+    hm_test::Thing bike =
+        MakeSphere(*tw, "bike", {.body = Body::Kinematic, .position = {0.5f, 0, 0}}, journal);
 
     struct Blast : rt::Component {
         hm_test::Thing* truck = nullptr;
@@ -298,11 +322,12 @@ TEST(PhysicsContacts, HandlersMayChangeTheSceneWhileContactsAreDelivered) {
     PhysicsSteps(*tw);
     // The mine's journal comes before its Blast, so it notes the truck; the
     // truck's side is then off, the bike's contact is still delivered this step.
-    EXPECT_EQ(journal, (Journal{"mine:TriggerEnter truck", "mine:TriggerEnter bike", "bike:TriggerEnter mine"}));
+    EXPECT_EQ(journal,
+              (Journal{"mine:TriggerEnter truck", "mine:TriggerEnter bike", "bike:TriggerEnter mine"}));
     journal.clear();
     PhysicsSteps(*tw, 2);
-    EXPECT_EQ(journal, (Journal{"mine:TriggerEnter debris", "debris:TriggerEnter mine", "mine:TriggerStay debris",
-                                "debris:TriggerStay mine"}));
+    EXPECT_EQ(journal, (Journal{"mine:TriggerEnter debris", "debris:TriggerEnter mine",
+                                "mine:TriggerStay debris", "debris:TriggerStay mine"}));
 }
 
 }  // namespace

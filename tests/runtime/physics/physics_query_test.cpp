@@ -49,9 +49,10 @@ TEST(PhysicsRaycast, HitsChildCollidersOfBodiesAndSweptSpheres) {
     Journal journal;
     hm_test::TestWorld tw;
     hm_test::Thing platform = MakeBox(*tw, "platform", {.body = Body::Dynamic}, journal, {2, 0.2f, 2});
-    hm_test::Thing soldier =
-        MakeSphere(*tw, "soldier", {.position = {0, 1, 0}, .parent = &platform.object->transform()}, journal, 0.3f);
-    hm_test::Thing bullet = MakeSphere(*tw, "bullet", {.body = Body::Dynamic, .position = {0, 3, 0}}, journal, 0.1f);
+    hm_test::Thing soldier = MakeSphere(
+        *tw, "soldier", {.position = {0, 1, 0}, .parent = &platform.object->transform()}, journal, 0.3f);
+    hm_test::Thing bullet =
+        MakeSphere(*tw, "bullet", {.body = Body::Dynamic, .position = {0, 3, 0}}, journal, 0.1f);
     bullet.body->collisionDetectionMode = rt::CollisionDetectionMode::Continuous;
     hm_test::PhysicsSteps(*tw);
 

@@ -17,9 +17,9 @@ namespace hm_test {
 
 // "receiver:Phase other", the other party named by its collider's object.
 class ContactJournal : public rt::Component {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
-    std::vector<rt::Collision> collisions;  // every solid call, in order
+    std::vector<rt::Collision> collisions;        // every solid call, in order
     std::vector<glm::vec3> positionsAtCollision;  // this object's, when each came
 
     void OnTriggerEnter(rt::Collider& other) override { Note("TriggerEnter", other); }
@@ -29,9 +29,10 @@ public:
     void OnCollisionStay(const rt::Collision& c) override { NoteCollision("CollisionStay", c); }
     void OnCollisionExit(const rt::Collision& c) override { NoteCollision("CollisionExit", c); }
 
-private:
+  private:
     void Note(const char* what, const rt::Collider& other) {
-        if (journal != nullptr) journal->push_back(gameObject().name() + ":" + what + " " + other.gameObject().name());
+        if (journal != nullptr)
+            journal->push_back(gameObject().name() + ":" + what + " " + other.gameObject().name());
     }
     void NoteCollision(const char* what, const rt::Collision& c) {
         collisions.push_back(c);
@@ -86,7 +87,8 @@ inline Thing MakeSphere(rt::World& world, const std::string& name, const ThingOp
 
 inline Thing MakeBox(rt::World& world, const std::string& name, const ThingOptions& options,
                      std::vector<std::string>& journal, glm::vec3 size = glm::vec3(1.0f)) {
-    return MakeThing<rt::BoxCollider>(world, name, options, journal, [size](rt::BoxCollider& c) { c.size = size; });
+    return MakeThing<rt::BoxCollider>(world, name, options, journal,
+                                      [size](rt::BoxCollider& c) { c.size = size; });
 }
 
 // One fixed physics step (a 0.02 s frame holds exactly one).

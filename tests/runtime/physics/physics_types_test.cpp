@@ -51,13 +51,14 @@ TEST(PhysicsTypes, SceneFilesSetEveryFieldByName) {
     EXPECT_EQ(box->geometry().center, glm::vec3(0, 1, 0));
     EXPECT_EQ(box->geometry().size, glm::vec3(1, 2, 3));
 
-    auto sphere = Read<rt::SphereCollider>(registry, "SphereCollider", R"({"center": [1, 0, 0], "radius": 0.1})");
+    auto sphere =
+        Read<rt::SphereCollider>(registry, "SphereCollider", R"({"center": [1, 0, 0], "radius": 0.1})");
     ASSERT_NE(sphere, nullptr);
     EXPECT_EQ(sphere->geometry().radius, 0.1f);
     EXPECT_EQ(sphere->geometry().shape, rt::ColliderShape::Sphere);
 
-    auto capsule = Read<rt::CapsuleCollider>(registry, "CapsuleCollider",
-                                             R"({"isTrigger": false, "radius": 0.3, "height": 1.8, "direction": 2})");
+    auto capsule = Read<rt::CapsuleCollider>(
+        registry, "CapsuleCollider", R"({"isTrigger": false, "radius": 0.3, "height": 1.8, "direction": 2})");
     ASSERT_NE(capsule, nullptr);
     EXPECT_EQ(capsule->geometry().height, 1.8f);
     EXPECT_EQ(capsule->geometry().direction, 2);

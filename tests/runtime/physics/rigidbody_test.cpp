@@ -88,7 +88,8 @@ TEST(Rigidbody, FrozenAxesHoldExactly) {
     const glm::quat rotation = box.object->transform().rotation();
     box.body->SetVelocity({6, 3, 0});
 
-    hm_test::Thing slider = MakeSphere(*tw, "slider", {.body = Body::Dynamic, .position = {0, 0, -5}}, journal);
+    hm_test::Thing slider =
+        MakeSphere(*tw, "slider", {.body = Body::Dynamic, .position = {0, 0, -5}}, journal);
     slider.body->constraints.freezePositionX = true;
     slider.body->SetVelocity({5, 0, 1});
 

@@ -1,9 +1,10 @@
+#include "runtime/physics/detail/shape_query.hpp"
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "runtime/core/transform.hpp"
-#include "runtime/physics/detail/shape_query.hpp"
 
 namespace {
 
@@ -12,8 +13,8 @@ using rt::detail::PlacedShape;
 using rt::detail::ShapeDims;
 using rt::detail::SweepHit;
 
-ShapeDims Dims(ColliderShape shape, glm::vec3 half = glm::vec3(0.5f), float radius = 0.5f, float halfHeight = 0.5f,
-               int axis = 1) {
+ShapeDims Dims(ColliderShape shape, glm::vec3 half = glm::vec3(0.5f), float radius = 0.5f,
+               float halfHeight = 0.5f, int axis = 1) {
     ShapeDims d;
     d.shape = shape;
     d.halfExtents = half;
@@ -39,16 +40,64 @@ TEST(ShapeQuery, SphereSweepsTouchEachShapeWhereTheGeometrySays) {
     const Case cases[] = {
         {"box face", Dims(ColliderShape::Box), {}, 0.2f, true, -0.5f - r, {-1, 0, 0}},
         {"box grazed past its edge", Dims(ColliderShape::Box), {}, 0.61f, false, 0, {}},
-        {"box just caught by its edge", Dims(ColliderShape::Box), {}, 0.59f, true, -0.5f - std::sqrt(r * r - 0.09f * 0.09f), {}},
-        {"box turned 45 degrees: its edge", Dims(ColliderShape::Box), {0, 45, 0}, 0.0f, true, -std::sqrt(0.5f) - r, {-1, 0, 0}},
+        {"box just caught by its edge",
+         Dims(ColliderShape::Box),
+         {},
+         0.59f,
+         true,
+         -0.5f - std::sqrt(r * r - 0.09f * 0.09f),
+         {}},
+        {"box turned 45 degrees: its edge",
+         Dims(ColliderShape::Box),
+         {0, 45, 0},
+         0.0f,
+         true,
+         -std::sqrt(0.5f) - r,
+         {-1, 0, 0}},
         {"sphere", Dims(ColliderShape::Sphere), {}, 0.0f, true, -0.5f - r, {-1, 0, 0}},
         {"sphere off-centre", Dims(ColliderShape::Sphere), {}, 0.3f, true, -std::sqrt(0.36f - 0.09f), {}},
-        {"capsule along x: its cap", Dims(ColliderShape::Capsule, {}, 0.5f, 0.5f, 0), {}, 0.0f, true, -1.0f - r, {-1, 0, 0}},
-        {"capsule along y: its side", Dims(ColliderShape::Capsule, {}, 0.5f, 0.5f, 1), {}, 0.4f, true, -0.5f - r, {-1, 0, 0}},
-        {"capsule along y: its cap", Dims(ColliderShape::Capsule, {}, 0.5f, 0.5f, 1), {}, 0.9f, true, -std::sqrt(0.36f - 0.16f), {}},
-        {"cylinder side", Dims(ColliderShape::Cylinder, {}, 0.5f, 0.5f), {}, 0.3f, true, -0.5f - r, {-1, 0, 0}},
-        {"cylinder missed above its top", Dims(ColliderShape::Cylinder, {}, 0.5f, 0.5f), {}, 0.65f, false, 0, {}},
-        {"cylinder on its side: round face", Dims(ColliderShape::Cylinder, {}, 0.5f, 1.0f), {0, 0, 90}, 0.0f, true, -1.0f - r, {-1, 0, 0}},
+        {"capsule along x: its cap",
+         Dims(ColliderShape::Capsule, {}, 0.5f, 0.5f, 0),
+         {},
+         0.0f,
+         true,
+         -1.0f - r,
+         {-1, 0, 0}},
+        {"capsule along y: its side",
+         Dims(ColliderShape::Capsule, {}, 0.5f, 0.5f, 1),
+         {},
+         0.4f,
+         true,
+         -0.5f - r,
+         {-1, 0, 0}},
+        {"capsule along y: its cap",
+         Dims(ColliderShape::Capsule, {}, 0.5f, 0.5f, 1),
+         {},
+         0.9f,
+         true,
+         -std::sqrt(0.36f - 0.16f),
+         {}},
+        {"cylinder side",
+         Dims(ColliderShape::Cylinder, {}, 0.5f, 0.5f),
+         {},
+         0.3f,
+         true,
+         -0.5f - r,
+         {-1, 0, 0}},
+        {"cylinder missed above its top",
+         Dims(ColliderShape::Cylinder, {}, 0.5f, 0.5f),
+         {},
+         0.65f,
+         false,
+         0,
+         {}},
+        {"cylinder on its side: round face",
+         Dims(ColliderShape::Cylinder, {}, 0.5f, 1.0f),
+         {0, 0, 90},
+         0.0f,
+         true,
+         -1.0f - r,
+         {-1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

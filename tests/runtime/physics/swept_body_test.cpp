@@ -16,7 +16,8 @@ using Journal = std::vector<std::string>;
 
 hm_test::Thing MakeBullet(rt::World& world, Journal& journal, const glm::vec3& at, const glm::vec3& velocity,
                           rt::CollisionDetectionMode mode = rt::CollisionDetectionMode::Continuous) {
-    hm_test::Thing bullet = MakeSphere(world, "bullet", {.body = Body::Dynamic, .position = at}, journal, 0.1f);
+    hm_test::Thing bullet =
+        MakeSphere(world, "bullet", {.body = Body::Dynamic, .position = at}, journal, 0.1f);
     bullet.body->collisionDetectionMode = mode;
     bullet.body->SetVelocity(velocity);
     return bullet;
