@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include "app/headless/autoplay_player.hpp"
 
 #include <algorithm>
@@ -9,8 +11,10 @@
 #include "game/runner/obstacle.hpp"
 #include "game/runner/platform.hpp"
 #include "game/runner/player_movement_controller.hpp"
+#include "game/screens/ui_manager.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/ui/button.hpp"
+#include "runtime/ui/image.hpp"
 #include "runtime/ui/joystick.hpp"
 #include "runtime/ui/rect_transform.hpp"
 #include "runtime/ui/ui_system.hpp"
@@ -18,6 +22,12 @@
 namespace {
 
 constexpr int kPointer = 1;
+constexpr int kLanes = 36;               // sideways positions weighed across the track
+constexpr float kFeverSeconds = 4.0f;    // a full gauge lasts this long
+constexpr float kPlatformReach = 3.0f;   // two hexagons touch closer than this
+constexpr float kObstacleReach = 2.75f;  // half an obstacle and a hexagon
+constexpr float kObstacleCost = 10.0f;
+constexpr float kDefeatCost = 5.0f;
 
 bool Shown(const rt::Component& c) { return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy(); }
 
@@ -97,42 +107,100 @@ bool AutoPlayer::PlayTrack() {
         return true;
     }
 
-    // Score lanes across the track by what stands ahead of the squad.
     rt::Transform& root = runner->transform();
     const glm::vec3 here = root.position();
     const float bounds = std::max(runner->bounds, 0.5f);
-    const float lookAhead = style_ == Style::Careful ? 40.0f : 15.0f;
+    const bool careful = style_ == Style::Careful;
+    const float lookAhead = careful ? 45.0f : 15.0f;
+    if (!careful && random_.Range(0, 90) == 0) {
+        bias_ = random_.Range(-bounds, bounds);
+        misread_ = random_.Range(0.5f, 1.3f);
+    }
+
+    // How far ahead the fever still protects the squad: the gauge drains
+    // over the fever's four seconds, and the squad runs at its current speed.
+    float feverReach = 0.0f;
+    if (player->IsInvincible) {
+        float left = 1.0f;
+        if (auto* ui = world_.FindObjectOfType<UIManager>(); ui != nullptr && ui->feverFillImage)
+            left = ui->feverFillImage->shownFill();
+        feverReach = left * kFeverSeconds * runner->playerSpeed;
+    }
+
+    struct Seen {
+        float x, ahead;
+        int value;  // -1: an obstacle
+    };
+    std::vector<Seen> seen;
+    for (Platform* other : world_.FindObjectsOfType<Platform>()) {
+        if (other == player.get() || !other->gameObject().CompareTag("Platform") || other->levelValue < 0) continue;
+        const glm::vec3 p = other->transform().position();
+        const float ahead = p.z - here.z;
+        if (ahead < -2.0f || ahead > lookAhead) continue;
+        const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
+        seen.push_back({p.x, ahead, std::max(value, 0)});
+    }
+    for (Obstacle* obstacle : world_.FindObjectsOfType<Obstacle>()) {
+        if (!Shown(*obstacle)) continue;
+        const glm::vec3 p = obstacle->transform().position();
+        const float ahead = p.z - here.z;
+        if (ahead < -2.0f || ahead > lookAhead) continue;
+        seen.push_back({p.x, ahead, -1});
+    }
+    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.ahead < b.ahead; });
+
+    // Sideways, the squad covers clampDelta x inputSpeed x step per frame.
+    const float frame = world_.time().deltaTime > 0.0f ? world_.time().deltaTime : 1.0f / 60.0f;
+    const float sideways = runner->clampDelta * runner->inputSpeed * world_.time().fixedDeltaTime / frame;
+    const float forward = std::max(runner->playerSpeed, 1.0f);
     const int mine = player->levelValue;
-    if (style_ == Style::Careless && random_.Range(0, 90) == 0) bias_ = random_.Range(-bounds, bounds);
+
+    // 1 when the squad at dx from a thing's centre touches it, easing to 0
+    // over a small margin; `reach` is the two radii together.
+    auto touches = [](float dx, float reach, float margin) {
+        return std::clamp((reach + margin - std::fabs(dx)) / (2.0f * margin), 0.0f, 1.0f);
+    };
+    auto knockCost = [](float value) { return value <= kDefeatCost ? 5000.0f : std::max(60.0f, value); };
 
     float bestLane = here.x, bestScore = -std::numeric_limits<float>::infinity();
-    for (int step = 0; step <= 16; ++step) {
-        const float lane = -bounds + 2.0f * bounds * static_cast<float>(step) / 16.0f + root.position().x -
-                           root.localPosition().x;
-        float score = -0.05f * std::fabs(lane - here.x);  // keep still when nothing matters
-        for (Platform* other : world_.FindObjectsOfType<Platform>()) {
-            if (other == player.get() || !other->gameObject().CompareTag("Platform")) continue;
-            const glm::vec3 p = other->transform().position();
-            const float ahead = p.z - here.z;
-            if (ahead < 0.5f || ahead > lookAhead) continue;
-            const float near = std::exp(-std::pow((p.x - lane) / 1.2f, 2.0f)) / (1.0f + 0.1f * ahead);
-            const int value = other->levelValue;
-            if (value < 0) continue;
-            score += value <= mine ? near * (1.0f + std::min(value, 50) * 0.1f) : -near * 6.0f;
+    for (int step = 0; step <= kLanes; ++step) {
+        const float lane = -bounds + 2.0f * bounds * static_cast<float>(step) / kLanes + here.x - root.localPosition().x;
+        float score = -0.02f * std::fabs(lane - here.x);  // keep still when nothing matters
+        if (!careful) score -= 0.5f * std::fabs(lane - bias_);
+        // Walk the lane, the squad's value growing with what it takes.
+        float value = static_cast<float>(mine);
+        // While the squad crosses over to the lane, things it passes count too.
+        const float crossing = careful ? std::fabs(lane - here.x) / std::max(sideways, 1.0f) * forward + 1.5f : 0.0f;
+        for (const Seen& s : seen) {
+            const float weight = 1.0f / (1.0f + 0.03f * std::max(s.ahead, 0.0f));
+            const bool safe = feverReach > 0.0f && s.ahead < feverReach;
+            float dx = s.x - lane;
+            if (s.ahead < crossing) {
+                const float lo = std::min(lane, here.x), hi = std::max(lane, here.x);
+                dx = s.x < lo ? s.x - lo : (s.x > hi ? s.x - hi : 0.0f);
+            }
+            if (s.value < 0) {
+                if (safe) continue;
+                const float hit = touches(dx, kObstacleReach, 0.4f);
+                score -= hit * weight * (kObstacleCost + 5.0f);
+                value = std::max(1.0f, value - kObstacleCost * hit);
+            } else if (safe || static_cast<float>(s.value) <= value) {
+                const float hit = touches(dx, kPlatformReach - 0.3f, 0.3f);
+                score += hit * weight * static_cast<float>(s.value);
+                value += hit * static_cast<float>(s.value);
+            } else {
+                const float hit = touches(dx, kPlatformReach + 0.3f, 0.4f);
+                score -= hit * weight * knockCost(value);
+                value -= hit * kDefeatCost;
+            }
         }
-        for (Obstacle* obstacle : world_.FindObjectsOfType<Obstacle>()) {
-            const glm::vec3 p = obstacle->transform().position();
-            const float ahead = p.z - here.z;
-            if (ahead < 0.5f || ahead > lookAhead) continue;
-            score -= 4.0f * std::exp(-std::pow((p.x - lane) / 1.0f, 2.0f)) / (1.0f + 0.1f * ahead);
-        }
-        if (style_ == Style::Careless) score -= 0.2f * std::fabs(lane - bias_);
         if (score > bestScore) {
             bestScore = score;
             bestLane = lane;
         }
     }
 
+    if (getenv("HX_TRACE")) { fprintf(stderr, "f=%lld x=%.2f z=%.2f v=%d best=%.2f score=%.2f |", (long long)world_.time().frameCount, here.x, here.z, mine, bestLane, bestScore); for (auto& q : seen) fprintf(stderr, " (%.1f,%.1f,%d)", q.x, q.ahead, q.value); fprintf(stderr, "\n"); }
     // A finger travel of d pixels shifts the squad by d x inputSpeed x step.
     const float perPixel = std::max(runner->inputSpeed * world_.time().fixedDeltaTime, 1e-5f);
     float travel = (bestLane - here.x) / perPixel;

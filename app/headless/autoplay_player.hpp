@@ -45,5 +45,6 @@ private:
     glm::vec2 finger_{0.0f};
     int buttonFrames_ = 0;
     int cooldown_ = 0;
-    float bias_ = 0.0f;  // a careless player's misjudgement of the lane, redrawn now and then
+    float bias_ = 0.0f;     // a careless player's misjudgement of the lane, redrawn now and then
+    float misread_ = 1.0f;  // and of the numbers on the labels
 };

@@ -1,5 +1,8 @@
 #include "app/headless/level_report.hpp"
 
+#include <fstream>
+#include <unistd.h>
+
 #include "game/flow/database.hpp"
 #include "game/flow/event_manager.hpp"
 #include "game/runner/platform.hpp"
@@ -25,6 +28,18 @@ LevelReport::~LevelReport() {
     EventManager::PlayerKill.Unregister<&LevelReport::OnKill>(this);
     EventManager::GetMoney.Unregister<&LevelReport::OnMoney>(this);
 }
+
+namespace {
+
+// Resident memory of this process in KiB, for the soak run; 0 where unknown.
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
 
 int LevelReport::PlayerRank() { return LeaderboardData::Shared(world_)->Player.Orderstr; }
 
@@ -96,6 +111,7 @@ void LevelReport::Close(bool buttonPressed) {
                    {"money", a.money},
                    {"frames", world_.time().frameCount - a.startFrame},
                    {"rank", rankAfter},
+                   {"residentKiB", ResidentKiB()},
                    {"frame", world_.time().frameCount}});
     if (readable_ == nullptr) return;
     std::ostream& out = *readable_;
