@@ -79,14 +79,14 @@ public:
         player_ = w.FindObjectOfType<PlayerPlatformsController>(true)->PlayerBattlePlatform.get();
         w.Step(kFrame);
         EventManager::startMovement.Raise();
-        // Over the finish line, the squad boarded and the enemies started.
-        Run(60 * 6);
-        if (arena_->battlePlatforms.size() != 4 || !player_->gameObject().activeSelf())
-            throw std::runtime_error("the battle did not start");
-        for (BattlePlatform* p : Platforms()) {
-            Soldier& s = *p->Soldiers.front();
-            s.MaxHealth = s.Health = 1 << 30;
-        }
+        // Over the finish line: the enemies are placed, then the squad boards
+        // (its soldier is prepared then). Each is made tough as soon as it is set up.
+        RunUntil([this] { return arena_->battlePlatforms.size() == 4; });
+        for (BattlePlatform* p : Platforms()) Toughen(*p);
+        RunUntil([this] { return player_->gameObject().activeSelf(); });
+        Toughen(*player_);
+        Run(60 * 3);  // the enemies have started
+        if (!StillFive()) throw std::runtime_error("the battle did not start with five platforms");
         if (rebuild) EventManager::UpdateNavMesh.Raise(true);
         Run(kWarmUpFrames);
     }
@@ -99,11 +99,21 @@ public:
     BattleWorld& operator=(const BattleWorld&) = delete;
 
     void Step() { world_->Step(kFrame); }
+    template <class F>
+    void RunUntil(F done) {
+        for (int i = 0; i < 60 * 10 && !done(); ++i) Step();
+        if (!done()) throw std::runtime_error("the level did not reach the battle");
+    }
+    static void Toughen(BattlePlatform& p) {
+        Soldier& s = *p.Soldiers.front();
+        s.MaxHealth = s.Health = 1 << 30;
+    }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) Step();
     }
     std::vector<BattlePlatform*> Platforms() const {
-        std::vector<BattlePlatform*> out{player_};
+        std::vector<BattlePlatform*> out;
+        if (player_->gameObject().activeSelf()) out.push_back(player_);
         for (const auto& e : arena_->battlePlatforms) out.push_back(e.get());
         return out;
     }

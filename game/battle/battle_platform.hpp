@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "runtime/core/color.hpp"
 #include "runtime/core/component.hpp"
 #include "runtime/core/ref.hpp"
@@ -88,7 +90,17 @@ private:
     void CheckPlatformFilled(bool forceUnlock);
     rt::Routine SoldiersDeath();
     void Throw(BattlePlatform& platform, BattlePlatform& otherPlatform);
+    void BeginExchange(uint32_t slot);
+    void EndExchange(uint32_t slot);
     void SortCandidatesByDistance();
 
+    // The exchanges this platform started, by slot: the exchange's callbacks
+    // carry only the initiator and a slot, which keeps them off the heap.
+    struct Exchange {
+        rt::Ref<BattlePlatform> other;
+        glm::vec3 direction{0.0f};  // from the initiator to the other platform
+        bool open = false;
+    };
+    std::vector<Exchange> exchanges_;
     std::vector<float> candidateDistances_;  // scratch of the target choice, kept for its capacity
 };

@@ -1,5 +1,7 @@
 // Two battle platforms that touch fight a short exchange of fire and are
 // pushed apart.
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "game/battle/battle_platform.hpp"
@@ -68,34 +70,53 @@ void BattlePlatform::Throw(BattlePlatform& platform, BattlePlatform& otherPlatfo
     // Two platforms at one point have no line between them; push along the initiator's facing.
     direction = length > 1e-5f ? direction / length : platform.transform().forward();
 
-    rt::Ref<BattlePlatform> a = platform.RefAs<BattlePlatform>();
-    rt::Ref<BattlePlatform> b = otherPlatform.RefAs<BattlePlatform>();
+    // A slot of the initiator holds the exchange; a freed slot is reused.
+    std::vector<Exchange>& slots = platform.exchanges_;
+    auto free = std::find_if(slots.begin(), slots.end(), [](const Exchange& e) { return !e.open; });
+    if (free == slots.end()) free = slots.insert(slots.end(), Exchange{});
+    *free = Exchange{otherPlatform.RefAs<BattlePlatform>(), direction, true};
+    const auto slot = static_cast<uint32_t>(free - slots.begin());
+
+    // The sequence dies with the initiator, so the callbacks may hold it plainly.
+    BattlePlatform* initiator = &platform;
     rt::tween::Sequence(world())
-        .AppendCallback([a, b, direction] {
-            if (a && b) a->StartAttacking(b->Soldiers);
-            if (a && b) b->StartAttacking(a->Soldiers);
-            if (a && a->rb) a->rb->AddForce(-direction * kPushForce);
-            if (b && b->rb) b->rb->AddForce(direction * kPushForce);
-        })
+        .AppendCallback([initiator, slot] { initiator->BeginExchange(slot); })
         .AppendInterval(kExchangeSeconds)
-        .AppendCallback([a, b] {
-            // Each exchange clears both platforms when it ends, even one still
-            // inside another exchange.
-            if (a) a->StopAttacking();
-            if (b) b->StopAttacking();
-            if (b) b->isFighting = false;
-            if (a) a->isFighting = false;
-            if (a) a->TargetPlatform.reset();
-            if (b) b->TargetPlatform.reset();
-            if (a) ReleaseMovement(*a);
-            if (b) ReleaseMovement(*b);
-            if (b) StopBody(*b);
-            if (a) StopBody(*a);
-        });
+        .AppendCallback([initiator, slot] { initiator->EndExchange(slot); })
+        .SetLink(platform);
 
     rt::Transform& pulsed = platform.transform();
     rt::tween::Sequence(world())
         .Append(rt::tween::Scale(pulsed, kPulseScale, kPulseStep))
         .Append(rt::tween::Scale(pulsed, 1.0f, kPulseStep))
         .SetEase(rt::Ease::InQuad);
+}
+
+void BattlePlatform::BeginExchange(uint32_t slot) {
+    const Exchange& e = exchanges_[slot];
+    BattlePlatform* other = e.other.get();
+    if (other != nullptr) {
+        StartAttacking(other->Soldiers);
+        other->StartAttacking(Soldiers);
+    }
+    if (rb) rb->AddForce(-e.direction * kPushForce);
+    if (other != nullptr && other->rb) other->rb->AddForce(e.direction * kPushForce);
+}
+
+void BattlePlatform::EndExchange(uint32_t slot) {
+    Exchange& e = exchanges_[slot];
+    BattlePlatform* other = e.other.get();
+    // Each exchange clears both platforms when it ends, even one still inside
+    // another exchange.
+    StopAttacking();
+    if (other != nullptr) other->StopAttacking();
+    if (other != nullptr) other->isFighting = false;
+    isFighting = false;
+    TargetPlatform.reset();
+    if (other != nullptr) other->TargetPlatform.reset();
+    ReleaseMovement(*this);
+    if (other != nullptr) ReleaseMovement(*other);
+    if (other != nullptr) StopBody(*other);
+    StopBody(*this);
+    e = Exchange{};
 }

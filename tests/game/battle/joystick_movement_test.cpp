@@ -90,10 +90,11 @@ TEST(JoystickManager, TheFirstHolderStaysAndDisablingHidesTheJoystick) {
     EXPECT_NEAR(s.manager->VerticalInput(), -0.8f, 1e-5f);
 
     rt::GameObject& other = s.gw->CreateObject("Second");
-    auto* second = other.AddComponent<JoystickManager>();
+    rt::Ref<JoystickManager> second = other.AddComponent<JoystickManager>()->RefAs<JoystickManager>();
     EXPECT_EQ(JoystickManager::Instance.get(), s.manager);
     s.gw.Frames(1);
-    EXPECT_TRUE(second->destroyed());
+    EXPECT_FALSE(second);  // it removed itself
+    EXPECT_TRUE(other.activeSelf());
 
     s.manager->DisableJoystick();
     EXPECT_FALSE(s.stick->enabled());
