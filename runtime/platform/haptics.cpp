@@ -21,6 +21,8 @@ const char* HapticKindName(HapticKind kind) {
 }
 
 void Haptics::Pulse(HapticKind kind) {
+    // A long run keeps its latest pulses only: the oldest half goes at the cap.
+    if (recorded_.size() >= kMaxRecorded) recorded_.erase(recorded_.begin(), recorded_.begin() + kMaxRecorded / 2);
     recorded_.push_back(kind);
     if (backend_) backend_(kind);
 }

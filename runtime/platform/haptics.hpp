@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -16,7 +17,9 @@ class Haptics {
     // The plain-vibration fallback.
     void Vibrate() { Pulse(HapticKind::Vibrate); }
 
+    // The latest pulses (at most kMaxRecorded), oldest first.
     const std::vector<HapticKind>& Recorded() const { return recorded_; }
+    static constexpr size_t kMaxRecorded = 20000;
     void ClearRecorded() { recorded_.clear(); }
 
     // Called for every pulse after it is recorded; an empty function removes it.

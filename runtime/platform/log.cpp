@@ -5,6 +5,8 @@
 namespace rt {
 
 void Log::Write(LogLevel level, std::string_view text) {
+    // A long run keeps its latest lines only: the oldest half goes at the cap.
+    if (lines_.size() >= kMaxKeptLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxKeptLines / 2);
     lines_.push_back(LogLine{level, std::string(text)});
     if (echo_) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());

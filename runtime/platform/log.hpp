@@ -22,7 +22,9 @@ class Log {
     void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     void Write(LogLevel level, std::string_view text);
 
+    // The latest lines (at most kMaxKeptLines), oldest first.
     const std::vector<LogLine>& Lines() const { return lines_; }
+    static constexpr size_t kMaxKeptLines = 20000;
     void ClearLines() { lines_.clear(); }
 
     // Echo each line to stderr as "[info] text" / "[warning] text". Off by default.

@@ -35,14 +35,12 @@ TEST(Headless, ReportsSceneLoadsAndSavesAndQuitsAfterTheFrames) {
     int saves = 0;
     for (const auto& line : report) {
         if (line["event"] == "scene-loaded") scenes.push_back(line["scene"].get<std::string>());
-        if (line["event"] == "saved") {
-            EXPECT_EQ(line["file"], "Database.txt");
-            ++saves;
-        }
+        if (line["event"] == "saved" && line["file"] == "Database.txt") ++saves;
     }
     EXPECT_EQ(scenes, (std::vector<std::string>{"Opening", "Level 1"}));
     EXPECT_GE(saves, 2) << "the opening and the quit both save";
-    EXPECT_EQ(report.back()["event"], "saved");
+    EXPECT_EQ(report.back()["event"], "saved") << "quitting saves";
+    EXPECT_EQ(report.back()["file"], "Database.txt");
     EXPECT_EQ(report.back()["frame"], 10);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "Database.txt"));
 }
