@@ -30,6 +30,7 @@ using hm_desktop::SdlWindow;
 // replays the same anywhere; the screen shows the latest step.
 constexpr float kStep = kHeadlessFrameSeconds;
 constexpr int kMaxStepsPerFrame = 5;  // after a stall, catch up this far and drop the rest
+constexpr double kStepSlack = 0.002;
 
 void PrintProblems(const std::vector<rt::Problem>& problems) {
     for (const auto& p : problems) std::cerr << "hexmarch: " << p.Text() << '\n';
@@ -136,10 +137,13 @@ void DesktopRun::HandleEvents() {
             }
             if (change) Pause(*change);
         }
-        controllers_.HandleEvent(event, input_.pendingKeys());
+        // While paused the game hears nothing; controllers still come and go.
+        std::vector<rt::Key> ignored;
+        controllers_.HandleEvent(event, pause_.paused() ? ignored : input_.pendingKeys());
         if (!pause_.paused()) input_.HandleEvent(event, window_.windowSize(), window_.drawableSize());
     }
     if (input_.fullscreenRequested()) window_.ToggleFullscreen();
+    if (input_.escapePressed() && window_.fullscreen()) window_.ToggleFullscreen();  // the way out a player tries first
 }
 
 bool DesktopRun::Step() {
@@ -199,7 +203,9 @@ int DesktopRun::Run() {
         } else {
             owed += now - previous;
             int steps = 0;
-            while (running && owed >= kStep && steps < kMaxStepsPerFrame) {
+            // A display refresh a hair shorter than a step still counts as one, or vsync jitter
+            // would show as a skipped frame followed by a doubled one.
+            while (running && owed >= kStep - kStepSlack && steps < kMaxStepsPerFrame) {
                 running = Step();
                 owed -= kStep;
                 ++steps;

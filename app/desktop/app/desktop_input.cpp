@@ -76,6 +76,7 @@ void DesktopInput::HandleEvent(const SDL_Event& event, glm::ivec2 windowSize, gl
             if (down && event.key.repeat == 0 && KeyOf(code, key)) {
                 keys_.push_back(key);
                 if (key == rt::Key::F11) fullscreen_ = true;
+                if (key == rt::Key::Escape) escape_ = true;
             }
             break;
         }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <glm/vec2.hpp>
+#include <utility>
 #include <vector>
 
 #include "app/desktop/model/controller_pointer.hpp"
@@ -27,11 +28,10 @@ public:
     // The input of the next game frame. `controller` is the game controller's
     // state; the arrow keys and Enter stand in for it when it is at rest.
     rt::FrameInput NextFrame(const ControllerState& controller, const ScreenTargets& targets, float dt);
-    bool fullscreenRequested() {
-        const bool r = fullscreen_;
-        fullscreen_ = false;
-        return r;
-    }
+    // F11 was pressed since the last call.
+    bool fullscreenRequested() { return std::exchange(fullscreen_, false); }
+    // Escape was pressed since the last call.
+    bool escapePressed() { return std::exchange(escape_, false); }
     std::vector<rt::Key>& pendingKeys() { return keys_; }
 
 private:
@@ -42,6 +42,7 @@ private:
     bool left_ = false, right_ = false, up_ = false, down_ = false, enter_ = false;
     bool mouseDown_ = false;
     bool fullscreen_ = false;
+    bool escape_ = false;
 };
 
 }  // namespace hm_desktop

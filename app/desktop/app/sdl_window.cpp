@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string>
 
 namespace hm_desktop {
 
@@ -16,6 +17,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, bool vsync, std::s
         return nullptr;
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
+    // SDL falls back to drivers that show nothing; a player would get an invisible game.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
+        error = "no display could be reached (SDL found only the \"" + driver + "\" video driver)";
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

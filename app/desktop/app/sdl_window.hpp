@@ -21,6 +21,7 @@ public:
     glm::ivec2 drawableSize() const;  // in pixels
     uint32_t id() const { return SDL_GetWindowID(window_); }
     void ToggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
     void Swap() { SDL_GL_SwapWindow(window_); }
 
 private:

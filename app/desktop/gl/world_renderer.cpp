@@ -14,6 +14,8 @@ namespace hm_desktop {
 namespace {
 
 const glm::vec3 kSun = glm::normalize(glm::vec3(-0.4f, 1.0f, -0.55f));
+// Each bank of cloud lets some of the arena through; where banks overlap it thickens.
+constexpr float kFogOpacity = 0.5f;
 
 // A squashed object (scale 0 on an axis) has no inverse; its faces keep their model normals.
 glm::mat3 NormalMatrix(const glm::mat4& model) {
@@ -67,24 +69,27 @@ void WorldRenderer::DrawMeshes(const SceneSnapshot& snapshot, float clock) {
         const MeshLibrary::Entry* entry;
         glm::mat4 model;
         glm::vec4 color;
+        float emissive;
         float distance;
     };
     std::vector<SeeThrough> later;
     glDisable(GL_BLEND);
     for (const MeshDraw& d : snapshot.meshes) {
         const MeshLibrary::Entry& entry = meshes_.Get(d.mesh);
+        const bool fog = entry.traits.fog || d.shader == "Fog";
+        const float emissive = (entry.traits.emissive || d.shader == "Glow") ? 1.0f : 0.0f;
         glm::vec4 color = d.color;
-        if (entry.traits.fog) color.w *= std::clamp(d.fogIntensity, 0.0f, 1.0f) * 0.9f;
+        if (fog) color.w *= std::clamp(d.fogIntensity, 0.0f, 1.0f) * kFogOpacity;
         if (color.w <= 0.003f) continue;
         const glm::mat4 model = PlacedModel(d, entry.traits, clock);
-        if (color.w < 0.999f || entry.traits.fog) {
-            later.push_back({&entry, model, color, glm::distance(glm::vec3(model[3]), cam.position)});
+        if (color.w < 0.999f || fog) {
+            later.push_back({&entry, model, color, emissive, glm::distance(glm::vec3(model[3]), cam.position)});
             continue;
         }
         meshProgram_.Set("uModel", model);
         meshProgram_.Set("uNormalMatrix", NormalMatrix(model));
         meshProgram_.Set("uColor", color);
-        meshProgram_.Set("uEmissive", entry.traits.emissive ? 1.0f : 0.0f);
+        meshProgram_.Set("uEmissive", emissive);
         entry.mesh.Draw();
     }
     std::sort(later.begin(), later.end(), [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
@@ -95,7 +100,7 @@ void WorldRenderer::DrawMeshes(const SceneSnapshot& snapshot, float clock) {
         meshProgram_.Set("uModel", s.model);
         meshProgram_.Set("uNormalMatrix", NormalMatrix(s.model));
         meshProgram_.Set("uColor", s.color);
-        meshProgram_.Set("uEmissive", s.entry->traits.emissive ? 1.0f : 0.0f);
+        meshProgram_.Set("uEmissive", s.emissive);
         s.entry->mesh.Draw();
     }
     glDepthMask(GL_TRUE);

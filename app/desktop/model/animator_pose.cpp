@@ -21,6 +21,7 @@ glm::mat4 Rotate(float degrees, glm::vec3 axis) { return glm::rotate(glm::mat4(1
 glm::mat4 Scale(glm::vec3 s) { return glm::scale(glm::mat4(1.0f), s); }
 
 const glm::vec3 kRight{1, 0, 0}, kUp{0, 1, 0}, kForward{0, 0, 1};
+constexpr float kHelicopterParkedHeight = 40.0f;
 
 // The soldier's controller has one layer per kind; the shown kind's layer
 // is the one with weight.
@@ -83,7 +84,10 @@ glm::mat4 PoseMatrix(const PoseInput& in) {
     if (c == "flag") return FlagPose(*l);
     if (c == "flag_raise" && l->state == "Raise") return Translate({0, -2.4f * (1.0f - Smooth(t)), 0});
     if (c == "helicopter") {
-        if (l->state == "FlyIn") return Rotate(10.0f * Bump(t), kForward) * Translate({0, 0.5f * Bump(t), 0});
+        // Parked high out of sight; it flies down to where the scene placed it, then hovers there.
+        if (l->state == "Parked") return Translate({0, kHelicopterParkedHeight, 0});
+        if (l->state == "FlyIn")
+            return Translate({0, kHelicopterParkedHeight * (1.0f - Smooth(t)), 0}) * Rotate(10.0f * Bump(t), kForward);
         if (l->state == "Hover") return Translate({0, 0.25f * std::sin(glm::pi<float>() * s), 0});
     }
     if (c == "helicopter_fuselage" && l->state == "Sway")

@@ -9,19 +9,21 @@ namespace hm_desktop::recipes {
 
 namespace {
 
-const Paint kGold = Shaded(1.0f, 0.78f, 0.22f);
+// Parts a little lighter or darker than the material colour, for detail.
+const Paint kLighter{{1.0f, 1.0f, 1.0f}, 0.75f};
+const Paint kDarker = Shaded(0.7f, 0.7f, 0.7f);
 
 }  // namespace
 
 MeshData ArenaFloor() {
     // A unit cube (it is fitted to the floor's collider) with a tiled top.
     MeshBuilder b;
-    b.SetPaint(Shaded(0.7f, 0.7f, 0.72f));
+    b.SetPaint(kDarker);
     b.Box({0, 0, 0}, {1, 1, 1});
     constexpr int kTiles = 8;
     for (int i = 0; i < kTiles; ++i) {
         for (int j = 0; j < kTiles; ++j) {
-            b.SetPaint((i + j) % 2 == 0 ? kTeam : Shaded(0.88f, 0.88f, 0.9f));
+            b.SetPaint((i + j) % 2 == 0 ? kTeam : Paint{{1.0f, 1.0f, 1.0f}, 0.85f});
             const float x = -0.5f + (static_cast<float>(i) + 0.5f) / kTiles;
             const float z = -0.5f + (static_cast<float>(j) + 0.5f) / kTiles;
             b.Box({x, 0.5f, z}, {0.98f / kTiles, 0.004f, 0.98f / kTiles});
@@ -34,7 +36,7 @@ MeshData ArenaWall() {
     MeshBuilder b;
     b.SetPaint(kTeam);
     b.Box({0, -0.05f, 0}, {1, 0.9f, 1});
-    b.SetPaint(Paint{{1.0f, 1.0f, 1.0f}, 0.5f});  // a pale coping
+    b.SetPaint(kLighter);  // a pale coping
     b.Box({0, 0.45f, 0}, {1.02f, 0.1f, 1.02f});
     return b.Build();
 }
@@ -42,7 +44,7 @@ MeshData ArenaWall() {
 MeshData ArenaFog() {
     // Banks of cloud over the arena floor, laid out by a fixed pattern.
     MeshBuilder b;
-    b.SetPaint(Shaded(0.93f, 0.94f, 0.97f));
+    b.SetPaint(kTeam);
     uint32_t state = 12345u;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -65,9 +67,9 @@ MeshData GroundLimitRing() {
 
 MeshData Barrel() {
     MeshBuilder b;
-    b.SetPaint(Shaded(0.85f, 0.15f, 0.1f));
+    b.SetPaint(kTeam);
     b.Prism(12, 0.55f, 0.55f, 0.0f, 1.2f);
-    b.SetPaint(Shaded(0.3f, 0.3f, 0.32f));
+    b.SetPaint(Fixed(0.3f, 0.3f, 0.32f));
     b.PrismRing(12, 0.5f, 0.58f, 0.24f, 0.32f);
     b.PrismRing(12, 0.5f, 0.58f, 0.88f, 0.96f);
     b.Prism(12, 0.46f, 0.46f, 1.2f, 1.23f);
@@ -78,9 +80,9 @@ MeshData Barrel() {
 
 MeshData Trophy() {
     MeshBuilder b;
-    b.SetPaint(Shaded(0.25f, 0.18f, 0.12f));
+    b.SetPaint(Fixed(0.25f, 0.18f, 0.12f));
     b.Prism(8, 0.62f, 0.52f, 0.0f, 0.32f, 22.5f);
-    b.SetPaint(kGold);
+    b.SetPaint(kTeam);
     b.Prism(8, 0.16f, 0.12f, 0.32f, 0.95f);
     b.Prism(10, 0.24f, 0.66f, 0.95f, 1.85f);
     b.Torus({0, 1.85f, 0}, 0.64f, 0.05f, 14, 4);
@@ -131,16 +133,16 @@ MeshData SurrenderFlag() {
 MeshData Coin() {
     MeshBuilder b;
     b.SetPlacement(AtRotated({0, 0, 0}, {90, 0, 0}));
-    b.SetPaint(kGold);
+    b.SetPaint(kTeam);
     b.Prism(16, 0.36f, 0.36f, -0.05f, 0.05f);
-    b.SetPaint(Shaded(1.0f, 0.9f, 0.45f));
+    b.SetPaint(kDarker);
     b.PrismRing(16, 0.22f, 0.28f, -0.065f, 0.065f);
     return b.Build();
 }
 
 MeshData DeathMark() {
     MeshBuilder b;
-    b.SetPaint(Shaded(0.9f, 0.12f, 0.12f));
+    b.SetPaint(kTeam);
     b.SetPlacement(AtRotated({0, 0, 0}, {0, 0, 45}));
     b.Box({0, 0, 0}, {0.95f, 0.22f, 0.22f});
     b.SetPlacement(AtRotated({0, 0, 0}, {0, 0, -45}));

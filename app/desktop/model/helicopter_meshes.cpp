@@ -13,7 +13,7 @@ const Paint kBlade = Fixed(0.12f, 0.12f, 0.13f);
 
 MeshData HelicopterBody() {
     MeshBuilder b;
-    b.SetPaint(Shaded(0.38f, 0.46f, 0.3f));
+    b.SetPaint(kTeam);
     b.Sphere({0, 0, 0.3f}, {1.0f, 0.9f, 1.9f}, 5, 10);
     b.Box({0, 0.35f, -2.6f}, {0.32f, 0.32f, 3.4f});
     b.Box({0, 0.95f, -4.1f}, {0.08f, 1.0f, 0.6f});

@@ -48,7 +48,7 @@ MeshData ObstacleBlock() {
 
 MeshData GateFrame() {
     MeshBuilder b;
-    b.SetPaint(Shaded(0.85f, 0.88f, 0.95f));
+    b.SetPaint(Paint{{1.0f, 1.0f, 1.0f}, 0.35f});  // pale posts, tinted a little by the glass
     b.Box({-7.0f, 2.0f, 0}, {0.4f, 4.0f, 0.4f});
     b.Box({7.0f, 2.0f, 0}, {0.4f, 4.0f, 0.4f});
     b.Box({0, 4.1f, 0}, {14.4f, 0.4f, 0.4f});
@@ -60,12 +60,12 @@ MeshData GateFrame() {
 MeshData Track() {
     // A unit cube with lane marks along its top; the scene scales it to the track.
     MeshBuilder b;
-    b.SetPaint(Shaded(0.6f, 0.64f, 0.7f));
+    b.SetPaint(kTeam);
     b.Box({0, 0, 0}, {1, 1, 1});
     b.SetPaint(Paint{{1.0f, 1.0f, 1.0f}, 0.35f});
     b.Box({-0.46f, 0.502f, 0}, {0.025f, 0.004f, 1});
     b.Box({0.46f, 0.502f, 0}, {0.025f, 0.004f, 1});
-    b.SetPaint(Shaded(0.8f, 0.8f, 0.8f));
+    b.SetPaint(Paint{{1.0f, 1.0f, 1.0f}, 0.5f});
     for (int i = 0; i < 40; ++i)  // dashes down the middle
         b.Box({0, 0.502f, -0.5f + (static_cast<float>(i) + 0.25f) / 40.0f}, {0.012f, 0.004f, 0.0125f});
     return b.Build();

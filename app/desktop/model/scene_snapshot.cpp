@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/desktop/model/animator_pose.hpp"
+#include "app/desktop/model/shown_color.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/game_object.hpp"
 #include "runtime/core/world.hpp"
@@ -12,6 +13,7 @@
 #include "runtime/render/camera.hpp"
 #include "runtime/render/camera_rig.hpp"
 #include "runtime/render/camera_system.hpp"
+#include "runtime/render/material_library.hpp"
 #include "runtime/render/mesh_renderer.hpp"
 #include "runtime/render/particle_effect.hpp"
 #include "runtime/render/trail_renderer.hpp"
@@ -81,8 +83,10 @@ private:
             rt::Material& material = r->material();
             MeshDraw d;
             d.mesh = r->mesh;
+            d.shader = material.shader;
             d.model = m;
-            d.color = material.displayColor().vec();
+            const std::shared_ptr<const rt::Material> asset = rt::LoadMaterial(object.world(), material.name);
+            d.color = ShownColor(material, asset.get()).vec();
             d.fogIntensity = material.HasFloat(kFogIntensity) ? material.GetFloat(kFogIntensity) : 0.0f;
             if (const auto* box = object.GetComponent<rt::BoxCollider>()) d.collider = BoxShape{box->center, box->size};
             out_.meshes.push_back(std::move(d));

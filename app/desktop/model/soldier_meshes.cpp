@@ -159,7 +159,7 @@ MeshData Soldier(int kind) {
 
 MeshData SoldierHelmet() {
     MeshBuilder b;
-    b.SetPaint(Shaded(0.48f, 0.54f, 0.38f));
+    b.SetPaint(kTeam);
     b.Sphere({0, 0, 0}, {0.23f, 0.16f, 0.25f}, 4, 8);
     b.Prism(10, 0.26f, 0.26f, -0.06f, -0.02f);
     return b.Build();
@@ -167,9 +167,9 @@ MeshData SoldierHelmet() {
 
 MeshData SoldierBackpack() {
     MeshBuilder b;
-    b.SetPaint(Shaded(0.5f, 0.4f, 0.28f));
+    b.SetPaint(kTeam);
     b.Box({0, 0, 0}, {0.42f, 0.48f, 0.2f});
-    b.SetPaint(Fixed(0.35f, 0.4f, 0.28f));
+    b.SetPaint(Shaded(0.75f, 0.75f, 0.75f));
     b.SetPlacement(AtRotated({0, 0.28f, 0}, {0, 0, 90}));
     b.Prism(8, 0.08f, 0.08f, -0.2f, 0.2f);
     return b.Build();
