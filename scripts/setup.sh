@@ -10,8 +10,8 @@ HEXMARCH_PACKAGES=(
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
 )
 # Only the test suite needs these: clang's libFuzzer and sanitizer runtimes,
-# and a virtual display for the screenshot test.
-HEXMARCH_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb libgl1-mesa-dri)
+# a virtual display for the screenshot test, and Python for the level tool's checks.
+HEXMARCH_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb libgl1-mesa-dri python3)
 
 hexmarch_missing_packages() {
   local missing=()

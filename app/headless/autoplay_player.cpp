@@ -1,17 +1,18 @@
-#include <cstdio>
-#include <cstdlib>
 #include "app/headless/autoplay_player.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "game/battle/battle_platform.hpp"
+#include "game/battle/ending_manager.hpp"
 #include "game/flow/event_manager.hpp"
 #include "game/runner/obstacle.hpp"
 #include "game/runner/platform.hpp"
 #include "game/runner/player_movement_controller.hpp"
 #include "game/screens/ui_manager.hpp"
+#include "game/soldiers/soldier.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/ui/button.hpp"
 #include "runtime/ui/image.hpp"
@@ -28,17 +29,23 @@ constexpr float kPlatformReach = 3.0f;   // two hexagons touch closer than this
 constexpr float kObstacleReach = 2.75f;  // half an obstacle and a hexagon
 constexpr float kObstacleCost = 10.0f;
 constexpr float kDefeatCost = 5.0f;
+constexpr float kSafeOdds = 0.7f;        // a duel is worth it when we kill this much faster
+constexpr float kStrikeDistance = 8.0f;   // near enough to join its exchange in time
+constexpr int kPatienceFrames = 30 * 60;  // a careful player lets the rivals fight among themselves this long
 
 bool Shown(const rt::Component& c) { return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy(); }
 
-// The button whose click does `operation`, if one is on the screen.
-rt::Button* VisibleButton(rt::World& world, std::string_view operation) {
-    for (rt::Button* button : world.FindObjectsOfType<rt::Button>()) {
-        if (!Shown(*button) || !button->IsInteractable()) continue;
-        for (const auto& binding : button->onClick)
-            if (binding.operation == operation) return button;
-    }
-    return nullptr;
+template <class T>
+std::vector<rt::Ref<T>> RefsOf(const rt::World& world) {
+    std::vector<rt::Ref<T>> out;
+    for (T* c : world.FindObjectsOfType<T>(true)) out.push_back(c->template RefAs<T>());
+    return out;
+}
+
+template <class T>
+rt::Ref<T> RefOf(const rt::World& world) {
+    T* c = world.FindObjectOfType<T>(true);
+    return c != nullptr ? c->template RefAs<T>() : rt::Ref<T>();
 }
 
 }  // namespace
@@ -46,7 +53,31 @@ rt::Button* VisibleButton(rt::World& world, std::string_view operation) {
 AutoPlayer::AutoPlayer(rt::World& world, Style style, uint64_t seed)
     : world_(world), style_(style), random_(seed ^ 0x9e3779b97f4a7c15ull) {}
 
+void AutoPlayer::LookAround() {
+    // A level's things stay for as long as the level; a new scene (the next
+    // level or a retry) has destroyed them all, the squad among them.
+    if (view_.runner) return;
+    view_.runner = RefOf<PlayerMovementController>(world_);
+    view_.platforms = RefsOf<Platform>(world_);
+    view_.obstacles = RefsOf<Obstacle>(world_);
+    view_.sticks = RefsOf<rt::Joystick>(world_);
+    view_.buttons = RefsOf<rt::Button>(world_);
+    view_.hud = RefOf<UIManager>(world_);
+    view_.arena = RefOf<EndingManager>(world_);
+}
+
+// The button whose click does `operation`, if one is on the screen.
+rt::Button* AutoPlayer::VisibleButton(std::string_view operation) const {
+    for (const rt::Ref<rt::Button>& button : view_.buttons) {
+        if (!button || !Shown(*button) || !button->IsInteractable()) continue;
+        for (const auto& binding : button->onClick)
+            if (binding.operation == operation) return button.get();
+    }
+    return nullptr;
+}
+
 rt::FrameInput AutoPlayer::NextFrame() {
+    LookAround();
     if (cooldown_ > 0) --cooldown_;
     if (!PlayArena() && !PlayTrack()) PlayMenus();
     rt::FrameInput input;
@@ -84,7 +115,7 @@ void AutoPlayer::PlayMenus() {
     if (grip_ != Grip::None) Release();
     if (cooldown_ > 0) return;
     for (const char* operation : {"OnClickNextButton", "OnClickRetryButton", "OnClickStartButton"}) {
-        if (rt::Button* button = VisibleButton(world_, operation)) {
+        if (rt::Button* button = VisibleButton(operation)) {
             const glm::vec3 centre = button->transform().position();
             Press(Grip::Button, {centre.x, centre.y});
             buttonFrames_ = 2;
@@ -94,9 +125,10 @@ void AutoPlayer::PlayMenus() {
 }
 
 bool AutoPlayer::PlayTrack() {
-    auto* runner = world_.FindObjectOfType<PlayerMovementController>();
+    PlayerMovementController* runner = view_.runner.get();
     rt::Ref<Platform> player = EventManager::GetActivePlayerPlatform.Ask();
-    if (runner == nullptr || !player || !Shown(*player) || runner->IsDead) {
+    if (runner == nullptr || !Shown(*runner) || !player || !Shown(*player) || runner->IsDead) {
+        lastX_.clear();
         if (grip_ == Grip::Track) Release();
         return false;
     }
@@ -122,8 +154,7 @@ bool AutoPlayer::PlayTrack() {
     float feverReach = 0.0f;
     if (player->IsInvincible) {
         float left = 1.0f;
-        if (auto* ui = world_.FindObjectOfType<UIManager>(); ui != nullptr && ui->feverFillImage)
-            left = ui->feverFillImage->shownFill();
+        if (view_.hud && view_.hud->feverFillImage) left = view_.hud->feverFillImage->shownFill();
         feverReach = left * kFeverSeconds * runner->playerSpeed;
     }
 
@@ -132,16 +163,31 @@ bool AutoPlayer::PlayTrack() {
         int value;  // -1: an obstacle
     };
     std::vector<Seen> seen;
-    for (Platform* other : world_.FindObjectsOfType<Platform>()) {
-        if (other == player.get() || !other->gameObject().CompareTag("Platform") || other->levelValue < 0) continue;
+    // Platforms that move (patrols) are met where they will be, as far as a
+    // glance at their motion tells; positions of the last frame give it.
+    const float forward = std::max(runner->playerSpeed, 1.0f);
+    const float frame = world_.time().deltaTime > 0.0f ? world_.time().deltaTime : 1.0f / 60.0f;
+    std::unordered_map<const Platform*, float> nowX;
+    for (const rt::Ref<Platform>& ref : view_.platforms) {
+        const Platform* other = ref.get();
+        if (other == nullptr || other == player.get() || !other->gameObject().activeInHierarchy() ||
+            !other->gameObject().CompareTag("Platform") || other->levelValue < 0)
+            continue;
         const glm::vec3 p = other->transform().position();
+        nowX[other] = p.x;
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
+        float x = p.x;
+        if (auto last = lastX_.find(other); careful && last != lastX_.end()) {
+            const float velocity = (p.x - last->second) / frame;
+            if (std::fabs(velocity) < 40.0f) x += velocity * std::clamp(ahead / forward, 0.0f, 0.6f);
+        }
         const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
-        seen.push_back({p.x, ahead, std::max(value, 0)});
+        seen.push_back({x, ahead, std::max(value, 0)});
     }
-    for (Obstacle* obstacle : world_.FindObjectsOfType<Obstacle>()) {
-        if (!Shown(*obstacle)) continue;
+    lastX_ = std::move(nowX);
+    for (const rt::Ref<Obstacle>& obstacle : view_.obstacles) {
+        if (!obstacle || !Shown(*obstacle)) continue;
         const glm::vec3 p = obstacle->transform().position();
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
@@ -150,9 +196,7 @@ bool AutoPlayer::PlayTrack() {
     std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.ahead < b.ahead; });
 
     // Sideways, the squad covers clampDelta x inputSpeed x step per frame.
-    const float frame = world_.time().deltaTime > 0.0f ? world_.time().deltaTime : 1.0f / 60.0f;
     const float sideways = runner->clampDelta * runner->inputSpeed * world_.time().fixedDeltaTime / frame;
-    const float forward = std::max(runner->playerSpeed, 1.0f);
     const int mine = player->levelValue;
 
     // 1 when the squad at dx from a thing's centre touches it, easing to 0
@@ -162,6 +206,8 @@ bool AutoPlayer::PlayTrack() {
     };
     auto knockCost = [](float value) { return value <= kDefeatCost ? 5000.0f : std::max(60.0f, value); };
 
+    // The distance a full swerve across the track takes, with a margin.
+    const float dodge = careful ? 2.0f * bounds / std::max(sideways, 1.0f) * forward + 4.0f : lookAhead;
     float bestLane = here.x, bestScore = -std::numeric_limits<float>::infinity();
     for (int step = 0; step <= kLanes; ++step) {
         const float lane = -bounds + 2.0f * bounds * static_cast<float>(step) / kLanes + here.x - root.localPosition().x;
@@ -172,7 +218,8 @@ bool AutoPlayer::PlayTrack() {
         // While the squad crosses over to the lane, things it passes count too.
         const float crossing = careful ? std::fabs(lane - here.x) / std::max(sideways, 1.0f) * forward + 1.5f : 0.0f;
         for (const Seen& s : seen) {
-            const float weight = 1.0f / (1.0f + 0.03f * std::max(s.ahead, 0.0f));
+            // What is near counts most: what is far can still be fetched later.
+            const float weight = std::exp(-std::max(s.ahead, 0.0f) / 12.0f);
             const bool safe = feverReach > 0.0f && s.ahead < feverReach;
             float dx = s.x - lane;
             if (s.ahead < crossing) {
@@ -182,15 +229,18 @@ bool AutoPlayer::PlayTrack() {
             if (s.value < 0) {
                 if (safe) continue;
                 const float hit = touches(dx, kObstacleReach, 0.4f);
-                score -= hit * weight * (kObstacleCost + 5.0f);
+                score -= hit * weight * (s.ahead > dodge ? 0.05f : 1.0f) * (kObstacleCost + 5.0f);
                 value = std::max(1.0f, value - kObstacleCost * hit);
             } else if (safe || static_cast<float>(s.value) <= value) {
                 const float hit = touches(dx, kPlatformReach - 0.3f, 0.3f);
                 score += hit * weight * static_cast<float>(s.value);
                 value += hit * static_cast<float>(s.value);
             } else {
+                // A threat far enough ahead can still be passed on either side
+                // later; what counts is not to be caught in front of it.
                 const float hit = touches(dx, kPlatformReach + 0.3f, 0.4f);
-                score -= hit * weight * knockCost(value);
+                const float later = s.ahead > dodge ? 0.05f : 1.0f;
+                score -= hit * weight * later * knockCost(value);
                 value -= hit * kDefeatCost;
             }
         }
@@ -200,7 +250,6 @@ bool AutoPlayer::PlayTrack() {
         }
     }
 
-    if (getenv("HX_TRACE")) { fprintf(stderr, "f=%lld x=%.2f z=%.2f v=%d best=%.2f score=%.2f |", (long long)world_.time().frameCount, here.x, here.z, mine, bestLane, bestScore); for (auto& q : seen) fprintf(stderr, " (%.1f,%.1f,%d)", q.x, q.ahead, q.value); fprintf(stderr, "\n"); }
     // A finger travel of d pixels shifts the squad by d x inputSpeed x step.
     const float perPixel = std::max(runner->inputSpeed * world_.time().fixedDeltaTime, 1e-5f);
     float travel = (bestLane - here.x) / perPixel;
@@ -219,33 +268,82 @@ bool AutoPlayer::PlayTrack() {
 
 bool AutoPlayer::PlayArena() {
     rt::Joystick* stick = nullptr;
-    for (rt::Joystick* j : world_.FindObjectsOfType<rt::Joystick>())
-        if (Shown(*j)) stick = j;
+    for (const rt::Ref<rt::Joystick>& j : view_.sticks)
+        if (j && Shown(*j)) stick = j.get();
     rt::Ref<BattlePlatform> mine = EventManager::GetPlayerBattlePlatform.Ask();
     std::vector<rt::Ref<BattlePlatform>>* enemies = EventManager::GetEnemyBattlePlatforms.Ask();
     if (stick == nullptr || !mine || !Shown(*mine) || !mine->isAlive || enemies == nullptr) {
+        arenaFrames_ = 0;
         if (grip_ == Grip::Joystick) Release();
         return false;
     }
     const glm::vec3 here = mine->transform().position();
-    // Drive at the weakest rival we can beat; run from the nearest stronger one.
-    BattlePlatform* prey = nullptr;
-    BattlePlatform* threat = nullptr;
-    float threatDistance = std::numeric_limits<float>::infinity();
+    const Soldier* me = mine->Soldiers.empty() ? nullptr : mine->Soldiers.front().get();
+    if (me == nullptr) return false;
+    // What the labels and health bars tell: how long each side of a duel
+    // would take to bring the other down.
+    auto dps = [](const Soldier& s) { return std::max(1, s.Damage) * std::max(s.FireRate, 0.1f); };
+    const bool careful = style_ == Style::Careful;
+    struct Rival {
+        glm::vec3 at;
+        float distance, odds, cost;  // odds: my time to kill over theirs
+        bool busy;                   // in an exchange with someone else
+    };
+    std::vector<Rival> rivals;
     for (const auto& e : *enemies) {
-        if (!e || !e->isAlive) continue;
-        const float d = glm::length(e->transform().position() - here);
-        if (e->levelValue <= mine->levelValue) {
-            if (prey == nullptr || e->levelValue < prey->levelValue) prey = e.get();
-        } else if (d < threatDistance) {
-            threat = e.get();
-            threatDistance = d;
-        }
+        if (!e || !e->isAlive || e->Soldiers.empty() || !e->Soldiers.front()) continue;
+        const Soldier& them = *e->Soldiers.front();
+        glm::vec3 there = e->transform().position();
+        there.y = here.y;
+        const float d = glm::length(there - here);
+        const float myTime = static_cast<float>(them.Health) / dps(*me);
+        const float theirTime = static_cast<float>(me->Health) / dps(them);
+        // A careless player goes by the numbers on the labels alone.
+        const float odds = careful ? myTime / std::max(theirTime, 1e-3f)
+                                   : static_cast<float>(e->levelValue) /
+                                         std::max(1.0f, static_cast<float>(mine->levelValue));
+        rivals.push_back({there, d, odds, myTime + d / 7.0f, e->isFighting && !mine->isFighting});
     }
+    ++arenaFrames_;
+    auto nearThreat = [&](const Rival& r) {
+        for (const Rival& t : rivals)
+            if (t.odds >= 1.0f && glm::length(t.at - r.at) < 7.0f) return true;
+        return false;
+    };
+    // The quickest kill among the duels we would win (a careful player leaves
+    // alone those a stronger rival is about to fight); failing that, the best
+    // of the duels left, once waiting for the rivals to wear each other down
+    // has stopped paying.
+    const Rival* prey = nullptr;
+    for (const Rival& r : rivals)
+        if (r.odds < kSafeOdds && !(careful && nearThreat(r)) && (prey == nullptr || r.cost < prey->cost)) prey = &r;
+    // A strong rival caught in an exchange with someone else takes fire from
+    // two sides once we join in: the moment for a careful player to strike.
+    if (careful)
+        for (const Rival& r : rivals)
+            if (r.odds >= 1.0f && r.busy && r.distance < kStrikeDistance && (prey == nullptr || prey->odds < 1.0f))
+                prey = &r;
+    const bool waiting = careful && rivals.size() > 1 && arenaFrames_ < kPatienceFrames;
+    if (prey == nullptr && !waiting)
+        for (const Rival& r : rivals)
+            if (prey == nullptr || r.odds < prey->odds) prey = &r;
     glm::vec3 heading(0.0f);
-    if (prey != nullptr) heading = prey->transform().position() - here;
-    if (threat != nullptr && (prey == nullptr || threatDistance < 6.0f)) heading = here - threat->transform().position();
-    if (style_ == Style::Careless && random_.Range(0, 4) == 0) heading = glm::vec3(0.0f);
+    if (prey != nullptr && prey->distance > 1e-3f) heading += (prey->at - here) / prey->distance;
+    const float wary = careful ? 12.0f : 6.0f;
+    for (const Rival& r : rivals) {
+        if (&r == prey || r.odds < 1.0f || r.distance > wary) continue;
+        // Keep clear of duels we would lose.
+        heading += (here - r.at) / std::max(r.distance * r.distance, 0.25f) * 12.0f;
+    }
+    if (careful) {
+        // Walls stop a retreat: lean back towards the middle near them.
+        const glm::vec3 middle = view_.arena ? view_.arena->transform().position() : here;
+        glm::vec3 inward = middle - here;
+        inward.y = 0.0f;
+        const float off = std::max(std::fabs(inward.x), std::fabs(inward.z));
+        if (off > 8.0f && glm::length(inward) > 1e-3f) heading += glm::normalize(inward) * (off - 8.0f) * 0.5f;
+    }
+    if (!careful && random_.Range(0, 4) == 0) heading = glm::vec3(0.0f);
     heading.y = 0.0f;
 
     const glm::vec3 centre3 = stick->transform().position();

@@ -5,16 +5,26 @@
 // platforms and obstacles are and the numbers on their labels.
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include <glm/vec2.hpp>
 
+#include "runtime/core/ref.hpp"
 #include "runtime/input/input.hpp"
 #include "runtime/input/touch_tracker.hpp"
 #include "runtime/platform/random.hpp"
 
 namespace rt {
+class Button;
+class Joystick;
 class World;
-}
+}  // namespace rt
+class EndingManager;
+class Obstacle;
+class Platform;
+class PlayerMovementController;
+class UIManager;
 
 class AutoPlayer {
 public:
@@ -30,6 +40,20 @@ public:
 private:
     enum class Grip { None, Track, Joystick, Button };
 
+    // What is on the screen in this scene, found once per scene.
+    struct View {
+        rt::Ref<PlayerMovementController> runner;
+        std::vector<rt::Ref<Platform>> platforms;
+        std::vector<rt::Ref<Obstacle>> obstacles;
+        std::vector<rt::Ref<rt::Joystick>> sticks;
+        std::vector<rt::Ref<rt::Button>> buttons;
+        rt::Ref<UIManager> hud;
+        rt::Ref<EndingManager> arena;
+    };
+
+    void LookAround();
+    rt::Button* VisibleButton(std::string_view operation) const;
+
     void PlayMenus();
     bool PlayTrack();
     bool PlayArena();
@@ -38,6 +62,7 @@ private:
     void Drag(glm::vec2 to);
 
     rt::World& world_;
+    View view_;
     Style style_;
     rt::Random random_;  // the player's own judgement, apart from the game's random source
     rt::TouchTracker tracker_;
@@ -47,4 +72,6 @@ private:
     int cooldown_ = 0;
     float bias_ = 0.0f;     // a careless player's misjudgement of the lane, redrawn now and then
     float misread_ = 1.0f;  // and of the numbers on the labels
+    int arenaFrames_ = 0;   // frames spent steering in this arena
+    std::unordered_map<const Platform*, float> lastX_;  // where the platforms stood last frame
 };

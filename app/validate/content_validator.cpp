@@ -2,14 +2,21 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
+#include "game/battle/battle_platform.hpp"
+#include "game/battle/ending_manager.hpp"
 #include "game/flow/data.hpp"
 #include "game/flow/data_file.hpp"
 #include "game/game_types.hpp"
+#include "game/services/pooler.hpp"
+#include "game/soldiers/bullet.hpp"
+#include "game/soldiers/soldier.hpp"
 #include "runtime/animation/animator_controller.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/codec.hpp"
 #include "runtime/schema/content_library.hpp"
-#include <unistd.h>
+#include "runtime/schema/scene_builder.hpp"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +88,91 @@ void CheckData(rt::World& world, ContentReport& report) {
     }
 }
 
+template <class T>
+std::vector<T*> ComponentsIn(const std::vector<rt::GameObject*>& roots) {
+    std::vector<T*> out;
+    for (const rt::GameObject* root : roots)
+        if (root != nullptr) root->GetComponentsInChildren<T>(out, true);
+    return out;
+}
+
+// Entry 0 of both lists is the platform's one soldier: it is the one set up
+// from the level value and the one that fights and takes the barrels' damage.
+void CheckBattlePlatform(const BattlePlatform& platform, const std::string& file, const std::string& path,
+                         std::vector<rt::Problem>& problems) {
+    if (platform.staticSoldiers.empty() || !platform.staticSoldiers.front()) {
+        problems.push_back({file, path, "BattlePlatform.staticSoldiers", "needs a soldier at entry 0"});
+    } else if (platform.Soldiers.empty() || !platform.Soldiers.front()) {
+        problems.push_back({file, path, "BattlePlatform.Soldiers", "needs a soldier at entry 0"});
+    } else if (platform.staticSoldiers.front().get() != platform.Soldiers.front().get()) {
+        problems.push_back({file, path, "BattlePlatform.staticSoldiers",
+                            "entry 0 must be the same soldier as Soldiers[0] (" +
+                                platform.Soldiers.front()->gameObject().Path() + ")"});
+    }
+}
+
+// What a level scene must hold for its arena and its soldiers' bullets; the
+// game itself does not test any of it.
+void CheckLevelScene(rt::World& world, const std::string& scene, ContentReport& report) {
+    auto path = world.content().PathOf("scenes", scene, ".json");
+    if (!path) return;
+    const std::string file = path->string();
+    std::vector<rt::Problem> buildProblems;
+    rt::SceneBuilder builder(world, buildProblems);
+    // Built asleep: nothing wakes, and the next load throws it all away.
+    const std::vector<rt::GameObject*> roots = builder.BuildScene(scene);
+    if (buildProblems.empty()) {
+        std::vector<rt::Problem>& problems = report.problems;
+        const auto arenas = ComponentsIn<EndingManager>(roots);
+        if (arenas.empty()) problems.push_back({file, "", "EndingManager", "a level needs an arena"});
+        for (const EndingManager* arena : arenas) {
+            const std::string at = arena->gameObject().Path();
+            const auto points = std::count_if(arena->platformsPositions.begin(), arena->platformsPositions.end(),
+                                              [](const auto& t) { return static_cast<bool>(t); });
+            if (points < 4)
+                problems.push_back({file, at, "EndingManager.platformsPositions",
+                                    "holds " + std::to_string(points) + " spawn points; four enemies need four"});
+            const bool escape = std::any_of(arena->escapePath.begin(), arena->escapePath.end(),
+                                            [](const auto& t) { return static_cast<bool>(t); });
+            if (!escape) problems.push_back({file, at, "EndingManager.escapePath", "needs at least one escape point"});
+            if (!arena->platformTemplate) {
+                problems.push_back({file, at, "EndingManager.platformTemplate", "needs a battle platform template"});
+            } else {
+                CheckBattlePlatform(*arena->platformTemplate, file, at + " (platformTemplate)", problems);
+            }
+        }
+        for (const BattlePlatform* platform : ComponentsIn<BattlePlatform>(roots))
+            CheckBattlePlatform(*platform, file, platform->gameObject().Path(), problems);
+
+        const auto pools = ComponentsIn<Pooler>(roots);
+        for (const char* tag : {"Soldier Bullets", "SpecialAttackBullets"}) {
+            const ObjectPoolItem* pool = nullptr;
+            const Pooler* owner = nullptr;
+            for (const Pooler* pooler : pools)
+                for (const ObjectPoolItem& item : pooler->m_Pools)
+                    if (item.Tag == tag && pool == nullptr) {
+                        pool = &item;
+                        owner = pooler;
+                    }
+            if (pools.empty()) {
+                problems.push_back({file, "", "Pooler", std::string("no Pooler holds the pool \"") + tag + "\""});
+            } else if (pool == nullptr) {
+                problems.push_back({file, pools.front()->gameObject().Path(), "Pooler.m_Pools",
+                                    std::string("needs a pool tagged \"") + tag + "\""});
+            } else if (!pool->objectToPool || pool->objectToPool->GetComponent<Bullet>() == nullptr) {
+                problems.push_back({file, owner->gameObject().Path(), "Pooler.m_Pools",
+                                    std::string("the pool \"") + tag + "\" must pool a bullet"});
+            } else if (pool->amountToPool < 1 && !pool->Expandable) {
+                problems.push_back({file, owner->gameObject().Path(), "Pooler.m_Pools",
+                                    std::string("the pool \"") + tag + "\" holds nothing and may not grow"});
+            }
+        }
+    }
+    // Build problems were already reported by the scene check.
+    std::vector<rt::Problem> ignored;
+    world.LoadSceneJson("validator scratch", rt::Json{{"objects", rt::Json::array()}}, &ignored);
+}
+
 void CheckLevels(rt::World& world, ContentReport& report) {
     const fs::path opening = world.content().root() / "scenes" / "Opening.json";
     auto json = world.content().ReadJson(opening, report.problems);
@@ -102,10 +194,13 @@ void CheckLevels(rt::World& world, ContentReport& report) {
     }
     for (int i = 1; i <= levelCount; ++i) {
         const std::string scene = "Level " + std::to_string(i);
-        if (!world.SceneExists(scene))
+        if (!world.SceneExists(scene)) {
             report.problems.push_back(rt::Problem{opening.string(), "LevelManager", "LevelManager.levelCount",
                                                   "counts " + std::to_string(levelCount) + " levels but \"" + scene +
                                                       "\" does not exist"});
+            continue;
+        }
+        CheckLevelScene(world, scene, report);
     }
 }
 

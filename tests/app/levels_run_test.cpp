@@ -1,0 +1,133 @@
+// Plays the shipped levels with the built-in player and checks a whole run
+// against the progression rules, and that a run is reproduced exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "app/headless/headless_app.hpp"
+#include "runtime/schema/json.hpp"
+#include "tests/support/test_world.hpp"
+
+namespace {
+
+constexpr int kLevelScenes = 12;
+
+// The report's lines without what measures the process rather than the game.
+std::vector<rt::Json> ReadReport(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<rt::Json> out;
+    for (std::string line; std::getline(in, line);) {
+        rt::Json parsed = rt::Json::parse(line);
+        parsed.erase("residentKiB");
+        out.push_back(std::move(parsed));
+    }
+    return out;
+}
+
+rt::Json ReadJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return rt::Json::parse(text.str());
+}
+
+HeadlessOptions Autoplay(const hm_test::TempFolder& folder, int attempts, uint64_t seed) {
+    HeadlessOptions o;
+    o.contentRoot = HEXMARCH_CONTENT_DIR;
+    o.dataFolder = folder.path() / "data";
+    o.levels = attempts;
+    o.seed = seed;
+    o.autoplay = "careful";
+    o.reportFile = (folder.path() / "report.jsonl").string();
+    o.echoLog = false;
+    o.printLevels = false;
+    return o;
+}
+
+// The careful player wins most attempts; this bounds a run that would not.
+constexpr int kMostAttempts = 40;
+
+// Launch after launch on one data folder, one level attempt each (with a new
+// seed each, or a lost level would be lost the same way again), until the
+// twelfth scene has been won and the game has come round to scene 2.
+TEST(LevelsRun, TwelveLevelsInOrderFollowTheProgressionRules) {
+    hm_test::TempFolder folder;
+    int level = 1, scene = 1, wins = 0, losses = 0, lastRank = -1;
+    bool wrapped = false;
+    for (int attempt = 1; attempt <= kMostAttempts && !wrapped; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        ASSERT_EQ(RunHeadless(Autoplay(folder, 1, 100 + attempt)), 0);
+        const std::vector<rt::Json> report = ReadReport(folder.path() / "report.jsonl");
+        std::vector<std::string> loaded;
+        std::vector<rt::Json> ended;
+        for (const rt::Json& line : report) {
+            ASSERT_NE(line["event"], "error") << line.dump();
+            if (line["event"] == "scene-loaded") loaded.push_back(line["scene"].get<std::string>());
+            if (line["event"] == "level-ended") ended.push_back(line);
+        }
+        // The opening loads the stored scene; the attempt's button loads the next one.
+        ASSERT_EQ(ended.size(), 1u);
+        ASSERT_EQ(loaded.size(), 3u);
+        EXPECT_EQ(loaded[0], "Opening");
+        EXPECT_EQ(loaded[1], "Level " + std::to_string(scene));
+        const rt::Json& line = ended.front();
+        EXPECT_EQ(line["level"], level) << line.dump();
+        EXPECT_EQ(line["scene"], loaded[1]) << line.dump();
+        lastRank = line["rank"].get<int>();
+        if (line["result"] == "won") {
+            ++wins;
+            ++level;
+            wrapped = scene == kLevelScenes;
+            scene = scene == kLevelScenes ? 2 : scene + 1;
+        } else {
+            ASSERT_EQ(line["result"], "lost") << line.dump();
+            ++losses;
+        }
+        EXPECT_EQ(loaded[2], "Level " + std::to_string(scene)) << "after a " << line["result"];
+
+        // The progress file holds what follows the attempt.
+        const rt::Json database = ReadJsonFile(folder.path() / "data" / "Database.txt");
+        EXPECT_EQ(database["LevelData"]["Level"], level);
+        EXPECT_EQ(database["LevelData"]["SceneIndex"], scene);
+    }
+    ASSERT_TRUE(wrapped) << wins << " levels won in " << kMostAttempts << " attempts";
+    EXPECT_EQ(wins, kLevelScenes);
+    std::cout << "[ careful  ] twelve levels won in " << wins + losses << " attempts\n";
+
+    // The leaderboard record is stored as JSON text under its key, with the
+    // player's rank as the last attempt left it, well above where it started.
+    const rt::Json preferences = ReadJsonFile(folder.path() / "data" / "preferences.json");
+    ASSERT_TRUE(preferences.contains("LeaderboardData"));
+    ASSERT_TRUE(preferences["LeaderboardData"].is_string());
+    const rt::Json leaderboard = rt::Json::parse(preferences["LeaderboardData"].get<std::string>());
+    EXPECT_EQ(leaderboard["playerCell"]["Orderstr"], lastRank);
+    const rt::Json defaults = ReadJsonFile(std::filesystem::path(HEXMARCH_CONTENT_DIR) / "data" / "LeaderboardData.json");
+    EXPECT_LT(lastRank, defaults["Player"]["Orderstr"].get<int>());
+}
+
+TEST(LevelsRun, OneSeedGivesOneRunAndARecordedRunReplaysIt) {
+    hm_test::TempFolder first, second, replayed;
+    const int attempts = 2;
+    HeadlessOptions recorded = Autoplay(first, attempts, 11);
+    recorded.recordFile = (first.path() / "input.log").string();
+    ASSERT_EQ(RunHeadless(recorded), 0);
+    ASSERT_EQ(RunHeadless(Autoplay(second, attempts, 11)), 0);
+
+    HeadlessOptions replay = Autoplay(replayed, attempts, 999);  // the log's seed wins
+    replay.autoplay.clear();
+    replay.replayFile = recorded.recordFile;
+    ASSERT_EQ(RunHeadless(replay), 0);
+
+    const std::vector<rt::Json> report = ReadReport(first.path() / "report.jsonl");
+    const auto ended = std::count_if(report.begin(), report.end(),
+                                     [](const rt::Json& l) { return l["event"] == "level-ended"; });
+    ASSERT_EQ(ended, attempts) << "the run must play whole levels to be worth comparing";
+    EXPECT_EQ(ReadReport(second.path() / "report.jsonl"), report);
+    EXPECT_EQ(ReadReport(replayed.path() / "report.jsonl"), report);
+    EXPECT_EQ(ReadJsonFile(replayed.path() / "data" / "Database.txt"),
+              ReadJsonFile(first.path() / "data" / "Database.txt"));
+}
+
+}  // namespace
