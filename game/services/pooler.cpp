@@ -21,7 +21,7 @@ void Pooler::Initialize() {
         rt::GameObject& holder = world().CreateObject(item.Tag);
         holder.transform().SetParent(&transform(), true);
         item.m_Parent = holder.transformRef();
-        ObjectList pool;
+        std::vector<rt::Ref<rt::GameObject>> pool;
         for (int i = 0; i < item.amountToPool && item.objectToPool; ++i) {
             rt::GameObject& copy = world().Instantiate(*item.objectToPool, &holder.transform());
             copy.SetActive(false);
@@ -143,11 +143,13 @@ void Pooler::DeSpawnFromPoolFirst(const std::string& tag) {
     const size_t freeCount = item->m_Pool.size() - static_cast<size_t>(std::clamp<long long>(
                                                        item->m_ActiveObjects, 0, static_cast<long long>(item->m_Pool.size())));
     const size_t index = std::min(freeCount, item->m_Pool.size() - 1);
-    rt::Ref<rt::GameObject> first = item->m_Pool[index];
-    item->m_Pool.erase(item->m_Pool.begin() + static_cast<std::ptrdiff_t>(index));
+    const auto at = item->m_Pool.begin() + static_cast<std::ptrdiff_t>(index);
+    // To the front, the objects before it one step back: only those move
+    // (none when nothing is free, as in a full pool that may not grow).
+    std::rotate(item->m_Pool.begin(), at, at + 1);
+    rt::Ref<rt::GameObject> first = item->m_Pool.front();
     objectToDeSpawn = first;
     if (first) first->SetActive(false);
-    item->m_Pool.insert(item->m_Pool.begin(), first);
     --item->m_ActiveObjects;
     Changed(*item);
 }
@@ -160,10 +162,8 @@ void Pooler::DeSpawnFromPool(const std::string& tag, rt::GameObject& object) {
     auto it = std::find_if(item->m_Pool.begin(), item->m_Pool.end(),
                            [&](const rt::Ref<rt::GameObject>& r) { return r.get() == &object; });
     if (it == item->m_Pool.end()) return;
-    rt::Ref<rt::GameObject> held = *it;
-    item->m_Pool.erase(it);
+    std::rotate(item->m_Pool.begin(), it, it + 1);
     object.SetActive(false);
-    item->m_Pool.insert(item->m_Pool.begin(), held);
     --item->m_ActiveObjects;
     Changed(*item);
 }

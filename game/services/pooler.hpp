@@ -10,10 +10,12 @@
 
 #include "game/services/object_pool_item.hpp"
 #include "game/services/singleton_mb.hpp"
+#include "runtime/core/inline_vector.hpp"
 
 class Pooler : public SingletonMB<Pooler> {
 public:
-    using ObjectList = std::vector<rt::Ref<rt::GameObject>>;
+    // Callers spawn one or a few at a time: such a list stays off the heap.
+    using ObjectList = rt::InlineVector<rt::Ref<rt::GameObject>, 4>;
     using ChangeHandler = rt::Delegate<void(Pooler*, const PoolEventArgs&)>;
 
     std::vector<ObjectPoolItem> m_Pools;

@@ -24,6 +24,10 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const { return live_ && !destroyed_; }
 
+void Component::Update() { unusedHooks_ |= kUpdateHook; }
+void Component::FixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
+void Component::LateUpdate() { unusedHooks_ |= kLateUpdateHook; }
+
 RoutineId Component::StartRoutine(Routine routine) {
     if (!owner_->activeInHierarchy()) {
         log().Warning("Routine not started: " + owner_->Path() + " is inactive");

@@ -5,6 +5,7 @@
 // is active) -> OnEnable (becomes active) -> Start (before its first frame)
 // -> FixedUpdate / Update / LateUpdate and contact calls -> OnDisable
 // (becomes inactive) -> OnDestroy. Destruction is deferred to the end of the frame.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,9 +89,12 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // A type that has no use for a per-frame hook leaves it alone: the base
+    // versions tell the frame loop to stop calling them (so an override never
+    // calls them).
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -115,6 +119,9 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool startQueued_ = false;
+    uint8_t unusedHooks_ = 0;  // kFixedUpdateHook... found not overridden
+    uint64_t serial_ = 0;      // creation order within its World
+    static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
 };
 
 }  // namespace rt

@@ -53,7 +53,14 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
     Routine::Handle root = routine.Release();
     if (!root) return 0;
-    auto task = std::make_unique<RoutineTask>();
+    std::unique_ptr<RoutineTask> task;
+    if (spareTasks_.empty()) {
+        task = std::make_unique<RoutineTask>();
+    } else {
+        task = std::move(spareTasks_.back());
+        spareTasks_.pop_back();
+        *task = RoutineTask{};
+    }
     task->id = nextId_++;
     task->owner = &owner;
     task->root = root;
@@ -171,7 +178,9 @@ void RoutineScheduler::RunDue() {
             call.cancelled = true;
         }
     }
-    std::stable_sort(dueBuffer_.begin(), dueBuffer_.end(), [](const ScheduledCall& a, const ScheduledCall& b) {
+    // Sequences are unique, so this order is total and a plain sort keeps it
+    // without the buffer a stable sort would allocate.
+    std::sort(dueBuffer_.begin(), dueBuffer_.end(), [](const ScheduledCall& a, const ScheduledCall& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
     });
     for (size_t i = 0; i < dueBuffer_.size(); ++i) {
@@ -186,11 +195,21 @@ void RoutineScheduler::RunDue() {
 
 void RoutineScheduler::Sweep() {
     if (running_ > 0) return;
-    std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& task) {
-        if (task->running || !(task->done || task->cancelled)) return false;
+    // Finished tasks are kept for the next Start: a firing loop started at
+    // every exchange then costs only its coroutine frame.
+    size_t kept = 0;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        std::unique_ptr<RoutineTask>& task = tasks_[i];
+        if (task->running || !(task->done || task->cancelled)) {
+            if (kept != i) tasks_[kept] = std::move(task);
+            ++kept;
+            continue;
+        }
         task->root.destroy();
-        return true;
-    });
+        task->root = {};
+        spareTasks_.push_back(std::move(task));
+    }
+    tasks_.resize(kept);
 }
 
 }  // namespace rt

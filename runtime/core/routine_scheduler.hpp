@@ -73,6 +73,7 @@ private:
 
     const Time& time_;
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    std::vector<std::unique_ptr<RoutineTask>> spareTasks_;  // finished, ready for reuse
     std::vector<ScheduledCall> calls_;
     std::vector<ScheduledCall> dueBuffer_;
     RoutineId nextId_ = 1;

@@ -57,6 +57,7 @@ void World::Attach(GameObject& object, std::shared_ptr<Component> component) {
     c.owner_ = &object;
     c.type_ = &types_->TypeOf(c);
     c.self_ = component;
+    c.serial_ = nextComponentSerial_++;
     object.components_.push_back(std::move(component));
     components_.push_back(&c);
     if (object.activeInHierarchy_) EnableComponent(c);
@@ -194,10 +195,16 @@ void World::RefreshActivity(GameObject& object, bool parentActive) {
         }
         for (auto& system : systems_) system->OnActivation(object, false);
     }
-    std::vector<GameObject*> children = object.children_;
-    for (GameObject* child : children) {
+    // The children as they stood before any hook ran (a hook may re-parent
+    // them), kept on one shared stack so that switching a tree costs no allocation.
+    const size_t first = activityStack_.size();
+    activityStack_.insert(activityStack_.end(), object.children_.begin(), object.children_.end());
+    const size_t last = activityStack_.size();
+    for (size_t i = first; i < last; ++i) {
+        GameObject* child = activityStack_[i];
         if (child->parent_ == &object) RefreshActivity(*child, object.activeInHierarchy_);
     }
+    activityStack_.resize(first);
 }
 
 void World::EnableComponent(Component& c) {
@@ -207,6 +214,7 @@ void World::EnableComponent(Component& c) {
     }
     if (c.enabled_ && !c.live_ && !c.destroyed_ && c.owner_->activeInHierarchy_) {
         c.live_ = true;
+        AddLive(c);
         c.OnEnable();
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
@@ -218,7 +226,38 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
+    RemoveLive(c);
     c.OnDisable();
+}
+
+std::vector<Component*>::iterator World::HookList::Find(uint64_t serial) {
+    return std::lower_bound(components.begin(), components.end(), serial,
+                            [](const Component* x, uint64_t s) { return x->serial_ < s; });
+}
+
+void World::HookList::Add(Component& c) {
+    if (c.unusedHooks_ & hook) return;
+    components.insert(Find(c.serial_), &c);
+    ++edits;
+}
+
+void World::HookList::Remove(Component& c) {
+    auto at = Find(c.serial_);
+    if (at == components.end() || *at != &c) return;
+    components.erase(at);
+    ++edits;
+}
+
+void World::AddLive(Component& c) {
+    fixedUpdates_.Add(c);
+    updates_.Add(c);
+    lateUpdates_.Add(c);
+}
+
+void World::RemoveLive(Component& c) {
+    fixedUpdates_.Remove(c);
+    updates_.Remove(c);
+    lateUpdates_.Remove(c);
 }
 
 // Destruction ---------------------------------------------------------------
@@ -270,6 +309,8 @@ void World::FreeDestroyed() {
     std::erase_if(pendingComponentDestroys_,
                   [](Component* c) { return c->destroyed_ || c->owner_->destroyedNow_; });
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_})
+        if (std::erase_if(list->components, [](Component* c) { return c->destroyed_; }) != 0) ++list->edits;
     std::erase_if(pendingStarts_, [](Component* c) { return c->destroyed_; });
     for (auto& o : objects_) {
         std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed_; });
@@ -362,23 +403,46 @@ std::vector<GameObject*> World::Roots() const { return roots_; }
 
 // Frame loop ----------------------------------------------------------------
 
-void World::ForEachLive(void (Component::*hook)()) {
-    frameBuffer_.assign(components_.begin(), components_.end());
-    for (Component* c : frameBuffer_) {
-        if (c->live_ && c->started_ && !c->destroyed_) (c->*hook)();
+void World::ForEachLive(HookList& list) {
+    // Creation order, each component checked when its turn comes: one switched
+    // on ahead of the walk is reached, one switched off is skipped, one made
+    // during the walk has not started. After a change the walk finds its place
+    // again by serial.
+    std::vector<Component*>& components = list.components;
+    size_t i = 0;
+    uint64_t seen = list.edits;
+    uint64_t lastSerial = 0;
+    for (;;) {
+        if (seen != list.edits) {
+            seen = list.edits;
+            i = static_cast<size_t>(std::upper_bound(components.begin(), components.end(), lastSerial,
+                                                     [](uint64_t serial, const Component* x) {
+                                                         return serial < x->serial_;
+                                                     }) -
+                                    components.begin());
+        }
+        if (i >= components.size()) break;
+        Component* c = components[i++];
+        lastSerial = c->serial_;
+        if (!c->started_ || c->destroyed_) continue;
+        (c->*list.call)();
+        // The base hook ran: the type has no use for it.
+        if (c->unusedHooks_ & list.hook) list.Remove(*c);
     }
 }
 
 void World::RunStarts() {
-    std::vector<Component*> starting;
-    starting.swap(pendingStarts_);
-    for (Component* c : starting) {
+    // Components enabled by these Start calls queue for the next frame. The two
+    // lists trade places, so both keep their capacity.
+    starting_.swap(pendingStarts_);
+    for (Component* c : starting_) {
         c->startQueued_ = false;
         if (c->destroyed_ || c->started_) continue;
         if (!c->live_) continue;  // queued again when it is next enabled
         c->started_ = true;
         c->Start();
     }
+    starting_.clear();
 }
 
 void World::Step(float realDeltaSeconds) {
@@ -398,18 +462,18 @@ void World::Step(float realDeltaSeconds) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
-        ForEachLive(&Component::FixedUpdate);
+        ForEachLive(fixedUpdates_);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.deltaTime = scaled;
     }
 
     RunStarts();
-    ForEachLive(&Component::Update);
+    ForEachLive(updates_);
     routines_.RunDue();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->TweenStep(scaled);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AnimationStep(scaled);
-    ForEachLive(&Component::LateUpdate);
+    ForEachLive(lateUpdates_);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->NavigationStep(scaled);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->CameraStep(scaled);
     if (draw_) draw_();

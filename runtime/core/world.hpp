@@ -126,6 +126,18 @@ private:
     void RefreshActivity(GameObject& object, bool parentActive);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
+    // The live components that may use a per-frame hook, in creation order.
+    struct HookList {
+        uint8_t hook;  // Component::kUpdateHook...
+        void (Component::*call)();
+        std::vector<Component*> components;
+        uint64_t edits = 0;  // bumped at every change
+        void Add(Component& c);
+        void Remove(Component& c);
+        std::vector<Component*>::iterator Find(uint64_t serial);  // first at or after it
+    };
+    void AddLive(Component& c);
+    void RemoveLive(Component& c);
     void FinishBuilding(GameObject& root);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
@@ -133,7 +145,7 @@ private:
     void RunStarts();
     bool ReplaceScene(const std::string& sceneName, const std::function<std::vector<GameObject*>(SceneBuilder&)>& build,
                       std::vector<Problem>* problems);
-    void ForEachLive(void (Component::*hook)());
+    void ForEachLive(HookList& list);
     void FreeDestroyed();
 
     WorldOptions options_;
@@ -147,9 +159,17 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> objects_;  // every live object, creation order
     std::vector<GameObject*> roots_;
-    std::vector<Component*> components_;  // creation order, for the frame loop
+    std::vector<Component*> components_;  // creation order
+    // For the frame loop: most components of a scene sit in pooled, inactive
+    // objects, and most live ones use one hook or none.
+    HookList fixedUpdates_{Component::kFixedUpdateHook, &Component::FixedUpdate, {}};
+    HookList updates_{Component::kUpdateHook, &Component::Update, {}};
+    HookList lateUpdates_{Component::kLateUpdateHook, &Component::LateUpdate, {}};
+    uint64_t nextComponentSerial_ = 1;
     std::vector<Component*> frameBuffer_;
     std::vector<Component*> pendingStarts_;
+    std::vector<Component*> starting_;          // RunStarts' batch, capacity kept
+    std::vector<GameObject*> activityStack_;    // RefreshActivity's child lists, nested calls stacked
     std::vector<GameObject*> pendingObjectDestroys_;
     std::vector<Component*> pendingComponentDestroys_;
     bool componentsDirty_ = false;

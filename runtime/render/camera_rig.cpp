@@ -41,8 +41,12 @@ void CameraRig::UpdateState(float dt) {
     glm::quat rotation = transform().rotation();
     if (lookAt && !LookRotation(lookAt->position() - position, rotation) && hasState_)
         rotation = state_.rotation;
-    for (CameraRigExtension* extension : gameObject().GetComponents<CameraRigExtension>()) {
-        if (extension->isActiveAndEnabled()) extension->PostPipelineStage(*this, position, rotation, dt);
+    // By index up to today's count, so components an extension adds wait for the next frame.
+    const auto& components = gameObject().components();
+    for (size_t i = 0, n = components.size(); i < n; ++i) {
+        auto* extension = dynamic_cast<CameraRigExtension*>(components[i].get());
+        if (extension != nullptr && extension->isActiveAndEnabled())
+            extension->PostPipelineStage(*this, position, rotation, dt);
     }
     state_ = CameraState{position, rotation, fieldOfView};
     hasState_ = true;

@@ -10,8 +10,9 @@ namespace rt {
 
 void CameraSystem::CameraStep(float dt) {
     // Rigs on standby keep up too, so a switch cuts to a settled view.
-    std::vector<CameraRig*> rigs = rigs_;
-    for (CameraRig* rig : rigs) {
+    // A rig's update may switch rigs on or off: walk a copy, kept from frame to frame.
+    rigsSnapshot_.assign(rigs_.begin(), rigs_.end());
+    for (CameraRig* rig : rigsSnapshot_) {
         if (std::find(rigs_.begin(), rigs_.end(), rig) != rigs_.end()) rig->UpdateState(dt);
     }
     CameraRig* live = liveRig();

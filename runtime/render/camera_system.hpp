@@ -33,6 +33,7 @@ class CameraSystem : public FrameSystem {
     World& world_;
     std::vector<Camera*> cameras_;  // in the order they became active
     std::vector<CameraRig*> rigs_;
+    std::vector<CameraRig*> rigsSnapshot_;
     uint64_t nextSerial_ = 1;
 };
 

@@ -2,11 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include "runtime/core/game_object.hpp"
 #include "runtime/core/time.hpp"
 
 namespace rt {
+
+namespace {
+
+// The effects on `object` and below, in the order GetComponentsInChildren
+// lists them, without collecting them: playing and stopping change no
+// hierarchy, and a shot plays two effects, so this stays off the heap.
+template <class Visit>
+void ForEachEffect(const GameObject& object, bool includeInactive, Visit&& visit) {
+    if (!includeInactive && !object.activeInHierarchy()) return;
+    for (const auto& c : object.components()) {
+        if (c->destroyed()) continue;
+        if (auto* effect = dynamic_cast<ParticleEffect*>(c.get())) visit(*effect);
+    }
+    for (const GameObject* child : object.children()) ForEachEffect(*child, includeInactive, visit);
+}
+
+}  // namespace
 
 void ParticleEffect::PlaySelf() {
     if (!isActiveAndEnabled()) return;
@@ -20,9 +37,7 @@ void ParticleEffect::Play(bool withChildren) {
         PlaySelf();
         return;
     }
-    std::vector<ParticleEffect*> effects;
-    gameObject().GetComponentsInChildren(effects);
-    for (ParticleEffect* e : effects) e->PlaySelf();
+    ForEachEffect(gameObject(), false, [](ParticleEffect& e) { e.PlaySelf(); });
 }
 
 void ParticleEffect::Stop(bool withChildren) {
@@ -30,9 +45,7 @@ void ParticleEffect::Stop(bool withChildren) {
         playing_ = false;
         return;
     }
-    std::vector<ParticleEffect*> effects;
-    gameObject().GetComponentsInChildren(effects, true);
-    for (ParticleEffect* e : effects) e->playing_ = false;
+    ForEachEffect(gameObject(), true, [](ParticleEffect& e) { e.playing_ = false; });
 }
 
 void ParticleEffect::OnEnable() {

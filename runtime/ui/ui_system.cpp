@@ -64,16 +64,23 @@ void UISystem::Add(Canvas& canvas) {
 
 void UISystem::Remove(Canvas& canvas) { std::erase(canvases_, &canvas); }
 
-std::vector<Canvas*> UISystem::SortedRootCanvases(bool screenSpaceOnly) const {
-    std::vector<Canvas*> out;
-    for (Canvas* c : canvases_) {
+const std::vector<Canvas*>& UISystem::SortedRootCanvases(bool screenSpaceOnly) {
+    // Ties go by the order the canvases became active: with that index as the
+    // second key a plain sort is stable without the buffer std::stable_sort
+    // allocates, and both lists keep their capacity from frame to frame.
+    sortKeys_.clear();
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        Canvas* c = canvases_[i];
         if (!c->isRootCanvas()) continue;
         if (screenSpaceOnly && !c->isScreenSpace()) continue;
-        out.push_back(c);
+        sortKeys_.push_back({c->sortingOrder, i});
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    std::sort(sortKeys_.begin(), sortKeys_.end(), [](const SortKey& a, const SortKey& b) {
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+    sorted_.clear();
+    for (const SortKey& key : sortKeys_) sorted_.push_back(canvases_[key.index]);
+    return sorted_;
 }
 
 void UISystem::PlaceCanvas(Canvas& canvas) {
@@ -113,7 +120,8 @@ GameObject* UISystem::Raycast(glm::vec2 screenPoint) {
 }
 
 GameObject* UISystem::HitTest(glm::vec2 screenPoint) {
-    std::vector<GameObject*> targets;  // in drawing order
+    std::vector<GameObject*>& targets = targets_;  // in drawing order
+    targets.clear();
     for (Canvas* canvas : SortedRootCanvases(true)) {
         if (!canvas->isActiveAndEnabled()) continue;
         Walk(canvas->gameObject(), 1.0f, true, [&](GameObject& o, float, bool blocks) {

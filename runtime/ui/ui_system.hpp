@@ -77,13 +77,22 @@ class UISystem : public FrameSystem {
         Ref<Joystick> joystick;
     };
     GameObject* HitTest(glm::vec2 screenPoint);  // on the current layout
-    std::vector<Canvas*> SortedRootCanvases(bool screenSpaceOnly) const;
+    // Valid until the next call.
+    const std::vector<Canvas*>& SortedRootCanvases(bool screenSpaceOnly);
     void PlaceCanvas(Canvas& canvas);
     void Release(Pointer& pointer);
     Pointer* FindPointer(int fingerId);
 
     World& world_;
+    struct SortKey {
+        int order;
+        size_t index;  // in canvases_
+    };
     std::vector<Canvas*> canvases_;  // in the order they became active
+    // Scratch lists reused every frame.
+    std::vector<SortKey> sortKeys_;
+    std::vector<Canvas*> sorted_;
+    std::vector<GameObject*> targets_;
     std::vector<Pointer> pointers_;
     std::vector<Ref<Button>> clicks_;
     std::optional<uint64_t> routedSerial_;

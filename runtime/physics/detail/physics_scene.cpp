@@ -62,12 +62,6 @@ std::pair<uint64_t, uint64_t> OrderedPair(uint64_t a, uint64_t b) {
     return a < b ? std::pair<uint64_t, uint64_t>{a, b} : std::pair<uint64_t, uint64_t>{b, a};
 }
 
-bool IsBelow(const GameObject& o, const GameObject& root) {
-    for (const GameObject* p = &o; p != nullptr; p = p->parent())
-        if (p == &root) return true;
-    return false;
-}
-
 glm::vec3 VelocityAt(const btCollisionObject& object, const btVector3& point) {
     const btRigidBody* body = btRigidBody::upcast(&object);
     if (body == nullptr) return glm::vec3(0.0f);
@@ -233,10 +227,21 @@ void PhysicsScene::MarkBodyDirty(int slot) {
 }
 
 void PhysicsScene::MarkCollidersBelowDirty(const GameObject& root) {
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        const Collider* c = colliders_[i].collider;
-        if (c != nullptr && IsBelow(c->gameObject(), root)) MarkColliderDirty(static_cast<int>(i));
+    // The object's own tree rather than every collider of the scene, so that
+    // a pooled bullet switched on does not cost a pass over all the others;
+    // marked in slot order, as a pass over the records would.
+    belowScratch_.clear();
+    CollectCollidersBelow(root);
+    std::sort(belowScratch_.begin(), belowScratch_.end());
+    for (int slot : belowScratch_) MarkColliderDirty(slot);
+}
+
+void PhysicsScene::CollectCollidersBelow(const GameObject& object) {
+    for (const auto& component : object.components()) {
+        if (const auto* c = dynamic_cast<const Collider*>(component.get()); c != nullptr && c->physicsSlot_ >= 0)
+            belowScratch_.push_back(c->physicsSlot_);
     }
+    for (const GameObject* child : object.children()) CollectCollidersBelow(*child);
 }
 
 int PhysicsScene::ResolveOwner(const Collider& collider) const {
@@ -902,6 +907,26 @@ void PhysicsScene::CollectBulletContacts() {
 }
 
 void PhysicsScene::WriteBack() {
+    // Pooled bullets share a parent: invert its matrix once, not per bullet.
+    // Transforms only move forward during this pass, so an unchanged version
+    // means an unchanged parent; the arithmetic is SetPosition's own.
+    const Transform* parent = nullptr;
+    uint64_t parentVersion = 0;
+    glm::mat4 worldToParent(1.0f);
+    auto place = [&](Transform& t, const glm::vec3& position) {
+        const Transform* p = t.parent();
+        if (p == nullptr) {
+            t.SetPosition(position);
+            return;
+        }
+        const uint64_t version = p->version();
+        if (p != parent || version != parentVersion) {
+            parent = p;
+            parentVersion = version;
+            worldToParent = p->worldToLocal();
+        }
+        t.SetLocalPosition(glm::vec3(worldToParent * glm::vec4(position, 1.0f)));
+    };
     for (int slot : writeOrder_) {
         BodyRecord& rec = bodies_[slot];
         if (rec.rb == nullptr) continue;
@@ -929,7 +954,7 @@ void PhysicsScene::WriteBack() {
             rb.velocity_ = ToGlm(body.getLinearVelocity()) * LinearFactor(c);
             rb.angularVelocity_ = ToGlm(body.getAngularVelocity()) * AngularFactor(c);
         } else if (rec.moved) {
-            t.SetPosition(rec.position);
+            place(t, rec.position);
         }
         rec.version = t.version();
     }

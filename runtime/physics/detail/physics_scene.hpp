@@ -132,6 +132,7 @@ class PhysicsScene {
     void MarkColliderDirty(int slot);
     void MarkBodyDirty(int slot);
     void MarkCollidersBelowDirty(const GameObject& root);
+    void CollectCollidersBelow(const GameObject& object);
 
     // The step.
     void ApplyInputs(float dt);
@@ -176,7 +177,8 @@ class PhysicsScene {
     std::vector<BodyRecord> bodies_;
     std::vector<int> freeColliders_, freeBodies_;
     std::vector<int> dirtyColliders_, deadColliders_, dirtyBodies_, deadBodies_, tearDown_;
-    std::vector<int> writeOrder_;  // moving bodies, parents before children
+    std::vector<int> writeOrder_;    // moving bodies, parents before children
+    std::vector<int> belowScratch_;  // MarkCollidersBelowDirty's slots
     bool structureChanged_ = false;
     std::vector<std::pair<uint64_t, uint64_t>> ignored_;  // serial pairs, lower first, sorted
     std::vector<const btCollisionObject*> candidates_;

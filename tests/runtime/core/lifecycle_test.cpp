@@ -88,6 +88,39 @@ TEST(Lifecycle, ActivationIsHierarchical) {
     EXPECT_EQ(journal, (std::vector<std::string>{"c.OnEnable", "c.OnDisable", "c.OnEnable"}));
 }
 
+// In its Update switches one later component on and another off.
+class Switcher : public rt::Component {
+public:
+    rt::Component* on = nullptr;
+    rt::Component* off = nullptr;
+
+protected:
+    void Update() override {
+        if (on) on->SetEnabled(true);
+        if (off) off->SetEnabled(false);
+    }
+};
+
+TEST(Lifecycle, TheFrameLoopSeesSwitchesMadeAheadOfItInTheSameFrame) {
+    std::vector<std::string> journal;  // outlives the world, which writes to it as it goes
+    hm_test::TestWorld tw;
+    rt::GameObject& o = tw->CreateObject("o");
+    auto* switcher = o.AddComponent<Switcher>();
+    o.AddComponent<rt::Component>();  // no hooks of its own: passed over
+    Probe& woken = AddProbe(o, journal, "woken");
+    Probe& stopped = AddProbe(o, journal, "stopped");
+    tw->Step(0.001f);  // both started
+    woken.SetEnabled(false);
+    switcher->on = &woken;
+    switcher->off = &stopped;
+    journal.clear();
+
+    tw->Step(0.001f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"woken.OnEnable", "stopped.OnDisable", "woken.Update",
+                                                 "woken.LateUpdate"}))
+        << "a component switched on before its turn gets the frame; one switched off does not";
+}
+
 class Sequencer : public rt::Component {
 public:
     std::vector<std::string> events;

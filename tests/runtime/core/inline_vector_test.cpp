@@ -1,0 +1,64 @@
+#include "runtime/core/inline_vector.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using Names = rt::InlineVector<std::string, 2>;
+
+TEST(InlineVector, KeepsShortListsInsideAndMovesLongOnesToTheHeapInOrder) {
+    Names v;
+    v.push_back("a");
+    v.emplace_back("b");
+    EXPECT_TRUE(v.isInline());
+    v.push_back(v.front());  // an element of the vector itself, pushed as it grows
+    v.push_back("d");
+    EXPECT_FALSE(v.isInline());
+    EXPECT_GE(v.capacity(), 4u);
+    EXPECT_EQ((std::vector<std::string>(v.begin(), v.end())), (std::vector<std::string>{"a", "b", "a", "d"}));
+    v.pop_back();
+    EXPECT_EQ(v.back(), "a");
+    v.clear();
+    EXPECT_TRUE(v.empty());
+    EXPECT_GE(v.capacity(), 4u) << "clearing keeps the buffer";
+}
+
+TEST(InlineVector, CopiesAndMovesInlineAndHeapListsAlike) {
+    for (const size_t n : {2u, 5u}) {
+        Names source;
+        for (size_t i = 0; i < n; ++i) source.push_back(std::string(20, static_cast<char>('a' + i)));
+        Names copy(source);
+        EXPECT_EQ(copy.size(), n);
+        EXPECT_EQ(copy[n - 1], source[n - 1]);
+        Names moved(std::move(copy));
+        EXPECT_TRUE(copy.empty() && copy.isInline()) << "a moved-from list is empty and usable";
+        copy.push_back("again");
+        EXPECT_EQ(copy.front(), "again");
+        Names assigned{"x"};
+        assigned = moved;
+        EXPECT_EQ(assigned[0], source[0]);
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned.size(), n);
+        EXPECT_EQ(assigned[n - 1], source[n - 1]);
+    }
+}
+
+TEST(InlineVector, DestroysEveryElementItHolds) {
+    auto token = std::make_shared<int>(0);
+    {
+        rt::InlineVector<std::shared_ptr<int>, 2> v;
+        for (int i = 0; i < 5; ++i) v.push_back(token);
+        EXPECT_EQ(token.use_count(), 6);
+        v.pop_back();
+        EXPECT_EQ(token.use_count(), 5);
+        rt::InlineVector<std::shared_ptr<int>, 2> other{token};
+        other = std::move(v);
+        EXPECT_EQ(token.use_count(), 5) << "the element it held before is released";
+    }
+    EXPECT_EQ(token.use_count(), 1);
+}
+
+}  // namespace
