@@ -9,7 +9,9 @@ attempts=${1:-300}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "soak: $attempts level attempts under the sanitizers" >&2
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# A small quarantine: the default one holds up to 256 MB of freed memory,
+# which would read as growth; use-after-free of recent frees is still caught.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=8 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build/asan/app/hexmarch --headless --autoplay --levels "$attempts" --quiet \
   --data-dir "$work/data" --report "$work/report.jsonl" > "$work/levels.txt"
 python3 - "$work/report.jsonl" "$attempts" <<'PY'
