@@ -56,7 +56,7 @@ ReadOutcome Parse(const std::string& text, const Data& defaults) {
     rt::Json root;
     try {
         root = rt::Json::parse(text);
-    } catch (const rt::Json::parse_error& e) {
+    } catch (const rt::Json::exception& e) {  // syntax errors, and numbers too large to hold
         outcome.damaged = true;
         outcome.problems.push_back(text.empty() ? std::string("the file is empty")
                                                 : std::string("not valid JSON: ") + e.what());

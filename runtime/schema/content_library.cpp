@@ -30,7 +30,7 @@ std::optional<Json> ContentLibrary::ReadJson(const std::filesystem::path& file, 
     text << in.rdbuf();
     try {
         return Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax errors, and numbers too large to hold
         problems.push_back(Problem{file.string(), "", "", std::string("not valid JSON: ") + e.what()});
         return std::nullopt;
     }

@@ -66,6 +66,7 @@ TEST(Database, DamagedFilesFallBackAreKeptAsideAndWarnOnce) {
         {"empty", "", 1, 1, 7, "empty"},
         {"truncated", R"({"LevelData":{"Level":4,"Scene)", 1, 1, 7, "not valid JSON"},
         {"not an object", "[1,2,3]", 1, 1, 7, "expected a JSON object"},
+        {"number too large to hold", R"({"LevelData":{"Level":1e999}})", 1, 1, 7, "not valid JSON"},
         {"wrong kind alone", R"({"LevelData":{"Level":"x","SceneIndex":4},"NamesList":5})", 1, 4, 7,
          "LevelData.Level"},
         {"too few colours", R"({"LevelData":{"Level":2,"SceneIndex":2},"ColorData":{"HexColors":[[1,0,0,1]]}})",
