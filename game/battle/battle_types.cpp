@@ -8,7 +8,7 @@
 #include "game/battle/flag.hpp"
 #include "game/battle/fog_controller.hpp"
 #include "game/battle/ground_animation_tracker.hpp"
-#include "game/battle/helicopter_special_attack.hpp"
+#include "game/battle/helicopter_strike.hpp"
 #include "game/battle/joystick_manager.hpp"
 #include "game/battle/joystick_movement.hpp"
 #include "game/battle/uk_platform.hpp"

@@ -1,4 +1,4 @@
-#include "game/battle/helicopter_special_attack.hpp"
+#include "game/battle/helicopter_strike.hpp"
 
 #include <string>
 

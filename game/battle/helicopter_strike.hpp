@@ -3,7 +3,7 @@
 // Attack fires one bullet at each live platform of its list in turn.
 #include <vector>
 
-#include "game/battle/special_attack.hpp"
+#include "game/battle/strike_base.hpp"
 #include "runtime/core/ref.hpp"
 
 namespace rt {
