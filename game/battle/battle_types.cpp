@@ -11,6 +11,7 @@
 #include "game/battle/helicopter_strike.hpp"
 #include "game/battle/joystick_manager.hpp"
 #include "game/battle/joystick_movement.hpp"
+#include "game/battle/strike_targeting.hpp"
 #include "game/battle/uk_platform.hpp"
 
 void RegisterBattleTypes(rt::TypeRegistry& registry) {
@@ -19,6 +20,7 @@ void RegisterBattleTypes(rt::TypeRegistry& registry) {
     registry.Register<JoystickMovement>("JoystickMovement");
     registry.Register<JoystickManager>("JoystickManager");
     registry.Register<HelicopterSpecialAttack>("HelicopterSpecialAttack");
+    registry.Register<StrikeTargeting>("StrikeTargeting");
     registry.Register<UKPlatform>("UKPlatform");
     registry.Register<BarellController>("BarellController");
     registry.Register<Flag>("Flag");

@@ -20,8 +20,7 @@ void LevelManager::OnDisable() {
 }
 
 void LevelManager::Update() {
-    // Development shortcut.
-    if (world().input().GetKeyDown(rt::Key::Space)) LoadNextLevel();
+    if (developmentShortcuts && world().input().GetKeyDown(rt::Key::Space)) LoadNextLevel();
 }
 
 std::string LevelManager::FindCorrectScene() {
@@ -57,7 +56,8 @@ void LevelManager::LoadSameLevel() {
 void LevelManager::StopAllTweens() { world().System<rt::TweenSystem>().StopAll(); }
 
 void LevelManager::Declare(rt::Declaration<LevelManager>& d) {
-    d.Field("levelCount", &LevelManager::levelCount);
+    d.Field("levelCount", &LevelManager::levelCount)
+        .Field("developmentShortcuts", &LevelManager::developmentShortcuts);
     d.Operation("LoadOpeningLevel", &LevelManager::LoadOpeningLevel)
         .Operation("LoadNextLevel", &LevelManager::LoadNextLevel)
         .Operation("LoadSameLevel", &LevelManager::LoadSameLevel);

@@ -7,6 +7,9 @@
 class LevelManager : public rt::Component {
 public:
     int levelCount = 1;
+    // Space skips to the next level (a tester's shortcut). Off in the shipped
+    // game: Space is also the arena's special attack, and a skip counts as a win.
+    bool developmentShortcuts = false;
 
     void LoadOpeningLevel();
     void LoadNextLevel();

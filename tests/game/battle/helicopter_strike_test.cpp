@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/battle/strike_targeting.hpp"
 #include "game/battle/uk_platform.hpp"
 #include "game/services/pooler.hpp"
 #include "runtime/animation/animator.hpp"
@@ -113,6 +114,43 @@ TEST(HelicopterSpecialAttack, OneShotPerLiveTargetOneOverFireRateApart) {
         EXPECT_GE(ended, c.ends - 1e-4f);
         EXPECT_LE(ended, c.ends + static_cast<float>(shots.size()) * kFrame + 1e-3f);
     }
+}
+
+// Stands in for the arena, which answers with its rivals still in the battle.
+struct Rivals {
+    std::vector<rt::Ref<BattlePlatform>> live;
+    std::vector<rt::Ref<BattlePlatform>>* Answer() { return &live; }
+    Rivals() { EventManager::GetEnemyBattlePlatforms.Register<&Rivals::Answer>(this); }
+    ~Rivals() { EventManager::GetEnemyBattlePlatforms.Unregister<&Rivals::Answer>(this); }
+    Rivals(const Rivals&) = delete;
+    Rivals& operator=(const Rivals&) = delete;
+};
+
+TEST(StrikeTargeting, TheFlyInFiresAtTheRivalsStillInTheBattle) {
+    Airfield a;
+    Rivals rivals;
+    for (float x : {-6.0f, 0.0f, 6.0f})
+        rivals.live.push_back(MakePlatform(*a.gw, "enemy_battle_platform", 200, {x, 0, 0}).RefAs<BattlePlatform>());
+    rivals.live[1]->isAlive = false;  // falling, not yet taken off the list
+    ASSERT_TRUE(a.attack->targetPlatforms.empty());
+
+    a.PressSpace();
+    int fired = 0;
+    for (int f = 0; f < battle_test::Seconds(4); ++f) {
+        fired = std::max(fired, a.Shots());
+        a.gw.Frames(1);
+    }
+    EXPECT_EQ(a.attack->targetPlatforms, rivals.live);
+    EXPECT_EQ(fired, 2) << "one bullet per live rival";
+}
+
+TEST(StrikeTargeting, WithoutAnArenaTheStrikeKeepsItsOwnList) {
+    Airfield a;
+    a.Targets({true});
+    a.attack->gameObject().GetComponent<StrikeTargeting>()->AttackRivals();
+    a.gw.Frames(1);
+    EXPECT_EQ(a.attack->targetPlatforms.size(), 1u);
+    EXPECT_EQ(a.Shots(), 1);
 }
 
 }  // namespace

@@ -73,13 +73,18 @@ TEST(LevelManager, RetryReloadsTheSameSceneWithoutWriting) {
     EXPECT_EQ(EventManager::loadSameScene.size(), 1u) << "one registration per handler after reloads";
 }
 
-TEST(LevelManager, SpaceKeyGoesToTheNextLevel) {
-    Fixture f(12);
-    f.gw.Frames(1);
-    f.gw->input().SetFrame(rt::FrameInput{{}, {rt::Key::Space}});
-    f.gw.Frames(2);
-    EXPECT_EQ(f.Level().SceneIndex, 2);
-    EXPECT_EQ(f.loads, (std::vector<std::string>{"Level 2"}));
+TEST(LevelManager, SpaceSkipsALevelOnlyWithDevelopmentShortcutsOn) {
+    for (bool shortcuts : {false, true}) {
+        SCOPED_TRACE(shortcuts ? "shortcuts on" : "shortcuts off");
+        Fixture f(12);
+        f.manager->developmentShortcuts = shortcuts;
+        f.gw.Frames(1);
+        f.gw->input().SetFrame(rt::FrameInput{{}, {rt::Key::Space}});
+        f.gw.Frames(2);
+        EXPECT_EQ(f.Level().SceneIndex, shortcuts ? 2 : 1);
+        EXPECT_EQ(f.loads, shortcuts ? std::vector<std::string>{"Level 2"} : std::vector<std::string>{});
+        EXPECT_EQ(f.saves, shortcuts ? 1 : 0);
+    }
 }
 
 TEST(LevelManager, AStoredIndexThatNamesNoSceneIsAnErrorNotACrash) {
