@@ -1,6 +1,7 @@
 #include "app/validate/content_validator.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "game/services/pooler.hpp"
 #include "game/soldiers/bullet.hpp"
 #include "game/soldiers/soldier.hpp"
+#include "runtime/animation/animator.hpp"
 #include "runtime/animation/animator_controller.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/codec.hpp"
@@ -96,6 +98,40 @@ std::vector<T*> ComponentsIn(const std::vector<rt::GameObject*>& roots) {
     return out;
 }
 
+// An animation event calls its operation on the components of the animator's
+// own object; one that none of them declares never happens (the game only
+// warns once at run time). Each controller state is reported once.
+class AnimationEventCheck {
+public:
+    void Check(const std::vector<rt::GameObject*>& roots, const std::string& file,
+               std::vector<rt::Problem>& problems) {
+        for (rt::Animator* animator : ComponentsIn<rt::Animator>(roots)) {
+            const rt::AnimatorController* controller = animator->asset();
+            if (controller == nullptr) continue;
+            const rt::GameObject& object = animator->gameObject();
+            for (const rt::AnimatorLayer& layer : controller->layers)
+                for (const rt::AnimatorState& state : layer.states)
+                    for (const rt::AnimationEvent& event : state.events) {
+                        if (Declared(object, event.operation)) continue;
+                        if (!reported_.insert(controller->name + "/" + state.name + "/" + event.operation).second)
+                            continue;
+                        problems.push_back({file, object.Path(), "Animator.controller",
+                                            "state \"" + state.name + "\" of \"" + controller->name +
+                                                "\" calls \"" + event.operation +
+                                                "\", which no component of this object declares"});
+                    }
+        }
+    }
+
+private:
+    static bool Declared(const rt::GameObject& object, const std::string& operation) {
+        return std::any_of(object.components().begin(), object.components().end(), [&](const auto& c) {
+            return c->type().FindOperation(operation) != nullptr;
+        });
+    }
+    std::set<std::string> reported_;
+};
+
 // Entry 0 of both lists is the platform's one soldier: it is the one set up
 // from the level value and the one that fights and takes the barrels' damage.
 void CheckBattlePlatform(const BattlePlatform& platform, const std::string& file, const std::string& path,
@@ -113,7 +149,8 @@ void CheckBattlePlatform(const BattlePlatform& platform, const std::string& file
 
 // What a level scene must hold for its arena and its soldiers' bullets; the
 // game itself does not test any of it.
-void CheckLevelScene(rt::World& world, const std::string& scene, ContentReport& report) {
+void CheckLevelScene(rt::World& world, const std::string& scene, AnimationEventCheck& events,
+                     ContentReport& report) {
     auto path = world.content().PathOf("scenes", scene, ".json");
     if (!path) return;
     const std::string file = path->string();
@@ -123,6 +160,7 @@ void CheckLevelScene(rt::World& world, const std::string& scene, ContentReport& 
     const std::vector<rt::GameObject*> roots = builder.BuildScene(scene);
     if (buildProblems.empty()) {
         std::vector<rt::Problem>& problems = report.problems;
+        events.Check(roots, file, problems);
         const auto arenas = ComponentsIn<EndingManager>(roots);
         if (arenas.empty()) problems.push_back({file, "", "EndingManager", "a level needs an arena"});
         for (const EndingManager* arena : arenas) {
@@ -173,7 +211,7 @@ void CheckLevelScene(rt::World& world, const std::string& scene, ContentReport& 
     world.LoadSceneJson("validator scratch", rt::Json{{"objects", rt::Json::array()}}, &ignored);
 }
 
-void CheckLevels(rt::World& world, ContentReport& report) {
+void CheckLevels(rt::World& world, AnimationEventCheck& events, ContentReport& report) {
     const fs::path opening = world.content().root() / "scenes" / "Opening.json";
     auto json = world.content().ReadJson(opening, report.problems);
     if (!json || !json->is_object() || !json->contains("objects")) return;
@@ -200,7 +238,7 @@ void CheckLevels(rt::World& world, ContentReport& report) {
                                                       "\" does not exist"});
             continue;
         }
-        CheckLevelScene(world, scene, report);
+        CheckLevelScene(world, scene, events, report);
     }
 }
 
@@ -216,9 +254,14 @@ ContentReport ValidateContent(const fs::path& contentRoot) {
     rt::World world(std::move(options));
 
     CheckData(world, report);
+    AnimationEventCheck events;
     for (const fs::path& file : JsonFiles(contentRoot / "templates")) {
         ++report.filesChecked;
-        world.CheckTemplate(file.stem().string(), report.problems);
+        const std::string name = file.stem().string();
+        if (!world.CheckTemplate(name, report.problems)) continue;
+        std::vector<rt::Problem> ignored;  // reported by the check above
+        if (rt::GameObject* master = world.content().Template(name, ignored))
+            events.Check({master}, file.string(), report.problems);
     }
     for (const fs::path& file : JsonFiles(contentRoot / "scenes")) {
         ++report.filesChecked;
@@ -232,7 +275,7 @@ ContentReport ValidateContent(const fs::path& contentRoot) {
         rt::ParseAnimatorController(*json, file.stem().string(), file.string(), report.problems, warnings);
         for (const std::string& w : warnings) report.problems.push_back(rt::Problem{file.string(), "", "", w});
     }
-    CheckLevels(world, report);
+    CheckLevels(world, events, report);
 
     // Each broken template is reported where it was first read.
     std::vector<rt::Problem> unique;

@@ -106,7 +106,16 @@ std::vector<Case> Cases() {
              [](rt::Json& t) {
                  AddOverride(t, {{"component", "BattlePlatform"}, {"fields", {{"Soldiers", rt::Json::array()}}}});
              },
-             "scenes/Level 12.json", "Arena (platformTemplate)", "BattlePlatform.Soldiers"}
+             "scenes/Level 12.json", "Arena (platformTemplate)", "BattlePlatform.Soldiers"},
+        Case{"AnimationEventNobodyAnswers", "templates/helicopter.json",
+             [](rt::Json& t) {
+                 auto& components = t["components"];
+                 components.erase(std::find_if(components.begin(), components.end(), [](const rt::Json& c) {
+                     return c.value("type", "") == "StrikeTargeting";
+                 }));
+             },
+             // First met in the arena template, which holds the helicopter.
+             "templates/arena.json", "Arena/Helicopter", "Animator.controller"}
     };
 }
 
