@@ -147,8 +147,9 @@ void CheckBattlePlatform(const BattlePlatform& platform, const std::string& file
     }
 }
 
-// What a level scene must hold for its arena and its soldiers' bullets; the
-// game itself does not test any of it.
+// A level scene is built once: what any scene is checked for, then what a
+// level must hold for its arena and its soldiers' bullets (the game itself
+// does not test any of that).
 void CheckLevelScene(rt::World& world, const std::string& scene, AnimationEventCheck& events,
                      ContentReport& report) {
     auto path = world.content().PathOf("scenes", scene, ".json");
@@ -158,6 +159,7 @@ void CheckLevelScene(rt::World& world, const std::string& scene, AnimationEventC
     rt::SceneBuilder builder(world, buildProblems);
     // Built asleep: nothing wakes, and the next load throws it all away.
     const std::vector<rt::GameObject*> roots = builder.BuildScene(scene);
+    report.problems.insert(report.problems.end(), buildProblems.begin(), buildProblems.end());
     if (buildProblems.empty()) {
         std::vector<rt::Problem>& problems = report.problems;
         events.Check(roots, file, problems);
@@ -206,15 +208,16 @@ void CheckLevelScene(rt::World& world, const std::string& scene, AnimationEventC
             }
         }
     }
-    // Build problems were already reported by the scene check.
-    std::vector<rt::Problem> ignored;
+    std::vector<rt::Problem> ignored;  // an empty scene
     world.LoadSceneJson("validator scratch", rt::Json{{"objects", rt::Json::array()}}, &ignored);
 }
 
-void CheckLevels(rt::World& world, AnimationEventCheck& events, ContentReport& report) {
+// The number of levels the opening scene counts; 0 (and a problem) when it
+// names fewer than two.
+int LevelCount(rt::World& world, ContentReport& report) {
     const fs::path opening = world.content().root() / "scenes" / "Opening.json";
     auto json = world.content().ReadJson(opening, report.problems);
-    if (!json || !json->is_object() || !json->contains("objects")) return;
+    if (!json || !json->is_object() || !json->contains("objects")) return 0;
     int levelCount = 0;
     for (const auto& object : (*json)["objects"]) {
         if (!object.is_object() || !object.contains("components")) continue;
@@ -228,17 +231,21 @@ void CheckLevels(rt::World& world, AnimationEventCheck& events, ContentReport& r
     if (levelCount < 2) {
         report.problems.push_back(
             rt::Problem{opening.string(), "LevelManager", "LevelManager.levelCount", "must name at least 2 levels"});
-        return;
+        return 0;
     }
+    return levelCount;
+}
+
+std::string LevelScene(int index) { return "Level " + std::to_string(index); }
+
+void CheckLevelsExist(rt::World& world, int levelCount, ContentReport& report) {
+    const fs::path opening = world.content().root() / "scenes" / "Opening.json";
     for (int i = 1; i <= levelCount; ++i) {
-        const std::string scene = "Level " + std::to_string(i);
-        if (!world.SceneExists(scene)) {
+        const std::string scene = LevelScene(i);
+        if (!world.SceneExists(scene))
             report.problems.push_back(rt::Problem{opening.string(), "LevelManager", "LevelManager.levelCount",
                                                   "counts " + std::to_string(levelCount) + " levels but \"" + scene +
                                                       "\" does not exist"});
-            continue;
-        }
-        CheckLevelScene(world, scene, events, report);
     }
 }
 
@@ -263,9 +270,17 @@ ContentReport ValidateContent(const fs::path& contentRoot) {
         if (rt::GameObject* master = world.content().Template(name, ignored))
             events.Check({master}, file.string(), report.problems);
     }
+    const int levelCount = LevelCount(world, report);
     for (const fs::path& file : JsonFiles(contentRoot / "scenes")) {
         ++report.filesChecked;
-        world.CheckScene(file.stem().string(), report.problems);
+        const std::string scene = file.stem().string();
+        bool isLevel = false;
+        for (int i = 1; i <= levelCount && !isLevel; ++i) isLevel = scene == LevelScene(i);
+        if (isLevel) {
+            CheckLevelScene(world, scene, events, report);
+        } else {
+            world.CheckScene(scene, report.problems);
+        }
     }
     for (const fs::path& file : JsonFiles(contentRoot / "animation")) {
         ++report.filesChecked;
@@ -275,7 +290,7 @@ ContentReport ValidateContent(const fs::path& contentRoot) {
         rt::ParseAnimatorController(*json, file.stem().string(), file.string(), report.problems, warnings);
         for (const std::string& w : warnings) report.problems.push_back(rt::Problem{file.string(), "", "", w});
     }
-    CheckLevels(world, events, report);
+    CheckLevelsExist(world, levelCount, report);
 
     // Each broken template is reported where it was first read.
     std::vector<rt::Problem> unique;
