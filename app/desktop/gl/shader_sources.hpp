@@ -4,7 +4,10 @@
 namespace hm_desktop::shaders {
 
 // Meshes: flat faces lit by one sun and an ambient term. Each face is lit on
-// the side the camera sees, whichever way its normal was built.
+// the side the camera sees, whichever way its normal was built; on a flat face
+// that side is the same at every point, so the whole of the lighting (and the
+// haze with distance) is worked out per vertex and a software rasteriser only
+// has to fill.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aPaint;
@@ -12,38 +15,35 @@ layout(location = 2) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec4 vPaint;
-flat out vec3 vNormal;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vPaint = aPaint;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec4 vPaint;
-flat in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 uniform vec3 uHazeColor;
 uniform float uEmissive;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toCamera = uCameraPosition - vWorld;
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = uNormalMatrix * aNormal;
+    float len = length(n);
+    n = len > 0.0 ? n / len : vec3(0.0);
+    vec3 toCamera = uCameraPosition - world.xyz;
     if (dot(n, toCamera) < 0.0) n = -n;
-    vec3 base = mix(vPaint.rgb, vPaint.rgb * uColor.rgb, vPaint.a);
+    vec3 base = mix(aPaint.rgb, aPaint.rgb * uColor.rgb, aPaint.a);
     float sun = max(dot(n, uLightDirection), 0.0);
     vec3 lit = base * (0.45 + 0.65 * sun);
     vec3 color = mix(lit, base * 1.1, uEmissive);
     float haze = clamp((length(toCamera) - 70.0) / 160.0, 0.0, 0.55);
-    fragColor = vec4(mix(color, uHazeColor, haze), uColor.a);
+    vColor = mix(color, uHazeColor, haze);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vColor;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, uColor.a);
 }
 )";
 
