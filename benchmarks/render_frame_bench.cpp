@@ -46,7 +46,8 @@ struct ScratchFolder {
 void BM_RenderFrame(benchmark::State& state) {
     const RunStage wanted = state.range(0) != 0 ? RunStage::Battle : RunStage::Runner;
     if (!DisplayConfigured()) {
-        state.SkipWithError("no display (DISPLAY and WAYLAND_DISPLAY are empty); ./bench runs this under xvfb-run");
+        state.SkipWithError(
+            "no display (DISPLAY and WAYLAND_DISPLAY are empty); ./bench runs this under xvfb-run");
         return;
     }
     ScratchFolder data;
@@ -83,7 +84,8 @@ void BM_RenderFrame(benchmark::State& state) {
     const hm_desktop::FrameTimeSummary s = hm_desktop::Summarize(inStage);
     state.counters["median_ms"] = s.median * 1e3;
     state.counters["p99_ms"] = s.p99 * 1e3;
-    state.counters["in_stage"] = timed > 0 ? static_cast<double>(inStage.size()) / static_cast<double>(timed) : 0.0;
+    state.counters["in_stage"] =
+        timed > 0 ? static_cast<double>(inStage.size()) / static_cast<double>(timed) : 0.0;
     state.SetLabel(bench->rendererName());
 }
 

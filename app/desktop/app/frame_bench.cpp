@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -48,7 +49,8 @@ FrameBench::~FrameBench() {
 
 std::unique_ptr<FrameBench> FrameBench::Open(const DesktopOptions& options, std::string& error) {
     auto parts = std::make_unique<Parts>();
-    const glm::ivec2 size = options.windowSize.x > 0 && options.windowSize.y > 0 ? options.windowSize : kBenchWindow;
+    const glm::ivec2 size =
+        options.windowSize.x > 0 && options.windowSize.y > 0 ? options.windowSize : kBenchWindow;
     parts->window = SdlWindow::Open("hexmarch frame timing", false, size, error);
     if (!parts->window) return nullptr;
 
@@ -67,11 +69,12 @@ std::unique_ptr<FrameBench> FrameBench::Open(const DesktopOptions& options, std:
         error = problems.empty() ? "the opening scene did not load" : problems.front().Text();
         return nullptr;
     }
-    parts->player.emplace(world, options.run.autoplay == "careless" ? AutoPlayer::Style::Careless
-                                                                    : AutoPlayer::Style::Careful,
-                          options.run.seed);
+    parts->player.emplace(
+        world, options.run.autoplay == "careless" ? AutoPlayer::Style::Careless : AutoPlayer::Style::Careful,
+        options.run.seed);
     try {
-        parts->renderer.emplace(options.fontFile, [&world](const std::string& line) { world.log().Warning(line); });
+        parts->renderer.emplace(options.fontFile,
+                                [&world](const std::string& line) { world.log().Warning(line); });
     } catch (const std::exception& e) {
         error = std::string("the window cannot draw: ") + e.what();
         return nullptr;
@@ -107,7 +110,8 @@ std::optional<FrameSample> FrameBench::RunFrame(bool draw) {
     sample.stage = p.stage->stage();
     if (draw) {
         const auto drawStart = std::chrono::steady_clock::now();
-        p.renderer->Draw(world, size.x, size.y, static_cast<float>(world.time().frameCount) * kHeadlessFrameSeconds);
+        p.renderer->Draw(world, size.x, size.y,
+                         static_cast<float>(world.time().frameCount) * kHeadlessFrameSeconds);
         p.window->Swap();
         // A software renderer may still be filling pixels when the calls return.
         glFinish();
@@ -145,22 +149,35 @@ int RunFrameBench(const DesktopOptions& options, int64_t frames) {
         return 1;
     }
     const glm::ivec2 size = bench->drawableSize();
+    // Mesa's software renderer spreads its work over this many threads; its default is one per core.
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    const std::string threadNote = threads != nullptr && *threads != '\0' ? threads : "default";
     for (RunStage stage : {RunStage::Runner, RunStage::Battle}) {
         const auto i = static_cast<size_t>(stage);
         const FrameTimeSummary t = Summarize(total[i]);
         const FrameTimeSummary d = Summarize(drawn[i]);
         char line[256];
-        std::snprintf(line, sizeof line, "%-6s %6zu frames at %dx%d: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms "
+        std::snprintf(line, sizeof line,
+                      "%-6s %6zu frames at %dx%d: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms "
                       "(drawing alone: median %.2f ms, 99th percentile %.2f ms)",
                       NameOf(stage), t.frames, size.x, size.y, t.median * 1e3, t.p99 * 1e3, t.worst * 1e3,
                       d.median * 1e3, d.p99 * 1e3);
         std::cout << line << '\n';
-        report.Write({{"event", "frame-times"}, {"stage", NameOf(stage)}, {"frames", t.frames},
-                      {"width", size.x}, {"height", size.y}, {"renderer", bench->rendererName()},
-                      {"medianMs", t.median * 1e3}, {"p99Ms", t.p99 * 1e3}, {"worstMs", t.worst * 1e3},
-                      {"drawMedianMs", d.median * 1e3}, {"drawP99Ms", d.p99 * 1e3}});
+        report.Write({{"event", "frame-times"},
+                      {"stage", NameOf(stage)},
+                      {"frames", t.frames},
+                      {"width", size.x},
+                      {"height", size.y},
+                      {"renderer", bench->rendererName()},
+                      {"lpNumThreads", threadNote},
+                      {"medianMs", t.median * 1e3},
+                      {"p99Ms", t.p99 * 1e3},
+                      {"worstMs", t.worst * 1e3},
+                      {"drawMedianMs", d.median * 1e3},
+                      {"drawP99Ms", d.p99 * 1e3}});
     }
-    std::cout << "on " << bench->rendererName() << ", " << done << " of " << frames << " frames run\n";
+    std::cout << "on " << bench->rendererName() << " (LP_NUM_THREADS " << threadNote << "), " << done
+              << " of " << frames << " frames run\n";
     return 0;
 }
 

@@ -14,8 +14,8 @@ namespace {
 std::string FragmentFor(int mode, bool radial) {
     const std::string_view source = shaders::kQuadFragment;
     const size_t afterVersion = source.find('\n') + 1;
-    return std::string(source.substr(0, afterVersion)) + "#define MODE " + std::to_string(mode) + "\n#define RADIAL " +
-           (radial ? "1" : "0") + "\n" + std::string(source.substr(afterVersion));
+    return std::string(source.substr(0, afterVersion)) + "#define MODE " + std::to_string(mode) +
+           "\n#define RADIAL " + (radial ? "1" : "0") + "\n" + std::string(source.substr(afterVersion));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ RunStageWatcher::RunStageWatcher(rt::World& world) {
     EventManager::startEnding.Register<&RunStageWatcher::OnStartEnding>(this);
 }
 
-RunStageWatcher::~RunStageWatcher() { EventManager::startEnding.Unregister<&RunStageWatcher::OnStartEnding>(this); }
+RunStageWatcher::~RunStageWatcher() {
+    EventManager::startEnding.Unregister<&RunStageWatcher::OnStartEnding>(this);
+}
 
 RunStage RunStageWatcher::stage() const { return *stage_; }
 
