@@ -1,10 +1,12 @@
 // hexmarch: a hexagon-squad action game.
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 
 #include "app/headless/headless_app.hpp"
 #ifdef HEXMARCH_DESKTOP
 #include "app/desktop/app/desktop_app.hpp"
+#include "app/desktop/app/frame_bench.hpp"
 #endif
 #include "app/validate/content_validator.hpp"
 
@@ -30,6 +32,20 @@ int main(int argc, char** argv) {
     cli.add_flag("!--quiet", options.echoLog, "Do not print log lines");
     std::string screenshot;
     cli.add_option("--screenshot", screenshot, "Draw the frames (--frames, default 60) in a window, save the last as this PNG, quit");
+    int64_t benchFrames = 0;
+    cli.add_option("--bench-frames", benchFrames,
+                   "Let the built-in player play this many frames in a 1280x720 window without vsync, then print the "
+                   "median and 99th-percentile frame time of the runner and of the battle")
+        ->check(CLI::PositiveNumber);
+    std::string windowSize;
+    cli.add_option("--window", windowSize, "Open the window at this size, WIDTHxHEIGHT (default: a phone held upright)")
+        ->check([](const std::string& text) {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            return std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0
+                       ? std::string()
+                       : "expected WIDTHxHEIGHT, as 1280x720";
+        });
     auto* validate = cli.add_subcommand("validate", "Check every content file the game reads and list each problem");
     std::string validatePath;
     validate->add_option("PATH", validatePath, "The content folder to check (default: the game's own)");
@@ -45,8 +61,20 @@ int main(int argc, char** argv) {
     if (!contentDir.empty()) options.contentRoot = contentDir;
 
 #ifdef HEXMARCH_DESKTOP
+    DesktopOptions desktop;
+    if (!windowSize.empty()) {
+        char x = 0;
+        std::sscanf(windowSize.c_str(), "%d%c%d", &desktop.windowSize.x, &x, &desktop.windowSize.y);
+    }
+    if (benchFrames > 0) {
+        if (headless || !DisplayConfigured()) {
+            std::cerr << "hexmarch: --bench-frames draws in a window and needs a display (try xvfb-run)\n";
+            return 2;
+        }
+        desktop.run = options;
+        return hm_desktop::RunFrameBench(desktop, benchFrames);
+    }
     if (!headless && DisplayConfigured()) {
-        DesktopOptions desktop;
         desktop.run = options;
         if (!screenshot.empty()) {
             desktop.screenshotFile = screenshot;
@@ -57,6 +85,10 @@ int main(int argc, char** argv) {
         std::cerr << "hexmarch: no window could be opened; running headless\n";
     }
 #endif
+    if (benchFrames > 0) {
+        std::cerr << "hexmarch: --bench-frames needs the desktop front end, which this build lacks\n";
+        return 2;
+    }
     if (!screenshot.empty()) {
         std::cerr << "hexmarch: --screenshot needs a display and the desktop front end\n";
         return 2;

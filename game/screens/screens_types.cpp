@@ -4,6 +4,7 @@
 #include "game/screens/leaderboard_manager.hpp"
 #include "game/screens/player_card.hpp"
 #include "game/screens/save_manager.hpp"
+#include "game/screens/start_prompt.hpp"
 #include "game/screens/tab_controller.hpp"
 #include "game/screens/ui_manager.hpp"
 
@@ -12,6 +13,7 @@ void RegisterScreensTypes(rt::TypeRegistry& registry) {
     registry.Register<LeaderboardManager>("LeaderboardManager");
     registry.Register<PlayerCard>("PlayerCard");
     registry.Register<SaveManager>("SaveManager");
+    registry.Register<StartPrompt>("StartPrompt");
     registry.Register<TabController>("TabController");
     registry.Register<UIManager>("UIManager");
 }

@@ -14,22 +14,26 @@
 #include "app/desktop/model/animator_pose.hpp"
 #include "app/desktop/model/controller_pointer.hpp"
 #include "app/desktop/model/font_atlas.hpp"
+#include "app/desktop/model/frame_time_summary.hpp"
 #include "app/desktop/model/mesh_catalog.hpp"
 #include "app/desktop/model/particle_look.hpp"
 #include "app/desktop/model/pause_state.hpp"
 #include "app/desktop/model/rumble.hpp"
+#include "app/desktop/model/run_stage.hpp"
 #include "app/desktop/model/scene_snapshot.hpp"
 #include "app/desktop/model/screen_targets.hpp"
 #include "app/desktop/model/shown_color.hpp"
 #include "app/desktop/model/sprite_look.hpp"
 #include "app/desktop/model/text_layout.hpp"
 #include "app/desktop/model/trail_path.hpp"
+#include "game/flow/event_manager.hpp"
 #include "game/game_types.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/render/camera.hpp"
 #include "runtime/render/mesh_renderer.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/json.hpp"
+#include "runtime/ui/text.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -507,6 +511,95 @@ TEST(DesktopSnapshot, WorldLabelsFaceTheCameraAndScreenElementsSitInPixels) {
 
     world.FindObject("HUD/Pad")->SetActive(false);
     EXPECT_FALSE(FindScreenTargets(world).joystickCenter.has_value());
+}
+
+// The battle's HUD with the widest numbers a long game reaches: no two texts
+// may cover each other, and none may leave the screen, on a landscape
+// monitor, a large one and a phone held upright.
+TEST(DesktopHud, TheBattleTextsNeverOverlapAtCommonWindowSizes) {
+    const FontAtlas font(kFont);
+    ASSERT_TRUE(font.hasGlyphs()) << font.problem();
+    for (const glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(1920, 1080), glm::vec2(720, 1280)}) {
+        SceneWorld w(R"({"name": "Test", "objects": [{"template": "hud", "name": "HUD"}]})");
+        rt::World& world = *w.tw;
+        world.input().SetScreenSize(screen);
+        EventManager::startEnding.Raise();
+        EventManager::SetPlayersCount.Raise(10, 10);
+        w.tw.Frames(70);  // the caption has faded in
+        world.FindObject("HUD/LevelText")->GetComponent<rt::Text>()->text = "Level : 1000";
+        world.FindObject("HUD/FightUI/Kills/Count")->GetComponent<rt::Text>()->text = "999";
+        world.FindObject("HUD/FightUI/Money/Count")->GetComponent<rt::Text>()->text = "99900";
+        w.tw.Frames(1);
+
+        struct Box {
+            std::string text;
+            glm::vec2 min, max;
+        };
+        std::vector<Box> boxes;
+        for (const UiDraw& item : TakeSnapshot(world, screen.x / screen.y).ui) {
+            const auto* text = dynamic_cast<const rt::Text*>(item.graphic);
+            if (item.worldSpace || text == nullptr || item.alpha <= 0.003f || text->text.empty()) continue;
+            Box box{text->text, glm::vec2(1e9f), glm::vec2(-1e9f)};
+            for (const TextQuad& q : LayoutText(font, text->text, static_cast<float>(text->fontSize), item.rect,
+                                                text->alignment)) {
+                for (const glm::vec2 corner : {q.min, q.max}) {
+                    const glm::vec2 p(item.matrix * glm::vec4(corner, 0, 1));
+                    box.min = glm::min(box.min, p);
+                    box.max = glm::max(box.max, p);
+                }
+            }
+            boxes.push_back(box);
+        }
+        const std::string size = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+        ASSERT_EQ(boxes.size(), 4u) << size << ": caption, counter, kills and money";
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Box& a = boxes[i];
+            EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= screen.x && a.max.y <= screen.y)
+                << size << ": \"" << a.text << "\" leaves the screen";
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box& b = boxes[j];
+                const bool apart = a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+                EXPECT_TRUE(apart) << size << ": \"" << a.text << "\" covers \"" << b.text << "\"";
+            }
+        }
+    }
+}
+
+TEST(DesktopFrameTimes, MedianAndNearestRank99thPercentile) {
+    struct Case {
+        std::vector<double> times;
+        double median, p99, worst;
+    };
+    std::vector<double> hundred, twoHundredWithSpikes;
+    for (int i = 100; i >= 1; --i) hundred.push_back(i);  // unsorted on purpose
+    for (int i = 0; i < 200; ++i) twoHundredWithSpikes.push_back(i < 2 ? 50.0 : 5.0);
+    const Case cases[] = {
+        {{}, 0, 0, 0},
+        {{7}, 7, 7, 7},
+        {{3, 1, 2}, 2, 3, 3},
+        {{4, 1, 3, 2}, 2.5, 4, 4},
+        {hundred, 50.5, 99, 100},
+        // Two spikes in two hundred frames are the worst 1%: the 99th percentile does not see them.
+        {twoHundredWithSpikes, 5, 5, 50},
+    };
+    for (const Case& c : cases) {
+        const FrameTimeSummary s = Summarize(c.times);
+        EXPECT_EQ(s.frames, c.times.size());
+        EXPECT_DOUBLE_EQ(s.median, c.median) << c.times.size() << " frames";
+        EXPECT_DOUBLE_EQ(s.p99, c.p99) << c.times.size() << " frames";
+        EXPECT_DOUBLE_EQ(s.worst, c.worst) << c.times.size() << " frames";
+    }
+}
+
+TEST(DesktopFrameTimes, TheBattleLastsFromTheFinishLineToTheNextScene) {
+    SceneWorld w(R"({"name": "Test", "objects": []})");
+    RunStageWatcher watcher(*w.tw);
+    EXPECT_EQ(watcher.stage(), RunStage::Runner);
+    EventManager::startEnding.Raise();
+    EXPECT_EQ(watcher.stage(), RunStage::Battle);
+    std::vector<rt::Problem> problems;
+    ASSERT_TRUE(w.tw->LoadSceneJson("Again", rt::Json::parse(R"({"name": "Again", "objects": []})"), &problems));
+    EXPECT_EQ(watcher.stage(), RunStage::Runner) << "a retry or the next level starts on the track";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/desktop/gl/screenshot.hpp"
 #include "app/desktop/model/pause_state.hpp"
 #include "app/desktop/model/screen_targets.hpp"
+#include "app/headless/autoplay_player.hpp"
 #include "app/headless/report_writer.hpp"
 #include "game/game_types.hpp"
 #include "runtime/core/world.hpp"
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<ReportWriter> report_;
     std::unique_ptr<rt::World> world_;
     std::optional<rt::InputRecorder> recorder_;
+    std::optional<AutoPlayer> player_;
     bool started_ = false;
     DesktopInput input_;
     PauseState pause_;
@@ -109,6 +111,10 @@ bool DesktopRun::Setup() {
         return false;
     }
     started_ = true;
+    if (!options_.run.autoplay.empty() && !replay_)
+        player_.emplace(world, options_.run.autoplay == "careless" ? AutoPlayer::Style::Careless
+                                                                   : AutoPlayer::Style::Careful,
+                        seed_);
     if (!options_.run.recordFile.empty())
         recorder_.emplace(rt::InputLogHeader{world.input().screenSize(), seed_});
     return true;
@@ -156,7 +162,8 @@ bool DesktopRun::Step() {
             return false;
     } else {
         world.input().SetScreenSize(glm::vec2(window_.drawableSize()));
-        world.input().SetFrame(live);
+        // The built-in player takes over from the mouse, as it would from a finger.
+        world.input().SetFrame(player_ ? player_->NextFrame() : live);
     }
     if (recorder_) recorder_->Record(worldFrame, world.input().frame(), world.input().screenSize());
     world.Step(kStep);
@@ -254,7 +261,7 @@ bool DisplayConfigured() {
 
 std::optional<int> RunDesktop(const DesktopOptions& options) {
     std::string error;
-    std::unique_ptr<SdlWindow> window = SdlWindow::Open("hexmarch", options.screenshotFile.empty(), error);
+    std::unique_ptr<SdlWindow> window = SdlWindow::Open("hexmarch", options.screenshotFile.empty(), options.windowSize, error);
     if (!window) {
         std::cerr << "hexmarch: " << error << '\n';
         return std::nullopt;

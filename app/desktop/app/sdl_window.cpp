@@ -7,7 +7,7 @@
 
 namespace hm_desktop {
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, bool vsync, std::string& error) {
+std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, bool vsync, glm::ivec2 size, std::string& error) {
     // Touch screens report fingers; keep SDL from also turning them into mouse events and back.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -32,8 +32,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, bool vsync, std::s
     // A phone held upright: 9:16, as tall as the screen allows.
     SDL_Rect usable{0, 0, 720, 1280};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 720, 1280};
-    const int height = std::max(240, std::min(1280, usable.h * 9 / 10));
-    const int width = std::min(usable.w, height * 9 / 16);
+    int height = std::max(240, std::min(1280, usable.h * 9 / 10));
+    int width = std::min(usable.w, height * 9 / 16);
+    if (size.x > 0 && size.y > 0) width = size.x, height = size.y;
     w->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w->window_ == nullptr) {

@@ -12,7 +12,8 @@ namespace hm_desktop {
 class SdlWindow {
 public:
     // Nothing, with the reason in `error`, when there is no display or no OpenGL 3.3.
-    static std::unique_ptr<SdlWindow> Open(const char* title, bool vsync, std::string& error);
+    // `size` in window coordinates; zero: a phone held upright, as tall as the display allows.
+    static std::unique_ptr<SdlWindow> Open(const char* title, bool vsync, glm::ivec2 size, std::string& error);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

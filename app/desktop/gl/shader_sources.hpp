@@ -4,7 +4,10 @@
 namespace hm_desktop::shaders {
 
 // Meshes: flat faces lit by one sun and an ambient term. Each face is lit on
-// the side the camera sees, whichever way its normal was built.
+// the side the camera sees, whichever way its normal was built; on a flat face
+// that side is the same at every point, so the whole of the lighting (and the
+// haze with distance) is worked out per vertex and a software rasteriser only
+// has to fill.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aPaint;
@@ -12,38 +15,35 @@ layout(location = 2) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec4 vPaint;
-flat out vec3 vNormal;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vPaint = aPaint;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec4 vPaint;
-flat in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 uniform vec3 uHazeColor;
 uniform float uEmissive;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toCamera = uCameraPosition - vWorld;
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = uNormalMatrix * aNormal;
+    float len = length(n);
+    n = len > 0.0 ? n / len : vec3(0.0);
+    vec3 toCamera = uCameraPosition - world.xyz;
     if (dot(n, toCamera) < 0.0) n = -n;
-    vec3 base = mix(vPaint.rgb, vPaint.rgb * uColor.rgb, vPaint.a);
+    vec3 base = mix(aPaint.rgb, aPaint.rgb * uColor.rgb, aPaint.a);
     float sun = max(dot(n, uLightDirection), 0.0);
     vec3 lit = base * (0.45 + 0.65 * sun);
     vec3 color = mix(lit, base * 1.1, uEmissive);
     float haze = clamp((length(toCamera) - 70.0) / 160.0, 0.0, 0.55);
-    fragColor = vec4(mix(color, uHazeColor, haze), uColor.a);
+    vColor = mix(color, uHazeColor, haze);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vColor;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, uColor.a);
 }
 )";
 
@@ -66,17 +66,16 @@ void main() {
 }
 )";
 
-// Modes: 0 plain, 1 rounded rectangle, 2 ellipse, 3 ring, 4 soft rectangle,
-// 5 picture (rgba), 6 glyphs (coverage in red), 7 soft particle disc.
+// MODE (see quad_programs.hpp) and RADIAL (a radial fill cuts the shape) are
+// defined in front of this source, one program per pair.
 inline constexpr const char* kQuadFragment = R"(#version 330 core
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
-uniform int uMode;
 uniform vec2 uHalfSize;
 uniform float uCorner;
 uniform sampler2D uTexture;
-uniform int uRadial;        // 0 none, else the fill's sweep in quarter turns (1, 2 or 4)
+uniform int uRadial;        // the fill's sweep in quarter turns (1, 2 or 4)
 uniform float uFillAmount;
 uniform int uFillOrigin;
 uniform int uClockwise;
@@ -95,7 +94,6 @@ float Ellipse(vec2 p, vec2 hs) {
 }
 const float PI = 3.14159265;
 bool OutsideRadialFill(vec2 p) {
-    if (uRadial == 0) return false;
     float start = (uFillOrigin == 0) ? -0.5 * PI : (uFillOrigin == 1) ? PI : (uFillOrigin == 2) ? 0.5 * PI : 0.0;
     float a = atan(p.y, p.x) - start;
     if (uClockwise == 1) a = -a;
@@ -103,15 +101,25 @@ bool OutsideRadialFill(vec2 p) {
     return a > uFillAmount * float(uRadial) * 0.5 * PI;
 }
 void main() {
+#if RADIAL
     if (OutsideRadialFill(vLocal)) discard;
+#endif
     vec4 c = vColor;
-    if (uMode == 1) c.a *= Coverage(RoundedBox(vLocal, uHalfSize, uCorner));
-    else if (uMode == 2) c.a *= Coverage(Ellipse(vLocal, uHalfSize));
-    else if (uMode == 3) c.a *= Coverage(abs(Ellipse(vLocal, uHalfSize) + uCorner * 0.5) - uCorner * 0.5);
-    else if (uMode == 4) c.a *= clamp(-RoundedBox(vLocal, uHalfSize, 0.0) / max(uCorner, 1e-4), 0.0, 1.0);
-    else if (uMode == 5) c *= texture(uTexture, vUv);
-    else if (uMode == 6) c.a *= texture(uTexture, vUv).r;
-    else if (uMode == 7) c.a *= smoothstep(1.0, 0.35, length(vUv * 2.0 - 1.0));
+#if MODE == 1
+    c.a *= Coverage(RoundedBox(vLocal, uHalfSize, uCorner));
+#elif MODE == 2
+    c.a *= Coverage(Ellipse(vLocal, uHalfSize));
+#elif MODE == 3
+    c.a *= Coverage(abs(Ellipse(vLocal, uHalfSize) + uCorner * 0.5) - uCorner * 0.5);
+#elif MODE == 4
+    c.a *= clamp(-RoundedBox(vLocal, uHalfSize, 0.0) / max(uCorner, 1e-4), 0.0, 1.0);
+#elif MODE == 5
+    c *= texture(uTexture, vUv);
+#elif MODE == 6
+    c.a *= texture(uTexture, vUv).r;
+#elif MODE == 7
+    c.a *= smoothstep(1.0, 0.35, length(vUv * 2.0 - 1.0));
+#endif
     if (c.a <= 0.003) discard;
     fragColor = c;
 }

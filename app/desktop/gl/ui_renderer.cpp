@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/desktop/gl/shader_sources.hpp"
 #include "app/desktop/model/sprite_look.hpp"
 #include "app/desktop/model/text_layout.hpp"
 #include "runtime/ui/image.hpp"
@@ -59,7 +58,6 @@ rt::Rect Inset(const rt::Rect& r, float by) {
 
 UiRenderer::UiRenderer(const std::filesystem::path& fontFile, std::function<void(const std::string&)> warn)
     : warn_(std::move(warn)),
-      program_(shaders::kQuadVertex, shaders::kQuadFragment),
       font_(fontFile),
       fontTexture_(MakeTexture()) {
     if (!font_.hasGlyphs() && warn_) warn_("Text is drawn as boxes: " + font_.problem());
@@ -111,10 +109,7 @@ void UiRenderer::DrawOverlay(const SceneSnapshot& snapshot, glm::vec4 color) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     const glm::vec2 s = glm::max(snapshot.screenSize, glm::vec2(1.0f));
-    program_.Use();
-    program_.Set("uTransform", glm::ortho(0.0f, s.x, 0.0f, s.y, -1.0f, 1.0f));
-    program_.Set("uRadial", 0);
-    program_.Set("uMode", 0);
+    programs_.Use(0, false, glm::ortho(0.0f, s.x, 0.0f, s.y, -1.0f, 1.0f));
     // A glow along the edges, fading out towards the middle.
     scratch_.clear();
     const float band = 0.18f * std::min(s.x, s.y);
@@ -134,9 +129,7 @@ void UiRenderer::DrawOverlay(const SceneSnapshot& snapshot, glm::vec4 color) {
 void UiRenderer::DrawItems(const SceneSnapshot& snapshot, bool worldSpace, const glm::mat4& transform) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    program_.Set("uTransform", transform);
-    program_.Set("uTexture", 0);
+    transform_ = transform;
     glActiveTexture(GL_TEXTURE0);
     for (const UiDraw& item : snapshot.ui) {
         if (item.worldSpace != worldSpace || item.alpha <= 0.003f || item.graphic == nullptr) continue;
@@ -164,10 +157,9 @@ void UiRenderer::DrawImage(const rt::Image& image, const UiDraw& item) {
         const rt::Rect inner = Inset(shape, look.underlayInset * shortSide);
         scratch_.clear();
         PushRect(scratch_, item.matrix, inner, inner, under);
-        program_.Set("uMode", ModeOf(look.underlayShape));
-        program_.Set("uHalfSize", inner.size * 0.5f);
-        program_.Set("uCorner", 0.0f);
-        program_.Set("uRadial", 0);
+        ShaderProgram& underProgram = programs_.Use(ModeOf(look.underlayShape), false, transform_);
+        underProgram.Set("uHalfSize", inner.size * 0.5f);
+        underProgram.Set("uCorner", 0.0f);
         quads_.Draw(scratch_);
     }
 
@@ -192,13 +184,15 @@ void UiRenderer::DrawImage(const rt::Image& image, const UiDraw& item) {
     }
     scratch_.clear();
     PushRect(scratch_, item.matrix, shape, part, color);
-    program_.Set("uMode", ModeOf(look.shape));
-    program_.Set("uHalfSize", shape.size * 0.5f);
-    program_.Set("uCorner", look.corner * shortSide);
-    program_.Set("uRadial", radial);
-    program_.Set("uFillAmount", image.shownFill());
-    program_.Set("uFillOrigin", image.fillOrigin);
-    program_.Set("uClockwise", image.fillClockwise ? 1 : 0);
+    ShaderProgram& program = programs_.Use(ModeOf(look.shape), radial != 0, transform_);
+    program.Set("uHalfSize", shape.size * 0.5f);
+    program.Set("uCorner", look.corner * shortSide);
+    if (radial != 0) {
+        program.Set("uRadial", radial);
+        program.Set("uFillAmount", image.shownFill());
+        program.Set("uFillOrigin", image.fillOrigin);
+        program.Set("uClockwise", image.fillClockwise ? 1 : 0);
+    }
     if (look.shape == SpriteShape::Picture) glBindTexture(GL_TEXTURE_2D, PictureTexture(image.sprite));
     quads_.Draw(scratch_);
 }
@@ -219,8 +213,7 @@ void UiRenderer::DrawText(const rt::Text& text, const UiDraw& item) {
         PushQuad(scratch_, v(q.min.x, q.min.y, q.uvMin.x, q.uvMax.y), v(q.max.x, q.min.y, q.uvMax.x, q.uvMax.y),
                  v(q.max.x, q.max.y, q.uvMax.x, q.uvMin.y), v(q.min.x, q.max.y, q.uvMin.x, q.uvMin.y));
     }
-    program_.Set("uMode", 6);
-    program_.Set("uRadial", 0);
+    programs_.Use(6, false, transform_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
     quads_.Draw(scratch_);
 }

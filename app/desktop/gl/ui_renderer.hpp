@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "app/desktop/gl/dynamic_vertices.hpp"
+#include "app/desktop/gl/quad_programs.hpp"
 #include "app/desktop/gl/shader_program.hpp"
 #include "app/desktop/model/font_atlas.hpp"
 #include "app/desktop/model/scene_snapshot.hpp"
@@ -36,7 +37,8 @@ private:
     GLuint PictureTexture(const std::string& sprite);
 
     std::function<void(const std::string&)> warn_;
-    ShaderProgram program_;
+    QuadPrograms programs_;
+    glm::mat4 transform_{1.0f};  // of the items being drawn
     DynamicVertices quads_;
     std::vector<DynamicVertex> scratch_;
     FontAtlas font_;

@@ -41,7 +41,6 @@ glm::mat4 PlacedModel(const MeshDraw& d, const MeshTraits& traits, float clock) 
 WorldRenderer::WorldRenderer(std::function<void(const std::string&)> warn)
     : warn_(warn),
       meshProgram_(shaders::kMeshVertex, shaders::kMeshFragment),
-      quadProgram_(shaders::kQuadVertex, shaders::kQuadFragment),
       meshes_(std::move(warn)) {}
 
 void WorldRenderer::Draw(const SceneSnapshot& snapshot, float clock) {
@@ -138,10 +137,7 @@ void WorldRenderer::DrawTrails(const SceneSnapshot& snapshot, float clock) {
     }
     trails_ = std::move(kept);  // trails no longer shown are forgotten
     if (scratch_.empty()) return;
-    quadProgram_.Use();
-    quadProgram_.Set("uTransform", cam.projection * cam.view);
-    quadProgram_.Set("uMode", 0);
-    quadProgram_.Set("uRadial", 0);
+    quadPrograms_.Use(0, false, cam.projection * cam.view);
     quads_.Draw(scratch_);
 }
 
@@ -169,10 +165,7 @@ void WorldRenderer::DrawEffects(const SceneSnapshot& snapshot) {
             warn_("No effect named \"" + e.effect + "\"; it is drawn as a puff");
     }
     if (scratch_.empty()) return;
-    quadProgram_.Use();
-    quadProgram_.Set("uTransform", cam.projection * cam.view);
-    quadProgram_.Set("uMode", 7);
-    quadProgram_.Set("uRadial", 0);
+    quadPrograms_.Use(7, false, cam.projection * cam.view);
     quads_.Draw(scratch_);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/desktop/gl/dynamic_vertices.hpp"
 #include "app/desktop/gl/mesh_library.hpp"
+#include "app/desktop/gl/quad_programs.hpp"
 #include "app/desktop/gl/shader_program.hpp"
 #include "app/desktop/model/scene_snapshot.hpp"
 #include "app/desktop/model/trail_path.hpp"
@@ -27,7 +28,7 @@ private:
 
     std::function<void(const std::string&)> warn_;
     ShaderProgram meshProgram_;
-    ShaderProgram quadProgram_;
+    QuadPrograms quadPrograms_;
     MeshLibrary meshes_;
     DynamicVertices quads_;
     std::vector<DynamicVertex> scratch_;

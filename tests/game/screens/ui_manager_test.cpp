@@ -8,7 +8,9 @@
 #include "runtime/render/camera.hpp"
 #include "game/screens/ui_manager.hpp"
 #include "runtime/animation/animator.hpp"
+#include "runtime/input/touch_tracker.hpp"
 #include "runtime/ui/button.hpp"
+#include "runtime/ui/rect_transform.hpp"
 #include "runtime/ui/canvas_group.hpp"
 #include "runtime/ui/image.hpp"
 #include "runtime/ui/text.hpp"
@@ -91,6 +93,58 @@ TEST(UIManager, TheButtonsRaiseTheirEntries) {
     EXPECT_EQ(hud.spy.startMovement, 1);
     EXPECT_EQ(hud.spy.sameScene, 1);
     EXPECT_EQ(hud.spy.nextScene, 1);
+}
+
+// Where the start button shows on the screen, in pixels.
+glm::vec2 ButtonCentre(rt::GameObject& button) {
+    const glm::vec3 p = button.transform().position();
+    return {p.x, p.y};
+}
+
+// Plays `tracker`'s touches for one frame.
+void Touches(Hud& hud, rt::TouchTracker& tracker) {
+    rt::FrameInput input;
+    input.touches = tracker.NextFrame();
+    hud.gw->input().SetFrame(input);
+    hud.gw.Frames(1);
+}
+
+TEST(StartPrompt, ATapOnTheButtonStartsTheRunAndThenTheButtonIsGone) {
+    Hud hud;
+    rt::GameObject* button = hud.gw->FindObject("HUD/StartButton");
+    ASSERT_NE(button, nullptr);
+    rt::TouchTracker finger;
+    finger.PointerDown(1, ButtonCentre(*button));
+    Touches(hud, finger);
+    Touches(hud, finger);
+    EXPECT_TRUE(button->activeSelf()) << "a finger on the button keeps it until it is lifted";
+    EXPECT_FLOAT_EQ(button->GetComponent<rt::CanvasGroup>()->alpha, 0.0f) << "but it is no longer seen";
+    finger.PointerUp(1, ButtonCentre(*button));
+    Touches(hud, finger);
+    Touches(hud, finger);
+    EXPECT_EQ(hud.spy.startMovement, 1) << "the click got through";
+    EXPECT_FALSE(button->activeSelf());
+}
+
+TEST(StartPrompt, ATouchOnTheTrackOrTheArenaHidesTheButton) {
+    for (bool arena : {false, true}) {
+        Hud hud;
+        rt::GameObject* button = hud.gw->FindObject("HUD/StartButton");
+        ASSERT_NE(button, nullptr);
+        hud.RunFor(0.5f);
+        EXPECT_TRUE(button->activeSelf()) << "shown until the run starts";
+        if (arena) {
+            EventManager::startEnding.Raise();
+        } else {
+            rt::TouchTracker finger;
+            const glm::vec2 screen = hud.gw->input().screenSize();
+            finger.PointerDown(1, {screen.x * 0.5f, screen.y * 0.75f});
+            Touches(hud, finger);
+        }
+        hud.gw.Frames(1);
+        EXPECT_FALSE(button->activeSelf()) << (arena ? "the arena" : "a held finger on the track");
+        EXPECT_EQ(hud.spy.startMovement, 0) << "hiding the button is not a click";
+    }
 }
 
 TEST(UIManager, OnlyTheFirstGameEndedDecidesTheMenu) {
