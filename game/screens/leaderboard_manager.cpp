@@ -68,7 +68,7 @@ void LeaderboardManager::OnDisable() {
 void LeaderboardManager::Start() { FillCells(); }
 
 void LeaderboardManager::Update() {
-    // Development shortcuts.
+    if (!developmentShortcuts) return;
     if (world().input().GetKeyDown(rt::Key::A)) EventManager::playLeaderBoard.Raise(true);
     if (world().input().GetKeyDown(rt::Key::Z)) EventManager::playLeaderBoard.Raise(false);
 }
@@ -282,5 +282,6 @@ void LeaderboardManager::Declare(rt::Declaration<LeaderboardManager>& d) {
         .Field("cell5", &LeaderboardManager::cell5)
         .Field("scoreToAdd", &LeaderboardManager::scoreToAdd)
         .Field("isInVibration", &LeaderboardManager::isInVibration)
+        .Field("developmentShortcuts", &LeaderboardManager::developmentShortcuts)
         .Operation("SetFinalCells", &LeaderboardManager::SetFinalCells);
 }

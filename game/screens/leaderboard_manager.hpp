@@ -50,6 +50,10 @@ public:
     int32_t scoreToAdd = 0;
 
     bool isInVibration = false;
+    // A and Z replay the win and lose animations (a tester's shortcut). Off in
+    // the shipped game: the win animation raises the rank, saves it and
+    // releases the next button.
+    bool developmentShortcuts = false;
 
     static constexpr const char* kNamesAsset = "LeaderboardNames";
 

@@ -67,10 +67,11 @@ void DesktopInput::HandleEvent(const SDL_Event& event, glm::ivec2 windowSize, gl
         case SDL_KEYUP: {
             const bool down = event.type == SDL_KEYDOWN;
             const SDL_Scancode code = event.key.keysym.scancode;
-            if (code == SDL_SCANCODE_LEFT) left_ = down;
-            if (code == SDL_SCANCODE_RIGHT) right_ = down;
-            if (code == SDL_SCANCODE_UP) up_ = down;
-            if (code == SDL_SCANCODE_DOWN) down_ = down;
+            // Arrows or WASD stand in for the on-screen stick.
+            if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_A) left_ = down;
+            if (code == SDL_SCANCODE_RIGHT || code == SDL_SCANCODE_D) right_ = down;
+            if (code == SDL_SCANCODE_UP || code == SDL_SCANCODE_W) up_ = down;
+            if (code == SDL_SCANCODE_DOWN || code == SDL_SCANCODE_S) down_ = down;
             if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) enter_ = down;
             rt::Key key;
             if (down && event.key.repeat == 0 && KeyOf(code, key)) {

@@ -42,6 +42,7 @@ struct Board {
         record().Player.Scorestr = score;
         rt::GameObject* root = screens_test::Place(*gw, "leaderboard");
         if (root != nullptr) manager = root->GetComponent<LeaderboardManager>();
+        if (manager != nullptr) manager->developmentShortcuts = true;  // the keys start the animations
         gw.Frames(1);
     }
     LeaderboardData& record() { return *LeaderboardData::Shared(*gw); }
@@ -267,6 +268,19 @@ TEST(LeaderboardAnimation, ALossScrollsRowsUpWithWorseningRanks) {
     }
     EXPECT_EQ(watch.rowsAtRegeneration, 22) << "40 - 18";
     EXPECT_EQ(board.spy.showNext, 1);
+}
+
+TEST(LeaderboardManager, TheKeysDoNothingWithDevelopmentShortcutsOff) {
+    Board board(5000);
+    ASSERT_NE(board.manager, nullptr);
+    board.manager->developmentShortcuts = false;
+    const LeaderboardData before = board.record();
+    board.Press(rt::Key::A);
+    board.Press(rt::Key::Z);
+    board.gw.Frames(300);
+    EXPECT_TRUE(board.spy.leaderBoard.empty());
+    EXPECT_EQ(board.spy.showNext, 0);
+    EXPECT_EQ(board.record().Player.Orderstr, before.Player.Orderstr);
 }
 
 TEST(LeaderboardCell, ARowFilledFromARecordKeepsAnEmptyPictureEmpty) {
