@@ -1,6 +1,7 @@
 #include "runtime/physics/detail/physics_scene.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <typeinfo>
 
@@ -715,6 +716,8 @@ void PhysicsScene::BuildBody(int slot) {
 
 void PhysicsScene::Step(float dt) {
     if (!(dt > 0.0f)) return;
+    // Contact calls run game code: the clock stops before them.
+    const auto start = std::chrono::steady_clock::now();
     Refresh();
     ApplyInputs(dt);
     tracker_.BeginStep();
@@ -726,6 +729,7 @@ void PhysicsScene::Step(float dt) {
             return Alive(c.lo) && Alive(c.hi) && !IgnoredSerials(c.lo.serial, c.hi.serial);
         },
         events_);
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Dispatch();
 }
 

@@ -47,6 +47,8 @@ class PhysicsScene {
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers);
     void Step(float dt);
+    // Time spent simulating (not delivering contacts) since the scene was made.
+    double stepSeconds() const { return stepSeconds_; }
 
     const glm::vec3& gravity() const { return gravity_; }
     void SetGravity(const glm::vec3& gravity);
@@ -163,6 +165,7 @@ class PhysicsScene {
 
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     uint64_t serialCounter_ = 0;
+    double stepSeconds_ = 0;
     float maxBodyMotion_ = 0;  // fastest Bullet body's motion this step, widens sweep queries
 
     // Declared so that the Bullet world goes before what it uses.
