@@ -10,10 +10,10 @@
 
 template <class T>
 class RingList {
-public:
+  public:
     template <class List, class Value>
     class Iterator {
-    public:
+      public:
         using iterator_category = std::random_access_iterator_tag;
         using value_type = T;
         using difference_type = std::ptrdiff_t;
@@ -40,7 +40,7 @@ public:
         friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
         friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.index_ <=> b.index_; }
 
-    private:
+      private:
         List* list_ = nullptr;
         difference_type index_ = 0;
     };
@@ -86,7 +86,7 @@ public:
         --count_;
     }
 
-private:
+  private:
     size_t Slot(size_t i) const { return (head_ + i) % slots_.size(); }
     void Grow() {
         std::vector<T> grown;

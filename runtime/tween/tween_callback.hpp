@@ -18,8 +18,8 @@ class TweenCallback {
     TweenCallback() = default;
     TweenCallback(std::nullptr_t) {}
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, TweenCallback> && std::is_invocable_r_v<void, std::decay_t<F>&>)
-    TweenCallback(F&& f) {  // NOLINT: converts like std::function
+    requires(!std::is_same_v<std::decay_t<F>, TweenCallback> && std::is_invocable_r_v<void, std::decay_t<F>&>)
+        TweenCallback(F&& f) {  // NOLINT: converts like std::function
         using T = std::decay_t<F>;
         if constexpr (std::is_pointer_v<T> || IsStdFunction<T>::value) {
             if (!static_cast<bool>(f)) return;  // an empty std::function or null pointer stays empty
@@ -67,8 +67,9 @@ class TweenCallback {
     };
 
     template <class T>
-    static constexpr bool Fits = sizeof(T) <= kInlineBytes && alignof(T) <= alignof(std::max_align_t) &&
-                                 std::is_nothrow_move_constructible_v<T>;
+    static constexpr bool Fits =
+        sizeof(T) <= kInlineBytes &&
+        alignof(T) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<T>;
 
     template <class T>
     static constexpr Ops kInlineOps{

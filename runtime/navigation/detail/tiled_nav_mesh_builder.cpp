@@ -279,8 +279,9 @@ bool TiledNavMeshBuilder::Polygonise(const Grid& g, const NavMeshBuildSettings& 
     return true;
 }
 
-bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings, std::vector<NavMeshBuildSource>& sources,
-                                bool fromScratch, NavMeshBuildReport& report, std::string& error) {
+bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
+                                std::vector<NavMeshBuildSource>& sources, bool fromScratch,
+                                NavMeshBuildReport& report, std::string& error) {
     report = NavMeshBuildReport{};
     if (!Validate(settings, error)) return false;
     std::sort(sources.begin(), sources.end(), [](const NavMeshBuildSource& a, const NavMeshBuildSource& b) {

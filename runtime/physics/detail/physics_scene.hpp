@@ -198,7 +198,8 @@ class PhysicsScene {
     std::vector<WriteEntry> writeOrder_;
     void UpdateWriteOrder();
     std::vector<int> belowScratch_;  // MarkCollidersBelowDirty's slots
-    std::vector<std::pair<const ComponentType*, bool>> colliderTypes_;  // sorted by address
+    // Component types and whether they are colliders, sorted by address.
+    std::vector<std::pair<const ComponentType*, bool>> colliderTypes_;
     const ComponentType* rigidbodyType_ = nullptr;
     bool structureChanged_ = false;
     std::vector<std::pair<uint64_t, uint64_t>> ignored_;  // serial pairs, lower first, sorted

@@ -27,7 +27,8 @@ TEST(RoutineFramePool, AFreedFrameComesBackForItsSizeClassOnly) {
     FreeRoutineFrame(frame, 100);
     EXPECT_EQ(CachedRoutineFrames(100), cached + 1);
 #if defined(__SANITIZE_ADDRESS__)
-    EXPECT_TRUE(__asan_address_is_poisoned(frame)) << "a routine resumed after its frame was freed must be caught";
+    EXPECT_TRUE(__asan_address_is_poisoned(frame))
+        << "a routine resumed after its frame was freed must be caught";
 #endif
 
     void* larger = AllocateRoutineFrame(100 + kRoutineFrameGranule);
@@ -52,7 +53,7 @@ TEST(RoutineFramePool, KeepsABoundedNumberPerClassAndNoneOfTheLargest) {
 }
 
 class Counter : public rt::Component {
-public:
+  public:
     std::vector<int> seen;
     rt::Routine Count(int from) {
         int n = from;
@@ -71,7 +72,8 @@ TEST(RoutineFramePool, ARoutineInARecycledFrameStartsAfresh) {
     c->StopRoutine(first);  // destroyed mid-wait: its frame goes back to the cache
     c->StartRoutine(c->Count(100));
     tw.Frames(2);
-    EXPECT_EQ(c->seen, (std::vector<int>{10, 11, 100, 101})) << "the stopped one stays stopped, the new one counts from its own start";
+    EXPECT_EQ(c->seen, (std::vector<int>{10, 11, 100, 101}))
+        << "the stopped one stays stopped, the new one counts from its own start";
 }
 
 }  // namespace

@@ -40,11 +40,12 @@ TEST(TweenCallback, SmallCapturesStayInsideLargeOnesGoToTheHeap) {
     // A weak reference and a pointer: what a tween's completion usually captures.
     CheckRunsMovesAndReleases(
         [](std::shared_ptr<int> calls) {
-            return rt::TweenCallback([calls, self = rt::Ref<int>(calls), extra = static_cast<void*>(nullptr)] {
-                ++*calls;
-                (void)self;
-                (void)extra;
-            });
+            return rt::TweenCallback(
+                [calls, self = rt::Ref<int>(calls), extra = static_cast<void*>(nullptr)] {
+                    ++*calls;
+                    (void)self;
+                    (void)extra;
+                });
         },
         true);
     CheckRunsMovesAndReleases(
@@ -54,7 +55,9 @@ TEST(TweenCallback, SmallCapturesStayInsideLargeOnesGoToTheHeap) {
         },
         false);
     CheckRunsMovesAndReleases(
-        [](std::shared_ptr<int> calls) { return rt::TweenCallback(std::function<void()>([calls] { ++*calls; })); },
+        [](std::shared_ptr<int> calls) {
+            return rt::TweenCallback(std::function<void()>([calls] { ++*calls; }));
+        },
         true);
 }
 
