@@ -1,6 +1,9 @@
 // Two arena soldiers of level 100 firing pooled bullets at each other through
 // the physics for 10 simulated seconds per iteration (600 frames at 60 fps).
 //
+// Every time below is wall-clock time of World::Step calls, divided by the
+// shots fired in them.
+//
 // Counters:
 //   shots            shots fired per iteration (both soldiers)
 //   allocs_per_shot  heap allocations per shot, stock warmed up beforehand
@@ -9,6 +12,15 @@
 //   fire_ns_per_shot the same minus an identical world whose soldiers hold
 //                    fire: what a shot adds (soldier, pool, bullet, and the
 //                    physics of its flight)
+//   physics_ns_per_shot  what a shot adds inside the physics simulation: the
+//                    time PhysicsWorld::simulationSeconds() measured (its
+//                    clock runs around the structure and pose sync, the
+//                    sweeps, Bullet's step and the write-back, and stops
+//                    before the contact calls), firing world minus idle world
+//   logic_ns_per_shot    fire_ns_per_shot minus physics_ns_per_shot: what a
+//                    shot adds outside the simulation (firing routine, pool,
+//                    activation, bullet set-up, contact calls and the
+//                    hit, impact effect, the scheduled switch-off)
 //   fire_allocs_per_shot  allocations per shot beyond those of the idle world's
 //                    frames
 #include <benchmark/benchmark.h>
@@ -28,6 +40,7 @@
 #include "game/services/pooler.hpp"
 #include "game/soldiers/soldier.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/physics/physics_world.hpp"
 #include "runtime/render/particle_effect.hpp"
 #include "runtime/schema/content_library.hpp"
 
@@ -78,6 +91,10 @@ public:
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) world_->Step(kFrame);
     }
+    double PhysicsSeconds() const {
+        const auto* physics = world_->FindSystem<rt::PhysicsWorld>();
+        return physics != nullptr ? physics->simulationSeconds() : 0.0;
+    }
     uint64_t Shots() const { return a_->muzzleFlash->playCount() + b_->muzzleFlash->playCount(); }
     bool BothAlive() const { return a_->Health > 0 && b_->Health > 0; }
 
@@ -117,16 +134,30 @@ private:
     Soldier* b_ = nullptr;
 };
 
-double TimedRun(FireWorld& world) {
+struct RunTime {
+    double seconds = 0;
+    double physicsSeconds = 0;  // the part inside the physics simulation
+    RunTime& operator+=(const RunTime& other) {
+        seconds += other.seconds;
+        physicsSeconds += other.physicsSeconds;
+        return *this;
+    }
+};
+
+RunTime TimedRun(FireWorld& world) {
+    const double physicsBefore = world.PhysicsSeconds();
     const auto start = std::chrono::steady_clock::now();
     world.Run(kFramesPerIteration);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    RunTime t;
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.physicsSeconds = world.PhysicsSeconds() - physicsBefore;
+    return t;
 }
 
 // The pool is one per process, so the idle world is measured and gone before
 // the firing world is made.
 struct IdleCost {
-    double seconds = 0;
+    RunTime time;
     double allocations = 0;
 };
 
@@ -136,9 +167,10 @@ IdleCost IdleCostPerRun() {
     idle.Run(kFramesPerIteration);
     IdleCost cost;
     const std::uint64_t before = hm_bench::AllocationCount();
-    for (int i = 0; i < kRuns; ++i) cost.seconds += TimedRun(idle);
+    for (int i = 0; i < kRuns; ++i) cost.time += TimedRun(idle);
     cost.allocations = static_cast<double>(hm_bench::AllocationCount() - before) / kRuns;
-    cost.seconds /= kRuns;
+    cost.time.seconds /= kRuns;
+    cost.time.physicsSeconds /= kRuns;
     return cost;
 }
 
@@ -148,18 +180,22 @@ void BM_BattleFirePool(benchmark::State& state) {
     fire.Run(kFramesPerIteration);  // warm-up: the stock is handed out once and recycled from then on
 
     const uint64_t shotsBefore = fire.Shots();
-    double firedSeconds = 0;
+    RunTime fired;
     const std::uint64_t before = hm_bench::AllocationCount();
-    for (auto _ : state) firedSeconds += TimedRun(fire);
+    for (auto _ : state) fired += TimedRun(fire);
     const std::uint64_t allocations = hm_bench::AllocationCount() - before;
     const double shots = static_cast<double>(fire.Shots() - shotsBefore);
     const double iterations = static_cast<double>(state.iterations());
     if (shots > 0) {
         state.counters["allocs_per_shot"] = static_cast<double>(allocations) / shots;
-        state.counters["ns_per_shot"] = firedSeconds * 1e9 / shots;
+        state.counters["ns_per_shot"] = fired.seconds * 1e9 / shots;
         state.counters["fire_allocs_per_shot"] =
             (static_cast<double>(allocations) - idle.allocations * iterations) / shots;
-        state.counters["fire_ns_per_shot"] = (firedSeconds - idle.seconds * iterations) * 1e9 / shots;
+        const double fireSeconds = fired.seconds - idle.time.seconds * iterations;
+        const double physicsSeconds = fired.physicsSeconds - idle.time.physicsSeconds * iterations;
+        state.counters["fire_ns_per_shot"] = fireSeconds * 1e9 / shots;
+        state.counters["physics_ns_per_shot"] = physicsSeconds * 1e9 / shots;
+        state.counters["logic_ns_per_shot"] = (fireSeconds - physicsSeconds) * 1e9 / shots;
     }
     state.counters["shots"] = shots / iterations;
     if (!fire.BothAlive()) state.SkipWithError("a soldier died: the figures are not those of steady fire");

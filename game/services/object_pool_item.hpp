@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/services/ring_list.hpp"
 #include "runtime/core/event_entry.hpp"
 #include "runtime/core/game_object.hpp"
 #include "runtime/schema/declaration.hpp"
@@ -22,7 +23,7 @@ public:
 
 struct ObjectPoolItem {
     std::string Tag;
-    std::vector<rt::Ref<rt::GameObject>> m_Pool;
+    RingList<rt::Ref<rt::GameObject>> m_Pool;
     rt::Ref<rt::GameObject> objectToPool;
     int amountToPool = 0;
     bool Expandable = true;

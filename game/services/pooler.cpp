@@ -77,7 +77,7 @@ void Pooler::AddObjectToPool(ObjectPoolItem& item, int amountToAdd) {
     for (int i = 0; i < amountToAdd; ++i) {
         rt::GameObject& copy = world().Instantiate(*item.objectToPool, item.m_Parent.get());
         copy.SetActive(false);
-        item.m_Pool.insert(item.m_Pool.begin(), copy.ref());
+        item.m_Pool.push_front(copy.ref());
     }
 }
 
@@ -101,7 +101,7 @@ rt::GameObject* Pooler::SpawnFromPool(const std::string& tag, glm::vec3 position
     ObjectPoolItem* item = Find(tag);
     if (item == nullptr || item->m_Pool.empty()) return nullptr;
     rt::Ref<rt::GameObject> front = item->m_Pool.front();
-    item->m_Pool.erase(item->m_Pool.begin());
+    item->m_Pool.pop_front();
     objectToSpawn = front;
     if (!front) return nullptr;  // a copy destroyed behind the pool's back
     front->SetActive(true);
@@ -131,7 +131,7 @@ void Pooler::DeSpawnFromPool(const std::string& tag) {
     item->m_Pool.pop_back();
     objectToDeSpawn = last;
     if (last) last->SetActive(false);
-    item->m_Pool.insert(item->m_Pool.begin(), last);
+    item->m_Pool.push_front(last);
     --item->m_ActiveObjects;
     Changed(*item);
 }

@@ -14,6 +14,8 @@
 #include <exception>
 #include <utility>
 
+#include "runtime/core/routine_frame_pool.hpp"
+
 namespace rt {
 
 struct Wait {
@@ -40,6 +42,12 @@ public:
     struct promise_type {
         Handle parent;
         RoutineTask* task = nullptr;
+
+        // A firing loop or an exchange is started again and again: its frame is recycled.
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeRoutineFrame(frame, size);
+        }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -43,7 +43,16 @@ void WindOutwards(const std::vector<glm::vec3>& v, std::vector<int>& tris, const
 
 NavMeshSourceGeometry NavMeshSource::WorldGeometry() const {
     NavMeshSourceGeometry g;
+    std::vector<glm::vec2> scratch;
+    WorldGeometry(g, scratch);
+    return g;
+}
+
+void NavMeshSource::WorldGeometry(NavMeshSourceGeometry& g, std::vector<glm::vec2>& flat) const {
     g.kind = kind;
+    g.vertices.clear();
+    g.triangles.clear();
+    g.footprint.clear();
     const glm::mat4 toWorld = transform().localToWorld();
     const glm::vec3 half = size * 0.5f;
     auto world = [&](const glm::vec3& local) { return glm::vec3(toWorld * glm::vec4(center + local, 1.0f)); };
@@ -82,12 +91,10 @@ NavMeshSourceGeometry NavMeshSource::WorldGeometry() const {
     if (kind == NavMeshSourceKind::Walkable) {
         WindOutwards(g.vertices, g.triangles, world(glm::vec3(0.0f)));
     } else {
-        std::vector<glm::vec2> flat;
-        flat.reserve(g.vertices.size());
+        flat.clear();
         for (const glm::vec3& v : g.vertices) flat.emplace_back(v.x, v.z);
-        g.footprint = detail::ConvexHull(std::move(flat));
+        detail::ConvexHull(flat, g.footprint);
     }
-    return g;
 }
 
 void NavMeshSource::OnEnable() { world().System<NavigationSystem>().AddSource(*this); }

@@ -46,6 +46,8 @@ class NavMeshSource : public Component {
     glm::vec3 size{1.0f};    // local; a cylinder's diameters are x and z, its height y
 
     NavMeshSourceGeometry WorldGeometry() const;
+    // The same into `out`, reusing its memory (and `scratch`'s) from an earlier call.
+    void WorldGeometry(NavMeshSourceGeometry& out, std::vector<glm::vec2>& scratch) const;
 
     static void Declare(Declaration<NavMeshSource>& d);
 

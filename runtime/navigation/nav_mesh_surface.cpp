@@ -47,15 +47,19 @@ void NavMeshSurface::BuildNavMeshFromScratch() { Build(true); }
 
 void NavMeshSurface::Build(bool fromScratch) {
     NavigationSystem& system = world().System<NavigationSystem>();
-    std::vector<detail::NavMeshBuildSource> sources;
+    size_t count = 0;
     for (const NavMeshSource* source : system.sources()) {
-        if (collectAll || IsUnder(source->gameObject(), gameObject()))
-            sources.push_back(detail::NavMeshBuildSource{source, source->WorldGeometry()});
+        if (!collectAll && !IsUnder(source->gameObject(), gameObject())) continue;
+        if (count == sources_.size()) sources_.emplace_back();
+        detail::NavMeshBuildSource& entry = sources_[count++];
+        entry.id = source;
+        source->WorldGeometry(entry.geometry, hullScratch_);
     }
+    sources_.resize(count);
     if (!builder_) builder_ = std::make_unique<detail::TiledNavMeshBuilder>();
     NavMeshBuildReport report;
     std::string error;
-    if (!builder_->Build(settings(), std::move(sources), fromScratch, report, error)) {
+    if (!builder_->Build(settings(), sources_, fromScratch, report, error)) {
         report_ = report;
         log().Warning("NavMeshSurface \"" + gameObject().Path() + "\" not built: " + error +
                       (hasNavMesh() ? "; keeping the previous surface" : "; no surface yet"));

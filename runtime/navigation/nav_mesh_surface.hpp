@@ -6,6 +6,7 @@
 // Agents keep walking across rebuilds. A failed build logs a warning and keeps
 // the previous surface.
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@ namespace detail {
 class TiledNavMeshBuilder;
 class NavMeshQuery;
 class NavMeshCrowd;
+struct NavMeshBuildSource;
 }  // namespace detail
 
 class NavMeshSurface : public Component {
@@ -74,6 +76,10 @@ class NavMeshSurface : public Component {
     int crowdCapacity_ = 16;
     uint64_t meshGeneration_ = 0;
     NavMeshBuildReport report_;
+    // Rebuilt every frame in a battle: the sources of the build before last
+    // (handed back by the builder) and a hull buffer, reused.
+    std::vector<detail::NavMeshBuildSource> sources_;
+    std::vector<glm::vec2> hullScratch_;
 };
 
 }  // namespace rt

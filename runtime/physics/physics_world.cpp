@@ -13,6 +13,8 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) { scene_->SetGravity(gra
 
 void PhysicsWorld::PhysicsStep(float dt) { scene_->Step(dt); }
 
+double PhysicsWorld::simulationSeconds() const { return scene_->stepSeconds(); }
+
 // Components leave the physics world in OnDisable, which always comes first;
 // what is left to drop is the object's ignored pairs.
 void PhysicsWorld::OnDestroyObject(GameObject& object) { scene_->ForgetObject(object); }

@@ -39,6 +39,9 @@ class PhysicsWorld final : public FrameSystem {
     void SetGravity(const glm::vec3& gravity);
 
     void PhysicsStep(float dt) override;
+    // Wall-clock seconds spent in the simulation so far: structure and pose
+    // sync, sweeps, Bullet's step and write-back, not the contact calls.
+    double simulationSeconds() const;
     void OnDestroyObject(GameObject& object) override;
 
     // For the physics components.

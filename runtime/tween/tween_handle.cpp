@@ -46,17 +46,17 @@ void HandleSetLink(TweenSystem* s, TweenId id, Component& component) {
     }
 }
 
-void HandleOnUpdate(TweenSystem* s, TweenId id, std::function<void()> fn) {
+void HandleOnUpdate(TweenSystem* s, TweenId id, TweenCallback fn) {
     if (TweenRecord* r = s->Find(id)) r->onUpdate = std::move(fn);
 }
 
-void HandleOnComplete(TweenSystem* s, TweenId id, std::function<void()> fn) {
+void HandleOnComplete(TweenSystem* s, TweenId id, TweenCallback fn) {
     TweenRecord* r = s->Find(id);
     if (r == nullptr || !fn) return;
     if (!r->onComplete) {
         r->onComplete = std::move(fn);
     } else {
-        r->onComplete = [first = std::move(r->onComplete), second = std::move(fn)] {
+        r->onComplete = [first = std::move(r->onComplete), second = std::move(fn)]() mutable {
             first();
             second();
         };
@@ -88,12 +88,12 @@ SequenceHandle& SequenceHandle::AppendInterval(float seconds) {
     return *this;
 }
 
-SequenceHandle& SequenceHandle::AppendCallback(std::function<void()> fn) {
+SequenceHandle& SequenceHandle::AppendCallback(TweenCallback fn) {
     if (system_ != nullptr) system_->AddCallback(id_, detail::Placement::Append, 0, std::move(fn));
     return *this;
 }
 
-SequenceHandle& SequenceHandle::InsertCallback(float time, std::function<void()> fn) {
+SequenceHandle& SequenceHandle::InsertCallback(float time, TweenCallback fn) {
     if (system_ != nullptr) system_->AddCallback(id_, detail::Placement::Insert, time, std::move(fn));
     return *this;
 }

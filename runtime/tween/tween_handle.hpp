@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "runtime/tween/ease.hpp"
+#include "runtime/tween/tween_callback.hpp"
 #include "runtime/tween/tween_record.hpp"
 
 namespace rt {
@@ -27,8 +28,8 @@ void HandleSetId(TweenSystem* s, TweenId id, int value);
 void HandleSetTarget(TweenSystem* s, TweenId id, const void* target);
 void HandleSetLink(TweenSystem* s, TweenId id, GameObject& object);
 void HandleSetLink(TweenSystem* s, TweenId id, Component& component);
-void HandleOnUpdate(TweenSystem* s, TweenId id, std::function<void()> fn);
-void HandleOnComplete(TweenSystem* s, TweenId id, std::function<void()> fn);
+void HandleOnUpdate(TweenSystem* s, TweenId id, TweenCallback fn);
+void HandleOnComplete(TweenSystem* s, TweenId id, TweenCallback fn);
 bool HandleIsActive(const TweenSystem* s, TweenId id);
 void HandleKill(TweenSystem* s, TweenId id);
 float HandleDuration(TweenSystem* s, TweenId id);
@@ -59,10 +60,10 @@ class TweenHandleBase {
     Self& SetLink(GameObject& object) { return DoRef(object); }
     Self& SetLink(Component& component) { return DoRef(component); }
     // Runs after every update of the tween (each frame while it plays).
-    Self& OnUpdate(std::function<void()> fn) { return Do(detail::HandleOnUpdate, std::move(fn)); }
+    Self& OnUpdate(TweenCallback fn) { return Do(detail::HandleOnUpdate, std::move(fn)); }
     // Runs once when the tween finishes its last loop; never when it is stopped.
     // Several calls add callbacks that run in the order given.
-    Self& OnComplete(std::function<void()> fn) { return Do(detail::HandleOnComplete, std::move(fn)); }
+    Self& OnComplete(TweenCallback fn) { return Do(detail::HandleOnComplete, std::move(fn)); }
 
     bool IsActive() const { return detail::HandleIsActive(system_, id_); }
     // Stops it without completing (no completion callback).
@@ -122,8 +123,8 @@ class SequenceHandle : public TweenHandleBase<SequenceHandle> {
     // timeline is walked in start-time order (ties in the order added), so a
     // callback runs after the steps that started before it, which have by then
     // reached its time.
-    SequenceHandle& AppendCallback(std::function<void()> fn);
-    SequenceHandle& InsertCallback(float time, std::function<void()> fn);
+    SequenceHandle& AppendCallback(TweenCallback fn);
+    SequenceHandle& InsertCallback(float time, TweenCallback fn);
 
     operator TweenHandle() const { return TweenHandle(system_, id_); }
 

@@ -9,6 +9,7 @@
 
 #include "runtime/core/ref.hpp"
 #include "runtime/tween/ease.hpp"
+#include "runtime/tween/tween_callback.hpp"
 
 namespace rt {
 
@@ -51,7 +52,7 @@ struct SequenceItem {
     float at = 0;                // Insert: the time given; Interval: its length
     float start = 0;             // laid out
     uint32_t child = kNoRecord;  // a tween or sequence; kNoRecord for a callback or an interval
-    std::function<void()> callback;
+    TweenCallback callback;
     bool done = false;  // this pass: callback fired, or child finished
 };
 
@@ -81,7 +82,7 @@ struct TweenRecord {
     int jumps = 1;
     int passesDone = 0;
     std::function<void(float)> onValue;
-    std::function<void()> onUpdate;
+    TweenCallback onUpdate;
 
     // Cold: set up once, read on start, completion or stop.
     glm::quat rotationFrom{1, 0, 0, 0};
@@ -92,7 +93,7 @@ struct TweenRecord {
     Ref<Component> component;  // links to a component
     std::function<float()> get;
     std::function<void(float)> set;
-    std::function<void()> onComplete;
+    TweenCallback onComplete;
     std::vector<SequenceItem> items;
 };
 

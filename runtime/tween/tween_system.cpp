@@ -465,7 +465,7 @@ bool TweenSystem::Adopt(TweenId sequence, TweenId child, Placement placement, fl
     return true;
 }
 
-void TweenSystem::AddCallback(TweenId sequence, Placement placement, float at, std::function<void()> fn) {
+void TweenSystem::AddCallback(TweenId sequence, Placement placement, float at, TweenCallback fn) {
     Record* s = Find(sequence);
     if (s == nullptr || s->kind != TweenKind::Sequence || s->state != TweenState::Alive) return;
     if (s->laidOut) {

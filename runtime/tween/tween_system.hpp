@@ -63,7 +63,7 @@ class TweenSystem : public FrameSystem {
     void KillRecord(TweenId id);
     // Makes `child` a step of `sequence`; false (with a warning) when it cannot be.
     bool Adopt(TweenId sequence, TweenId child, detail::Placement placement, float at);
-    void AddCallback(TweenId sequence, detail::Placement placement, float at, std::function<void()> fn);
+    void AddCallback(TweenId sequence, detail::Placement placement, float at, TweenCallback fn);
     void AddInterval(TweenId sequence, float seconds);
     // Full length: delay + duration x loops (a sequence is laid out first); -1 when endless.
     float FullDuration(TweenId id);

@@ -13,13 +13,16 @@ float Cross(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
 
 }  // namespace
 
-std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> points) {
+void ConvexHull(std::vector<glm::vec2>& points, std::vector<glm::vec2>& hull) {
     // Andrew's monotone chain.
     std::sort(points.begin(), points.end(),
               [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3) return points;
-    std::vector<glm::vec2> hull(points.size() * 2);
+    if (points.size() < 3) {
+        hull.assign(points.begin(), points.end());
+        return;
+    }
+    hull.resize(points.size() * 2);
     size_t k = 0;
     for (const glm::vec2& p : points) {
         while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
@@ -31,23 +34,38 @@ std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> points) {
         hull[k++] = points[i];
     }
     hull.resize(k - 1);
+}
+
+std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> points) {
+    std::vector<glm::vec2> hull;
+    ConvexHull(points, hull);
     return hull;
 }
 
-std::vector<glm::vec2> GrowConvexHull(const std::vector<glm::vec2>& hull, float distance) {
-    if (distance <= 0) return hull;
+void GrowConvexHull(const std::vector<glm::vec2>& hull, float distance, std::vector<glm::vec2>& scratch,
+                    std::vector<glm::vec2>& grown) {
+    if (distance <= 0) {
+        grown.assign(hull.begin(), hull.end());
+        return;
+    }
     // An octagon circumscribing the circle, so no side comes closer than `distance`.
     constexpr int kSides = 8;
     const float reach = distance / std::cos(3.14159265f / kSides);
-    std::vector<glm::vec2> swept;
-    swept.reserve(hull.size() * kSides);
+    scratch.clear();
+    scratch.reserve(hull.size() * kSides);
     for (const glm::vec2& p : hull) {
         for (int i = 0; i < kSides; ++i) {
             const float a = 6.28318530718f * (static_cast<float>(i) + 0.5f) / kSides;
-            swept.emplace_back(p.x + reach * std::cos(a), p.y + reach * std::sin(a));
+            scratch.emplace_back(p.x + reach * std::cos(a), p.y + reach * std::sin(a));
         }
     }
-    return ConvexHull(std::move(swept));
+    ConvexHull(scratch, grown);
+}
+
+std::vector<glm::vec2> GrowConvexHull(const std::vector<glm::vec2>& hull, float distance) {
+    std::vector<glm::vec2> scratch, grown;
+    GrowConvexHull(hull, distance, scratch, grown);
+    return grown;
 }
 
 }  // namespace rt::detail

@@ -8,9 +8,14 @@ namespace rt::detail {
 
 // Counter-clockwise, without repeated or collinear points.
 std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> points);
+// The same into `hull`, reusing its memory; `points` is reordered.
+void ConvexHull(std::vector<glm::vec2>& points, std::vector<glm::vec2>& hull);
 
 // The hull of `hull` grown outwards by at least `distance` everywhere (an
 // octagon swept around it).
 std::vector<glm::vec2> GrowConvexHull(const std::vector<glm::vec2>& hull, float distance);
+// The same into `grown`, with `scratch` for the swept points (both reused).
+void GrowConvexHull(const std::vector<glm::vec2>& hull, float distance, std::vector<glm::vec2>& scratch,
+                    std::vector<glm::vec2>& grown);
 
 }  // namespace rt::detail

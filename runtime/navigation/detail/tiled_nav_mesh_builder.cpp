@@ -96,10 +96,11 @@ TiledNavMeshBuilder::Grid TiledNavMeshBuilder::GridFor(const NavMeshBuildSetting
     return g;
 }
 
-TiledNavMeshBuilder::Carve TiledNavMeshBuilder::CarveFor(const NavMeshBuildSettings& s,
-                                                         const NavMeshSourceGeometry& geometry) {
-    Carve c;
-    const std::vector<glm::vec2> outline = GrowConvexHull(geometry.footprint, s.agentRadius);
+void TiledNavMeshBuilder::CarveFor(const NavMeshBuildSettings& s, const NavMeshSourceGeometry& geometry,
+                                   Carve& c) {
+    std::vector<glm::vec2>& outline = outline_;
+    GrowConvexHull(geometry.footprint, s.agentRadius, sweptScratch_, outline);
+    c.verts.clear();
     c.minX = c.minZ = 1e30f;
     c.maxX = c.maxZ = -1e30f;
     for (const glm::vec2& p : outline) {
@@ -112,7 +113,6 @@ TiledNavMeshBuilder::Carve TiledNavMeshBuilder::CarveFor(const NavMeshBuildSetti
     // Ground closer below the obstacle than an agent is tall is blocked too.
     c.hmin = geometry.boundsMin.y - s.agentHeight;
     c.hmax = geometry.boundsMax.y;
-    return c;
 }
 
 int64_t TiledNavMeshBuilder::CountTilesTouching(const Grid& g, float minX, float minZ, float maxX,
@@ -279,8 +279,9 @@ bool TiledNavMeshBuilder::Polygonise(const Grid& g, const NavMeshBuildSettings& 
     return true;
 }
 
-bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings, std::vector<NavMeshBuildSource> sources,
-                                bool fromScratch, NavMeshBuildReport& report, std::string& error) {
+bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
+                                std::vector<NavMeshBuildSource>& sources, bool fromScratch,
+                                NavMeshBuildReport& report, std::string& error) {
     report = NavMeshBuildReport{};
     if (!Validate(settings, error)) return false;
     std::sort(sources.begin(), sources.end(), [](const NavMeshBuildSource& a, const NavMeshBuildSource& b) {
@@ -290,15 +291,19 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings, std::vecto
     const bool newMesh = !mesh_ || !(settings == settings_);
     const bool full = fromScratch || newMesh;
 
-    std::vector<const NavMeshSourceGeometry*> ground;
-    std::vector<Carve> carves;
+    std::vector<const NavMeshSourceGeometry*>& ground = ground_;
+    std::vector<Carve>& carves = carves_;
+    ground.clear();
+    size_t carveCount = 0;
     for (const NavMeshBuildSource& s : sources) {
         if (s.geometry.kind == NavMeshSourceKind::Walkable) {
             ground.push_back(&s.geometry);
         } else {
-            carves.push_back(CarveFor(settings, s.geometry));
+            if (carveCount == carves.size()) carves.emplace_back();
+            CarveFor(settings, s.geometry, carves[carveCount++]);
         }
     }
+    carves.resize(carveCount);
     if (ground.empty()) {
         error = "no walkable geometry to build from";
         return false;
@@ -312,14 +317,18 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings, std::vecto
     }
 
     // Which tiles to voxelise again and which to polygonise again.
-    std::vector<int64_t> revoxelise, repolygonise;
+    std::vector<int64_t>& revoxelise = revoxelise_;
+    std::vector<int64_t>& repolygonise = repolygonise_;
+    revoxelise.clear();
+    repolygonise.clear();
     auto touch = [&](const NavMeshSourceGeometry& geometry) {
         if (geometry.kind == NavMeshSourceKind::Walkable) {
             TilesTouching(g, geometry.boundsMin.x, geometry.boundsMin.z, geometry.boundsMax.x,
                           geometry.boundsMax.z, revoxelise);
             return;
         }
-        const Carve c = CarveFor(settings, geometry);
+        Carve& c = touchCarve_;
+        CarveFor(settings, geometry, c);
         const float minX = std::max(c.minX, groundMin.x), maxX = std::min(c.maxX, groundMax.x);
         const float minZ = std::max(c.minZ, groundMin.z), maxZ = std::min(c.maxZ, groundMax.z);
         if (minX <= maxX && minZ <= maxZ) TilesTouching(g, minX, minZ, maxX, maxZ, repolygonise);
@@ -372,7 +381,8 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings, std::vecto
     }
 
     // Stage everything; the surface changes only once all of it succeeded.
-    std::vector<Staged> staged;
+    std::vector<Staged>& staged = staged_;
+    staged.clear();
     staged.reserve(repolygonise.size());
     for (int64_t key : repolygonise) {
         const auto kept = tiles_.find(key);
@@ -462,7 +472,8 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings, std::vecto
         if (!tile.ground && tile.data.empty()) tiles_.erase(st.key);
     }
     settings_ = settings;
-    sources_ = std::move(sources);
+    sources_.swap(sources);
+    staged.clear();
 
     for (const auto& [key, tile] : tiles_) {
         int tx = 0, tz = 0;

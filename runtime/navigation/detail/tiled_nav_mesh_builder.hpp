@@ -36,7 +36,9 @@ class TiledNavMeshBuilder {
 
     // Brings the mesh up to date with `sources`. `fromScratch` forgets every
     // kept tile first. On failure nothing changes and `error` says why.
-    bool Build(const NavMeshBuildSettings& settings, std::vector<NavMeshBuildSource> sources,
+    // On success the builder keeps `sources` and hands back, in their place,
+    // those of the build before, whose memory the caller may reuse.
+    bool Build(const NavMeshBuildSettings& settings, std::vector<NavMeshBuildSource>& sources,
                bool fromScratch, NavMeshBuildReport& report, std::string& error);
 
     dtNavMesh* mesh() const { return mesh_.get(); }
@@ -89,7 +91,7 @@ class TiledNavMeshBuilder {
     static void Unkey(int64_t key, int& tx, int& tz);
     static bool Validate(const NavMeshBuildSettings& s, std::string& error);
     static Grid GridFor(const NavMeshBuildSettings& s);
-    static Carve CarveFor(const NavMeshBuildSettings& s, const NavMeshSourceGeometry& g);
+    void CarveFor(const NavMeshBuildSettings& s, const NavMeshSourceGeometry& g, Carve& out);
     // Tiles whose bordered bounds overlap the box, in x/z.
     static int64_t CountTilesTouching(const Grid& g, float minX, float minZ, float maxX, float maxZ);
     static void TilesTouching(const Grid& g, float minX, float minZ, float maxX, float maxZ,
@@ -106,6 +108,14 @@ class TiledNavMeshBuilder {
     uint64_t meshGeneration_ = 0;
     std::unordered_map<int64_t, Tile> tiles_;
     std::vector<NavMeshBuildSource> sources_;  // as last built, sorted by id
+
+    // Buffers of one build, kept so that a build every frame reuses them.
+    std::vector<const NavMeshSourceGeometry*> ground_;
+    std::vector<Carve> carves_;
+    Carve touchCarve_;
+    std::vector<glm::vec2> outline_, sweptScratch_;
+    std::vector<int64_t> revoxelise_, repolygonise_;
+    std::vector<Staged> staged_;
 };
 
 }  // namespace rt::detail

@@ -1,6 +1,7 @@
 #include "runtime/physics/detail/physics_scene.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <typeinfo>
 
@@ -177,6 +178,7 @@ void PhysicsScene::AddBody(Rigidbody& body) {
     BodyRecord& rec = bodies_[slot];
     rec.rb = &body;
     rec.serial = EnsureSerial(body.physicsSerial_);
+    if (rigidbodyType_ == nullptr && typeid(body) == typeid(Rigidbody)) rigidbodyType_ = &body.type();
     body.physicsSlot_ = slot;
     MarkBodyDirty(slot);
     // Colliders below may now belong to this body rather than one further up.
@@ -238,17 +240,33 @@ void PhysicsScene::MarkCollidersBelowDirty(const GameObject& root) {
 
 void PhysicsScene::CollectCollidersBelow(const GameObject& object) {
     for (const auto& component : object.components()) {
-        if (const auto* c = dynamic_cast<const Collider*>(component.get()); c != nullptr && c->physicsSlot_ >= 0)
+        if (const Collider* c = AsCollider(*component); c != nullptr && c->physicsSlot_ >= 0)
             belowScratch_.push_back(c->physicsSlot_);
     }
     for (const GameObject* child : object.children()) CollectCollidersBelow(*child);
+}
+
+const Collider* PhysicsScene::AsCollider(const Component& component) {
+    const ComponentType* type = &component.type();
+    auto at = std::lower_bound(colliderTypes_.begin(), colliderTypes_.end(), type,
+                               [](const auto& entry, const ComponentType* t) {
+                                   return std::less<const ComponentType*>()(entry.first, t);
+                               });
+    if (at == colliderTypes_.end() || at->first != type)
+        at = colliderTypes_.insert(at, {type, dynamic_cast<const Collider*>(&component) != nullptr});
+    return at->second ? static_cast<const Collider*>(&component) : nullptr;
+}
+
+bool PhysicsScene::IsRigidbody(const Component& component) const {
+    if (rigidbodyType_ != nullptr) return &component.type() == rigidbodyType_;
+    return typeid(component) == typeid(Rigidbody);
 }
 
 int PhysicsScene::ResolveOwner(const Collider& collider) const {
     for (const GameObject* o = &collider.gameObject(); o != nullptr; o = o->parent()) {
         for (const auto& component : o->components()) {
             const Component& c = *component;
-            if (typeid(c) != typeid(Rigidbody)) continue;
+            if (!IsRigidbody(c)) continue;
             const int slot = static_cast<const Rigidbody&>(c).physicsSlot_;
             if (slot >= 0) return slot;
         }
@@ -531,19 +549,32 @@ void PhysicsScene::SyncStructure() {
     deadBodies_.clear();
     tearDown_.clear();
 
+    UpdateWriteOrder();
+}
+
+void PhysicsScene::UpdateWriteOrder() {
     // Parents are written back before their children, whose world pose they move.
-    writeOrder_.clear();
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        const BodyRecord& rec = bodies_[i];
-        if (rec.rb == nullptr || rec.kinematic) continue;
-        if (rec.mode == BodyMode::Bullet || rec.mode == BodyMode::Swept || rec.mode == BodyMode::Free)
-            writeOrder_.push_back(static_cast<int>(i));
-    }
-    std::sort(writeOrder_.begin(), writeOrder_.end(), [this](int a, int b) {
-        const BodyRecord& x = bodies_[a];
-        const BodyRecord& y = bodies_[b];
-        return x.depth != y.depth ? x.depth < y.depth : x.serial < y.serial;
+    auto moving = [](const BodyRecord& rec) {
+        return rec.rb != nullptr && !rec.kinematic &&
+               (rec.mode == BodyMode::Bullet || rec.mode == BodyMode::Swept || rec.mode == BodyMode::Free);
+    };
+    std::erase_if(writeOrder_, [&](const WriteEntry& e) {
+        BodyRecord& rec = bodies_[e.slot];
+        const bool same = rec.serial == e.serial;
+        if (same && rec.depth == e.depth && moving(rec)) return false;
+        if (same) rec.listed = false;
+        return true;
     });
+    auto before = [](const WriteEntry& a, const WriteEntry& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.serial < b.serial;
+    };
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyRecord& rec = bodies_[i];
+        if (rec.listed || !moving(rec)) continue;
+        const WriteEntry entry{static_cast<int>(i), rec.depth, rec.serial};
+        writeOrder_.insert(std::upper_bound(writeOrder_.begin(), writeOrder_.end(), entry, before), entry);
+        rec.listed = true;
+    }
 }
 
 void PhysicsScene::TearDown(int slot) {
@@ -715,6 +746,8 @@ void PhysicsScene::BuildBody(int slot) {
 
 void PhysicsScene::Step(float dt) {
     if (!(dt > 0.0f)) return;
+    // Contact calls run game code: the clock stops before them.
+    const auto start = std::chrono::steady_clock::now();
     Refresh();
     ApplyInputs(dt);
     tracker_.BeginStep();
@@ -726,6 +759,7 @@ void PhysicsScene::Step(float dt) {
             return Alive(c.lo) && Alive(c.hi) && !IgnoredSerials(c.lo.serial, c.hi.serial);
         },
         events_);
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Dispatch();
 }
 
@@ -927,8 +961,8 @@ void PhysicsScene::WriteBack() {
         }
         t.SetLocalPosition(glm::vec3(worldToParent * glm::vec4(position, 1.0f)));
     };
-    for (int slot : writeOrder_) {
-        BodyRecord& rec = bodies_[slot];
+    for (const WriteEntry& entry : writeOrder_) {
+        BodyRecord& rec = bodies_[entry.slot];
         if (rec.rb == nullptr) continue;
         Rigidbody& rb = *rec.rb;
         Transform& t = rb.transform();

@@ -21,6 +21,8 @@
 #include "runtime/physics/rigidbody_constraints.hpp"
 
 namespace rt {
+class Component;
+struct ComponentType;
 class GameObject;
 class Rigidbody;
 struct RaycastHit;
@@ -47,6 +49,8 @@ class PhysicsScene {
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers);
     void Step(float dt);
+    // Time spent simulating (not delivering contacts) since the scene was made.
+    double stepSeconds() const { return stepSeconds_; }
 
     const glm::vec3& gravity() const { return gravity_; }
     void SetGravity(const glm::vec3& gravity);
@@ -111,6 +115,7 @@ class PhysicsScene {
         float sphereRadius = 0;
         glm::vec3 linearVelocity{0.0f};  // Bullet bodies: as of the last PlaceChildren
         bool moved = false;              // swept and free bodies: in the last step
+        bool listed = false;             // in writeOrder_
     };
 
     // Structure and pose, before a step or a query.
@@ -133,6 +138,11 @@ class PhysicsScene {
     void MarkBodyDirty(int slot);
     void MarkCollidersBelowDirty(const GameObject& root);
     void CollectCollidersBelow(const GameObject& object);
+    // Whether a component is a Collider, or exactly a Rigidbody: decided once
+    // per component type, as dynamic_cast's name comparisons cost more than
+    // the rest of a pooled bullet's switching on.
+    const Collider* AsCollider(const Component& component);
+    bool IsRigidbody(const Component& component) const;
 
     // The step.
     void ApplyInputs(float dt);
@@ -163,6 +173,7 @@ class PhysicsScene {
 
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     uint64_t serialCounter_ = 0;
+    double stepSeconds_ = 0;
     float maxBodyMotion_ = 0;  // fastest Bullet body's motion this step, widens sweep queries
 
     // Declared so that the Bullet world goes before what it uses.
@@ -177,8 +188,19 @@ class PhysicsScene {
     std::vector<BodyRecord> bodies_;
     std::vector<int> freeColliders_, freeBodies_;
     std::vector<int> dirtyColliders_, deadColliders_, dirtyBodies_, deadBodies_, tearDown_;
-    std::vector<int> writeOrder_;    // moving bodies, parents before children
+    // Moving bodies, parents before children (by depth, then serial); kept in
+    // order from one structure change to the next.
+    struct WriteEntry {
+        int slot;
+        int depth;
+        uint64_t serial;
+    };
+    std::vector<WriteEntry> writeOrder_;
+    void UpdateWriteOrder();
     std::vector<int> belowScratch_;  // MarkCollidersBelowDirty's slots
+    // Component types and whether they are colliders, sorted by address.
+    std::vector<std::pair<const ComponentType*, bool>> colliderTypes_;
+    const ComponentType* rigidbodyType_ = nullptr;
     bool structureChanged_ = false;
     std::vector<std::pair<uint64_t, uint64_t>> ignored_;  // serial pairs, lower first, sorted
     std::vector<const btCollisionObject*> candidates_;

@@ -63,6 +63,34 @@ TEST(NavMeshSurface, PathsGoAroundObstaclesAndFollowThemWhenTheyMove) {
     ExpectSameCorners(s.Path(from, to), incremental);
 }
 
+TEST(NavMeshSurface, SourcesThatComeAndGoLeaveNothingOfThemselvesInTheNextBuild) {
+    NavigationScene s;
+    s.Ground(0, 0, 20, 20);
+    rt::NavMeshSource& pillar = s.Obstacle(0, 0, 3, 3);
+    pillar.shape = rt::NavMeshSourceShape::Cylinder;
+    rt::NavMeshSource& wall = s.Obstacle(0, 6, 1, 4);
+    s.surface.BuildNavMesh();
+    const glm::vec3 from{-6, 0, 0}, to{6, 0, 0};
+    EXPECT_GT(Length(s.Path(from, to)), 12.5f) << "round the pillar";
+
+    // One source fewer: each build's source records are reused by the next,
+    // so the wall's now sits where the pillar's was.
+    pillar.SetEnabled(false);
+    s.surface.BuildNavMesh();
+    const std::vector<glm::vec3> open = s.Path(from, to);
+    EXPECT_NEAR(Length(open), 12.0f, 0.05f) << "no trace of the pillar";
+    s.surface.BuildNavMeshFromScratch();
+    ExpectSameCorners(s.Path(from, to), open);
+
+    pillar.SetEnabled(true);
+    wall.SetEnabled(false);
+    s.surface.BuildNavMesh();
+    const std::vector<glm::vec3> blocked = s.Path(from, to);
+    EXPECT_GT(Length(blocked), 12.5f);
+    s.surface.BuildNavMeshFromScratch();
+    ExpectSameCorners(s.Path(from, to), blocked);
+}
+
 TEST(NavMeshSurface, GroundThatMovesChangesWhereAgentsCanGo) {
     NavigationScene s;
     s.Ground(-5.5f, 0, 9, 10);                          // x from -10 to -1

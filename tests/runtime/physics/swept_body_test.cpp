@@ -67,6 +67,44 @@ TEST(SweptBody, AFastSmallSphereStopsAtTheWallItHitsInsteadOfPassingThrough) {
     EXPECT_GT(discrete.object->transform().position().x, 6.0f);
 }
 
+TEST(SweptBody, ParentsAreWrittenBackFirstAlsoAfterBodiesAreSwitchedOffAndOn) {
+    Journal journal;
+    hm_test::TestWorld tw;
+    // The child's body is older than its parent's: only the depth puts the parent first.
+    rt::GameObject& carrier = tw->CreateObject("carrier");
+    carrier.AddComponent<rt::BoxCollider>()->size = glm::vec3(0.5f);
+    hm_test::Thing rider = MakeBullet(*tw, journal, {0, 5, 0}, {0, 0, 3});
+    rider.object->transform().SetParent(&carrier.transform(), true);
+    rider.body->useGravity = false;
+    auto* carried = carrier.AddComponent<rt::Rigidbody>();
+    carried->useGravity = false;
+    carried->SetVelocity({2, 0, 0});
+
+    float seconds = 0;
+    auto expectWorldPoses = [&](const char* when) {
+        EXPECT_NEAR(carrier.transform().position().x, 2.0f * seconds, 1e-3f) << when;
+        const glm::vec3 at = rider.object->transform().position();
+        EXPECT_NEAR(at.x, 0.0f, 1e-3f) << when << ": a child written before its parent is dragged along";
+        EXPECT_NEAR(at.z, 3.0f * seconds, 1e-3f) << when;
+    };
+    PhysicsSteps(*tw, 5);
+    seconds += 0.1f;
+    expectWorldPoses("first steps");
+
+    // Off and on again, in new record slots, the way pooled objects come and go.
+    carried->SetEnabled(false);
+    rider.body->SetEnabled(false);
+    PhysicsSteps(*tw);
+    rider.body->SetEnabled(true);
+    carried->SetEnabled(true);
+    carried->SetVelocity({2, 0, 0});
+    rider.body->SetVelocity({0, 0, 3});
+    PhysicsSteps(*tw, 5);
+    seconds += 0.1f;
+    expectWorldPoses("switched on again");
+    EXPECT_TRUE(journal.empty()) << "the two never meet";
+}
+
 TEST(SweptBody, HitsTheChildColliderOfAMovingBody) {
     Journal journal;
     hm_test::TestWorld tw;
