@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "runtime/core/ref.hpp"
@@ -50,6 +52,10 @@ public:
     bool destroyed() const { return destroyed_; }
 
     const ComponentType& type() const { return *type_; }
+
+    // Whether this component is a `target`; `test` answers the first time for
+    // each concrete type, the answer is remembered with the type.
+    bool IsA(const std::type_info& target, bool (*test)(const Component*)) const;
 
     // Timed sequences: ended when the object is deactivated or destroyed,
     // not when only this component is disabled.
@@ -123,6 +129,19 @@ private:
     uint64_t serial_ = 0;      // creation order within its World
     static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
 };
+
+// dynamic_cast<T*>, answered from the concrete type's remembered answers
+// when T is a plain (non-virtual) component subclass.
+template <class T>
+T* ComponentCast(Component* c) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<Component, U> && requires(Component* p) { static_cast<U*>(p); }) {
+        constexpr auto test = [](const Component* x) { return dynamic_cast<const U*>(x) != nullptr; };
+        return c->IsA(typeid(U), test) ? static_cast<U*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace rt
 
