@@ -22,15 +22,6 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::IsA(const std::type_info& target, bool (*test)(const Component*)) const {
-    if (type_ == nullptr) return test(this);
-    for (const CastAnswer& a : type_->casts)
-        if (a.target == &target) return a.is;
-    const bool is = test(this);
-    type_->casts.push_back({&target, is});
-    return is;
-}
-
 bool Component::isActiveAndEnabled() const { return live_ && !destroyed_; }
 
 void Component::Update() { unusedHooks_ |= kUpdateHook; }

@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "runtime/core/cast_memo.hpp"
 #include "runtime/core/ref.hpp"
 #include "runtime/core/routine.hpp"
 #include "runtime/core/routine_scheduler.hpp"
@@ -55,7 +56,9 @@ public:
 
     // Whether this component is a `target`; `test` answers the first time for
     // each concrete type, the answer is remembered with the type.
-    bool IsA(const std::type_info& target, bool (*test)(const Component*)) const;
+    bool IsA(const std::type_info& target, bool (*test)(const Component*)) const {
+        return casts_ != nullptr ? casts_->Is(this, target, test) : test(this);
+    }
 
     // Timed sequences: ended when the object is deactivated or destroyed,
     // not when only this component is disabled.
@@ -118,6 +121,7 @@ public:
 private:
     GameObject* owner_ = nullptr;
     const ComponentType* type_ = nullptr;
+    CastMemo* casts_ = nullptr;  // the type's
     std::weak_ptr<Component> self_;
     bool enabled_ = true;
     bool awoken_ = false;

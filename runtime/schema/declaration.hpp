@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "runtime/core/cast_memo.hpp"
 #include "runtime/schema/codec.hpp"
 
 namespace rt {
@@ -103,12 +104,6 @@ struct OperationInfo {
     std::function<void(Component&, int)> call;
 };
 
-// Whether a component of one concrete type is also a given (base) type.
-struct CastAnswer {
-    const std::type_info* target;
-    bool is;
-};
-
 struct ComponentType {
     std::string name;
     std::type_index cppType = typeid(void);
@@ -116,9 +111,7 @@ struct ComponentType {
     FieldList fields;
     std::vector<OperationInfo> operations;
     std::function<void*(Component*)> self;  // Component* -> the declared type's address
-    // Filled on first use by lookups by type, so those cost a short scan
-    // instead of a dynamic_cast (which compares type names) every time.
-    mutable std::vector<CastAnswer> casts;
+    mutable CastMemo casts;  // filled by lookups by type
 
     const OperationInfo* FindOperation(std::string_view op) const {
         for (const auto& o : operations)

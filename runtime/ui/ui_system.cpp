@@ -130,10 +130,22 @@ void UISystem::Layout() {
     for (Canvas* canvas : SortedRootCanvases(false)) {
         if (!canvas->isActiveAndEnabled()) continue;
         if (canvas->isScreenSpace()) PlaceCanvas(*canvas);
+        // Every canvas on a root canvas's object is a root too; the first one
+        // is the one lookups find, so it drives the object and sizes it.
         GameObject& root = canvas->gameObject();
+        const Canvas& first = *root.GetComponent<Canvas>();
         RectTransform* rt = root.GetComponent<RectTransform>();
-        if (rt != nullptr) rt->Place();
-        if (!root.children().empty()) PlaceBelow(root, root.GetComponent<Canvas>()->rect());
+        std::optional<Rect> handed;
+        if (first.isScreenSpace()) {
+            handed = first.rect();
+        } else if (rt != nullptr) {
+            const std::optional<Rect> outer = rt->parentRect();
+            rt->PlaceIn(outer);
+            handed = rt->RectIn(outer);
+        } else {
+            handed = Rect{};
+        }
+        if (!root.children().empty()) PlaceBelow(root, handed);
     }
 }
 
