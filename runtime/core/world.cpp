@@ -60,6 +60,7 @@ void World::Attach(GameObject& object, std::shared_ptr<Component> component) {
     c.self_ = component;
     c.serial_ = nextComponentSerial_++;
     object.components_.push_back(std::move(component));
+    object.ForgetFound();
     components_.push_back(&c);
     if (object.activeInHierarchy_) EnableComponent(c);
 }
@@ -284,6 +285,7 @@ void World::DestroyNow(GameObject& object) {
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
         }
+        o->ForgetFound();
     }
     for (GameObject* o : subtree)
         for (auto& system : systems_) system->OnDestroyObject(*o);
@@ -303,6 +305,7 @@ void World::DestroyComponentNow(Component& c) {
     routines_.EndAllOf(c);
     if (c.awoken_) c.OnDestroy();
     c.destroyed_ = true;
+    c.owner_->ForgetFound();
     componentsDirty_ = true;
 }
 

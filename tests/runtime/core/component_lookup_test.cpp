@@ -44,4 +44,40 @@ TEST(ComponentLookup, AnswersByTheConcreteTypeOfEachComponent) {
     EXPECT_EQ(plain.GetComponent<Marker>(), special);
 }
 
+// Each object also remembers its last answers; adding or destroying a
+// component must make it ask again, an answer of "none" included.
+TEST(ComponentLookup, AnObjectsAnswersFollowItsComponents) {
+    hm_test::TestWorld tw;
+    rt::GameObject& o = tw->CreateObject("Object");
+    EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+    auto* first = o.AddComponent<Marker>();
+    EXPECT_EQ(o.GetComponent<Marker>(), first);
+    auto* second = o.AddComponent<SpecialMarker>();
+    EXPECT_EQ(o.GetComponent<Marker>(), first);
+    EXPECT_EQ(o.GetComponent<SpecialMarker>(), second);
+
+    tw->Destroy(*first);
+    tw.Frames(1);
+    EXPECT_EQ(o.GetComponent<Marker>(), second);
+    tw->Destroy(*second);
+    tw.Frames(1);
+    EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(o.GetComponent<SpecialMarker>(), nullptr);
+    auto* third = o.AddComponent<SpecialMarker>();
+    EXPECT_EQ(o.GetComponent<Marker>(), third);
+
+    // More kinds asked for than the object keeps answers for.
+    auto* rect = o.AddComponent<rt::RectTransform>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(o.GetComponent<rt::Text>(), nullptr);
+        EXPECT_EQ(o.GetComponent<rt::Image>(), nullptr);
+        EXPECT_EQ(o.GetComponent<rt::Graphic>(), nullptr);
+        EXPECT_EQ(o.GetComponent<rt::RectTransform>(), rect);
+        EXPECT_EQ(o.GetComponent<Marker>(), third);
+        EXPECT_EQ(o.GetComponent<SpecialMarker>(), third);
+    }
+    auto* label = o.AddComponent<rt::Text>();
+    EXPECT_EQ(o.GetComponent<rt::Graphic>(), label);
+}
+
 }  // namespace
