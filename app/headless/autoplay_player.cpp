@@ -33,6 +33,9 @@ constexpr float kSafeOdds = 0.7f;        // a duel is worth it when we kill this
 constexpr float kStrikeDistance = 8.0f;   // near enough to join its exchange in time
 constexpr int kPatienceFrames = 30 * 60;  // a careful player lets the rivals fight among themselves this long
 
+// What is near counts most: what is far can still be fetched later.
+float Weight(float ahead) { return std::exp(-std::max(ahead, 0.0f) / 12.0f); }
+
 bool Shown(const rt::Component& c) { return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy(); }
 
 template <class T>
@@ -158,16 +161,14 @@ bool AutoPlayer::PlayTrack() {
         feverReach = left * kFeverSeconds * runner->playerSpeed;
     }
 
-    struct Seen {
-        float x, ahead;
-        int value;  // -1: an obstacle
-    };
-    std::vector<Seen> seen;
+    std::vector<Seen>& seen = seen_;
+    seen.clear();
     // Platforms that move (patrols) are met where they will be, as far as a
     // glance at their motion tells; positions of the last frame give it.
     const float forward = std::max(runner->playerSpeed, 1.0f);
     const float frame = world_.time().deltaTime > 0.0f ? world_.time().deltaTime : 1.0f / 60.0f;
-    std::unordered_map<const Platform*, float> nowX;
+    std::unordered_map<const Platform*, float>& nowX = nowX_;
+    nowX.clear();
     for (const rt::Ref<Platform>& ref : view_.platforms) {
         const Platform* other = ref.get();
         if (other == nullptr || other == player.get() || !other->gameObject().activeInHierarchy() ||
@@ -183,15 +184,15 @@ bool AutoPlayer::PlayTrack() {
             if (std::fabs(velocity) < 40.0f) x += velocity * std::clamp(ahead / forward, 0.0f, 0.6f);
         }
         const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
-        seen.push_back({x, ahead, std::max(value, 0)});
+        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead)});
     }
-    lastX_ = std::move(nowX);
+    std::swap(lastX_, nowX_);
     for (const rt::Ref<Obstacle>& obstacle : view_.obstacles) {
         if (!obstacle || !Shown(*obstacle)) continue;
         const glm::vec3 p = obstacle->transform().position();
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
-        seen.push_back({p.x, ahead, -1});
+        seen.push_back({p.x, ahead, -1, Weight(ahead)});
     }
     std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.ahead < b.ahead; });
 
@@ -218,8 +219,7 @@ bool AutoPlayer::PlayTrack() {
         // While the squad crosses over to the lane, things it passes count too.
         const float crossing = careful ? std::fabs(lane - here.x) / std::max(sideways, 1.0f) * forward + 1.5f : 0.0f;
         for (const Seen& s : seen) {
-            // What is near counts most: what is far can still be fetched later.
-            const float weight = std::exp(-std::max(s.ahead, 0.0f) / 12.0f);
+            const float weight = s.weight;
             const bool safe = feverReach > 0.0f && s.ahead < feverReach;
             float dx = s.x - lane;
             if (s.ahead < crossing) {

@@ -74,4 +74,12 @@ private:
     float misread_ = 1.0f;  // and of the numbers on the labels
     int arenaFrames_ = 0;   // frames spent steering in this arena
     std::unordered_map<const Platform*, float> lastX_;  // where the platforms stood last frame
+    // Per-frame scratch, kept so a frame allocates nothing once they have grown.
+    struct Seen {
+        float x, ahead;
+        int value;     // -1: an obstacle
+        float weight;  // how much it counts for its distance
+    };
+    std::vector<Seen> seen_;
+    std::unordered_map<const Platform*, float> nowX_;
 };

@@ -252,7 +252,7 @@ bool Animator::CallHooks(int layer, int stateIndex, bool enter, uint64_t epoch) 
     for (size_t i = 0; i < object.components().size(); ++i) {
         Component& comp = *object.components()[i];
         if (comp.destroyed() || !comp.isActiveAndEnabled()) continue;
-        auto* hook = dynamic_cast<StateHook*>(&comp);
+        auto* hook = ComponentCast<StateHook>(&comp);
         if (hook == nullptr) continue;
         if (std::find(state.hooks.begin(), state.hooks.end(), comp.type().name) == state.hooks.end())
             continue;

@@ -10,8 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "runtime/core/cast_memo.hpp"
 #include "runtime/core/ref.hpp"
 #include "runtime/core/routine.hpp"
 #include "runtime/core/routine_scheduler.hpp"
@@ -50,6 +53,12 @@ public:
     bool destroyed() const { return destroyed_; }
 
     const ComponentType& type() const { return *type_; }
+
+    // Whether this component is a `target`; `test` answers the first time for
+    // each concrete type, the answer is remembered with the type.
+    bool IsA(const std::type_info& target, bool (*test)(const Component*)) const {
+        return casts_ != nullptr ? casts_->Is(this, target, test) : test(this);
+    }
 
     // Timed sequences: ended when the object is deactivated or destroyed,
     // not when only this component is disabled.
@@ -112,6 +121,7 @@ public:
 private:
     GameObject* owner_ = nullptr;
     const ComponentType* type_ = nullptr;
+    CastMemo* casts_ = nullptr;  // the type's
     std::weak_ptr<Component> self_;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -123,6 +133,19 @@ private:
     uint64_t serial_ = 0;      // creation order within its World
     static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
 };
+
+// dynamic_cast<T*>, answered from the concrete type's remembered answers
+// when T is a plain (non-virtual) component subclass.
+template <class T>
+T* ComponentCast(Component* c) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<Component, U> && requires(Component* p) { static_cast<U*>(p); }) {
+        constexpr auto test = [](const Component* x) { return dynamic_cast<const U*>(x) != nullptr; };
+        return c->IsA(typeid(U), test) ? static_cast<U*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace rt
 

@@ -1,10 +1,12 @@
 #pragma once
 // A scene object: name, tag, active flag, transform, components and children.
 // Owned by its World; hold Ref<GameObject> to keep a reference.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "runtime/core/ref.hpp"
@@ -87,6 +89,17 @@ private:
     bool destroyedNow_ = false;  // lifecycle finished; freed at the next sweep
     bool dontDestroyOnLoad_ = false;
     uint64_t sceneGeneration_ = 0;
+
+    // The last few answers of GetComponent (component null: none), forgotten
+    // whenever a component is added or destroyed.
+    struct Found {
+        const std::type_info* type = nullptr;
+        Component* component = nullptr;
+    };
+    static constexpr size_t kFound = 4;
+    mutable std::array<Found, kFound> found_{};
+    mutable uint8_t nextFound_ = 0;
+    void ForgetFound() { found_.fill(Found{}); }
 };
 
 }  // namespace rt
@@ -103,11 +116,25 @@ T* GameObject::AddComponent() {
 
 template <class T>
 T* GameObject::GetComponent() const {
+    using U = std::remove_cv_t<T>;
+    constexpr bool remembered = std::is_base_of_v<Component, U> && requires(Component* p) { static_cast<U*>(p); };
+    if constexpr (remembered) {
+        for (const Found& f : found_)
+            if (f.type == &typeid(U)) return static_cast<U*>(f.component);
+    }
+    T* answer = nullptr;
     for (const auto& c : components_) {
         if (c->destroyed()) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+        if (auto* typed = ComponentCast<T>(c.get())) {
+            answer = typed;
+            break;
+        }
     }
-    return nullptr;
+    if constexpr (remembered) {
+        found_[nextFound_] = Found{&typeid(U), const_cast<U*>(answer)};
+        nextFound_ = static_cast<uint8_t>((nextFound_ + 1) % kFound);
+    }
+    return answer;
 }
 
 template <class T>
@@ -115,7 +142,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->destroyed()) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+        if (auto* typed = ComponentCast<T>(c.get())) out.push_back(typed);
     }
     return out;
 }
@@ -143,7 +170,7 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
         if (c->destroyed()) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+        if (auto* typed = ComponentCast<T>(c.get())) out.push_back(typed);
     }
     for (const GameObject* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
 }

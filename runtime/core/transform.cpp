@@ -42,6 +42,22 @@ glm::vec3 EulerFromQuat(const glm::quat& q) {
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
+Transform::Transform(GameObject& owner) : owner_(&owner) { Restamp(); }
+
+void Transform::Touch() {
+    ++localVersion_;
+    Restamp();
+}
+
+void Transform::Restamp() { stamp_ = ++owner_->world().lastTransformStamp_; }
+
+uint64_t Transform::NewestStampUp() const {
+    uint64_t newest = stamp_;
+    for (const GameObject* o = owner_->parent_; o != nullptr; o = o->parent_)
+        newest = std::max(newest, o->transform_.stamp_);
+    return newest;
+}
+
 Transform* Transform::parent() const {
     GameObject* p = owner_->parent_;
     return p ? &p->transform_ : nullptr;
@@ -108,10 +124,14 @@ void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
 glm::mat4 Transform::localToWorld() const {
+    const uint64_t newest = NewestStampUp();
+    if (worldStamp_ == newest) return world_;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
     Transform* p = parent();
-    return p ? p->localToWorld() * local : local;
+    world_ = p ? p->localToWorld() * local : local;
+    worldStamp_ = newest;
+    return world_;
 }
 
 glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }

@@ -16,7 +16,7 @@ glm::vec3 EulerFromQuat(const glm::quat& rotation);  // each angle in [0, 360)
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    explicit Transform(GameObject& owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -68,12 +68,21 @@ public:
 
 private:
     friend class World;
-    void Touch() { ++localVersion_; }
+    void Touch();
+    void Restamp();
+    uint64_t NewestStampUp() const;
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
     uint64_t localVersion_ = 0;
+    // Unique within the world and rising: given at birth and on every change.
+    // A chain of parents whose newest stamp is the one the cached matrix was
+    // made under has not changed since (any change, reparenting included,
+    // stamps a member of the chain anew).
+    uint64_t stamp_ = 0;
+    mutable uint64_t worldStamp_ = 0;
+    mutable glm::mat4 world_{1.0f};
 };
 
 }  // namespace rt

@@ -56,9 +56,11 @@ void World::Attach(GameObject& object, std::shared_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = &object;
     c.type_ = &types_->TypeOf(c);
+    c.casts_ = &c.type_->casts;
     c.self_ = component;
     c.serial_ = nextComponentSerial_++;
     object.components_.push_back(std::move(component));
+    object.ForgetFound();
     components_.push_back(&c);
     if (object.activeInHierarchy_) EnableComponent(c);
 }
@@ -98,6 +100,7 @@ GameObject& World::InstantiateImpl(const GameObject& original, Transform* parent
         obj.transform_.localPosition_ = src.transform_.localPosition_;
         obj.transform_.localRotation_ = src.transform_.localRotation_;
         obj.transform_.localScale_ = src.transform_.localScale_;
+        obj.transform_.Restamp();
         if (into != nullptr) {
             obj.parent_ = into;
             into->children_.push_back(&obj);
@@ -282,12 +285,14 @@ void World::DestroyNow(GameObject& object) {
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
         }
+        o->ForgetFound();
     }
     for (GameObject* o : subtree)
         for (auto& system : systems_) system->OnDestroyObject(*o);
     if (object.parent_ != nullptr) {
         std::erase(object.parent_->children_, &object);
         object.parent_ = nullptr;
+        object.transform_.Restamp();  // its chain of parents changed
     } else {
         std::erase(roots_, &object);
     }
@@ -300,6 +305,7 @@ void World::DestroyComponentNow(Component& c) {
     routines_.EndAllOf(c);
     if (c.awoken_) c.OnDestroy();
     c.destroyed_ = true;
+    c.owner_->ForgetFound();
     componentsDirty_ = true;
 }
 

@@ -166,6 +166,7 @@ private:
     HookList updates_{Component::kUpdateHook, &Component::Update, {}};
     HookList lateUpdates_{Component::kLateUpdateHook, &Component::LateUpdate, {}};
     uint64_t nextComponentSerial_ = 1;
+    uint64_t lastTransformStamp_ = 0;  // see Transform::stamp_
     std::vector<Component*> frameBuffer_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> starting_;          // RunStarts' batch, capacity kept
@@ -196,7 +197,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
         for (const auto& c : o->components_) {
             if (c->destroyed()) continue;
             if (!includeInactive && !c->enabled()) continue;
-            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+            if (auto* typed = ComponentCast<T>(c.get())) return typed;
         }
     }
     return nullptr;
@@ -211,7 +212,7 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
         for (const auto& c : o->components_) {
             if (c->destroyed()) continue;
             if (!includeInactive && !c->enabled()) continue;
-            if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+            if (auto* typed = ComponentCast<T>(c.get())) out.push_back(typed);
         }
     }
     return out;

@@ -44,7 +44,7 @@ void CameraRig::UpdateState(float dt) {
     // By index up to today's count, so components an extension adds wait for the next frame.
     const auto& components = gameObject().components();
     for (size_t i = 0, n = components.size(); i < n; ++i) {
-        auto* extension = dynamic_cast<CameraRigExtension*>(components[i].get());
+        auto* extension = ComponentCast<CameraRigExtension>(components[i].get());
         if (extension != nullptr && extension->isActiveAndEnabled())
             extension->PostPipelineStage(*this, position, rotation, dt);
     }

@@ -18,7 +18,7 @@ void ForEachEffect(const GameObject& object, bool includeInactive, Visit&& visit
     if (!includeInactive && !object.activeInHierarchy()) return;
     for (const auto& c : object.components()) {
         if (c->destroyed()) continue;
-        if (auto* effect = dynamic_cast<ParticleEffect*>(c.get())) visit(*effect);
+        if (auto* effect = ComponentCast<ParticleEffect>(c.get())) visit(*effect);
     }
     for (const GameObject* child : object.children()) ForEachEffect(*child, includeInactive, visit);
 }

@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "runtime/core/cast_memo.hpp"
 #include "runtime/schema/codec.hpp"
 
 namespace rt {
@@ -110,6 +111,7 @@ struct ComponentType {
     FieldList fields;
     std::vector<OperationInfo> operations;
     std::function<void*(Component*)> self;  // Component* -> the declared type's address
+    mutable CastMemo casts;  // filled by lookups by type
 
     const OperationInfo* FindOperation(std::string_view op) const {
         for (const auto& o : operations)

@@ -44,13 +44,21 @@ glm::vec2 RectTransform::AnchorPoint(const Rect& parent) const {
 
 glm::vec2 RectTransform::size() const {
     if (const Canvas* canvas = drivingCanvas()) return canvas->rect().size;
-    const std::optional<Rect> parent = parentRect();
+    return SizeIn(parentRect());
+}
+
+glm::vec2 RectTransform::SizeIn(const std::optional<Rect>& parent) const {
     return (anchorMax - anchorMin) * (parent ? parent->size : glm::vec2(0.0f)) + sizeDelta;
 }
 
 Rect RectTransform::rect() const {
     if (const Canvas* canvas = drivingCanvas()) return canvas->rect();
     const glm::vec2 s = size();
+    return Rect{-pivot * s, s};
+}
+
+Rect RectTransform::RectIn(const std::optional<Rect>& parent) const {
+    const glm::vec2 s = SizeIn(parent);
     return Rect{-pivot * s, s};
 }
 
@@ -77,7 +85,10 @@ void RectTransform::SetAnchoredPosition(glm::vec2 position) {
 
 void RectTransform::Place() {
     if (drivingCanvas() != nullptr) return;
-    const std::optional<Rect> parent = parentRect();
+    PlaceIn(parentRect());
+}
+
+void RectTransform::PlaceIn(const std::optional<Rect>& parent) {
     const glm::vec2 anchor = parent ? AnchorPoint(*parent) : glm::vec2(0.0f);
     Transform& t = transform();
     const glm::vec3 local = t.localPosition();

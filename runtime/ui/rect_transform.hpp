@@ -69,6 +69,13 @@ class RectTransform : public Component {
     // runs it every frame, top down; setting the anchored position runs it too.
     void Place();
 
+    // The same, for a caller that walks the tree top down and already knows
+    // the parent's rectangle (what parentRect() would answer). Not for an
+    // element its own root screen-space canvas drives.
+    void PlaceIn(const std::optional<Rect>& parent);
+    // rect() given the parent's rectangle, on the same terms.
+    Rect RectIn(const std::optional<Rect>& parent) const;
+
     static void Declare(Declaration<RectTransform>& d) {
         d.Field("anchorMin", &RectTransform::anchorMin)
             .Field("anchorMax", &RectTransform::anchorMax)
@@ -81,6 +88,7 @@ class RectTransform : public Component {
     // A root screen-space canvas sizes and places its own object.
     const Canvas* drivingCanvas() const;
     glm::vec2 AnchorPoint(const Rect& parent) const;
+    glm::vec2 SizeIn(const std::optional<Rect>& parent) const;
     bool TransformMoved(glm::vec2 localXY) const;
 
     AnchoredPosition anchored_;

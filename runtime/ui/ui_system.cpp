@@ -1,7 +1,7 @@
 #include "runtime/ui/ui_system.hpp"
 
 #include <algorithm>
-#include <functional>
+#include <optional>
 
 #include "runtime/core/world.hpp"
 #include "runtime/ui/button.hpp"
@@ -17,11 +17,11 @@ namespace {
 
 // Pre-order over the active part of a canvas's tree with the opacity and
 // touch blocking the canvas groups hand down.
-void Walk(GameObject& object, float alpha, bool blocks,
-          const std::function<void(GameObject&, float alpha, bool blocks)>& visit) {
+template <class Visit>
+void Walk(GameObject& object, float alpha, bool blocks, Visit& visit) {
     if (!object.activeInHierarchy()) return;
     for (const auto& c : object.components()) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+        const auto* group = ComponentCast<const CanvasGroup>(c.get());
         if (group == nullptr || group->destroyed() || !group->enabled()) continue;
         const float a = std::clamp(group->alpha, 0.0f, 1.0f);
         alpha = group->ignoreParentGroups ? a : alpha * a;
@@ -31,12 +31,34 @@ void Walk(GameObject& object, float alpha, bool blocks,
     for (size_t i = 0; i < object.children().size(); ++i) Walk(*object.children()[i], alpha, blocks, visit);
 }
 
+// What parentRect() answers for the children of `object`, given what it
+// answers for `object` itself. Only below a root canvas, where no canvas is
+// a root and so none drives its own object.
+std::optional<Rect> RectHandedDown(const GameObject& object, const RectTransform* rt,
+                                   const std::optional<Rect>& parent) {
+    if (object.GetComponent<Canvas>() != nullptr) return rt ? rt->RectIn(parent) : Rect{};
+    if (rt != nullptr) return rt->RectIn(parent);
+    return std::nullopt;
+}
+
+// Places the elements below a root canvas, handing each parent's rectangle
+// down instead of asking for it again at every level.
+void PlaceBelow(GameObject& object, const std::optional<Rect>& rect) {
+    for (size_t i = 0; i < object.children().size(); ++i) {
+        GameObject& child = *object.children()[i];
+        if (!child.activeInHierarchy()) continue;
+        RectTransform* rt = child.GetComponent<RectTransform>();
+        if (rt != nullptr) rt->PlaceIn(rect);
+        if (!child.children().empty()) PlaceBelow(child, RectHandedDown(child, rt, rect));
+    }
+}
+
 bool IsRaycastTarget(const GameObject& object) {
     for (const auto& c : object.components()) {
         if (c->destroyed() || !c->enabled()) continue;
-        if (const auto* g = dynamic_cast<const Graphic*>(c.get())) {
+        if (const auto* g = ComponentCast<const Graphic>(c.get())) {
             if (g->raycastTarget) return true;
-        } else if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Joystick*>(c.get())) {
+        } else if (ComponentCast<const Button>(c.get()) || ComponentCast<const Joystick>(c.get())) {
             return true;
         }
     }
@@ -48,7 +70,7 @@ Component* HandlerFor(GameObject& hit) {
     for (GameObject* o = &hit; o != nullptr; o = o->parent()) {
         for (const auto& c : o->components()) {
             if (c->destroyed() || !c->enabled()) continue;
-            if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Joystick*>(c.get())) return c.get();
+            if (ComponentCast<Button>(c.get()) || ComponentCast<Joystick>(c.get())) return c.get();
         }
         if (o->GetComponent<Canvas>() != nullptr && o->GetComponent<Canvas>()->isRootCanvas()) break;
     }
@@ -108,9 +130,22 @@ void UISystem::Layout() {
     for (Canvas* canvas : SortedRootCanvases(false)) {
         if (!canvas->isActiveAndEnabled()) continue;
         if (canvas->isScreenSpace()) PlaceCanvas(*canvas);
-        Walk(canvas->gameObject(), 1.0f, true, [](GameObject& o, float, bool) {
-            if (RectTransform* rt = o.GetComponent<RectTransform>()) rt->Place();
-        });
+        // Every canvas on a root canvas's object is a root too; the first one
+        // is the one lookups find, so it drives the object and sizes it.
+        GameObject& root = canvas->gameObject();
+        const Canvas& first = *root.GetComponent<Canvas>();
+        RectTransform* rt = root.GetComponent<RectTransform>();
+        std::optional<Rect> handed;
+        if (first.isScreenSpace()) {
+            handed = first.rect();
+        } else if (rt != nullptr) {
+            const std::optional<Rect> outer = rt->parentRect();
+            rt->PlaceIn(outer);
+            handed = rt->RectIn(outer);
+        } else {
+            handed = Rect{};
+        }
+        if (!root.children().empty()) PlaceBelow(root, handed);
     }
 }
 
@@ -124,10 +159,11 @@ GameObject* UISystem::HitTest(glm::vec2 screenPoint) {
     targets.clear();
     for (Canvas* canvas : SortedRootCanvases(true)) {
         if (!canvas->isActiveAndEnabled()) continue;
-        Walk(canvas->gameObject(), 1.0f, true, [&](GameObject& o, float, bool blocks) {
+        auto visit = [&](GameObject& o, float, bool blocks) {
             if (blocks && o.GetComponent<RectTransform>() != nullptr && IsRaycastTarget(o))
                 targets.push_back(&o);
-        });
+        };
+        Walk(canvas->gameObject(), 1.0f, true, visit);
     }
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
         if ((*it)->GetComponent<RectTransform>()->ContainsWorldPoint(screenPoint)) return *it;
@@ -227,14 +263,15 @@ std::vector<UIDrawItem> UISystem::DrawList() {
     std::vector<UIDrawItem> items;
     for (Canvas* canvas : SortedRootCanvases(false)) {
         if (!canvas->isActiveAndEnabled()) continue;
-        Walk(canvas->gameObject(), 1.0f, true, [&](GameObject& o, float alpha, bool) {
+        auto visit = [&](GameObject& o, float alpha, bool) {
             const RectTransform* rt = o.GetComponent<RectTransform>();
             if (rt == nullptr) return;
             for (const Graphic* g : o.GetComponents<Graphic>()) {
                 if (!g->isActiveAndEnabled()) continue;
                 items.push_back(UIDrawItem{canvas, rt, g, o.transform().localToWorld(), rt->rect(), alpha});
             }
-        });
+        };
+        Walk(canvas->gameObject(), 1.0f, true, visit);
     }
     return items;
 }

@@ -53,6 +53,58 @@ TEST(RectTransform, AnchorsResolveAgainstTheScreenAndHoldThroughAResize) {
     EXPECT_TRUE(Near(ScreenPos(corner), {960, 1840})) << "the moved element keeps its new anchored position";
 }
 
+// Each frame's layout hands every parent's rectangle down the tree; an element
+// must follow its parent through a resize, one made while it was hidden, and a
+// move to another parent.
+TEST(RectTransform, NestedElementsFollowTheirParentsRectangle) {
+    hm_test::UiWorld ui;
+    rt::RectTransform& panel = ui.Element("Panel", {300, 500}, {400, 200});
+    rt::GameObject& b = ui.tw->CreateObject("Badge", &panel.transform());
+    auto& badge = *b.AddComponent<rt::RectTransform>();
+    badge.anchorMin = badge.anchorMax = badge.pivot = glm::vec2(1, 1);  // the panel's top right
+    badge.sizeDelta = {40, 40};
+    badge.SetAnchoredPosition({-10, -10});
+    rt::GameObject& d = ui.tw->CreateObject("Dot", &b.transform());
+    auto& dot = *d.AddComponent<rt::RectTransform>();
+    dot.anchorMin = glm::vec2(0);  // stretched over the badge
+    dot.anchorMax = glm::vec2(1);
+    dot.sizeDelta = glm::vec2(0);
+    dot.SetAnchoredPosition({0, 0});
+    ui.tw.Frames(1);
+    EXPECT_TRUE(Near(ScreenPos(panel), {300, 500}));
+    EXPECT_TRUE(Near(ScreenPos(badge), {490, 590}));
+    EXPECT_TRUE(Near(ScreenPos(dot), {470, 570}));
+
+    panel.sizeDelta = {600, 300};
+    ui.tw.Frames(1);
+    EXPECT_TRUE(Near(ScreenPos(panel), {300, 500}));
+    EXPECT_TRUE(Near(ScreenPos(badge), {590, 640}));
+    EXPECT_TRUE(Near(ScreenPos(dot), {570, 620}));
+
+    b.SetActive(false);
+    panel.sizeDelta = {200, 100};
+    ui.tw.Frames(1);
+    b.SetActive(true);
+    ui.tw.Frames(1);
+    EXPECT_TRUE(Near(ScreenPos(badge), {390, 540}));
+    EXPECT_TRUE(Near(ScreenPos(dot), {370, 520}));
+    EXPECT_TRUE(Near(dot.rect().size, {40, 40}));
+
+    badge.sizeDelta = {80, 60};
+    ui.tw.Frames(1);
+    EXPECT_TRUE(Near(ScreenPos(dot), {350, 510}));
+
+    b.transform().SetParent(&ui.canvasObject->transform(), false);  // now the screen's top right
+    ui.tw.Frames(1);
+    EXPECT_TRUE(Near(ScreenPos(badge), {1070, 1910}));
+    EXPECT_TRUE(Near(ScreenPos(dot), {1030, 1880}));
+    EXPECT_TRUE(Near(badge.anchoredPosition(), {-10, -10}));
+
+    ui.tw->input().SetScreenSize({1920, 1080});
+    ui.tw.Frames(1);
+    EXPECT_TRUE(Near(ScreenPos(dot), {1870, 1040}));
+}
+
 TEST(RectTransform, ReferenceResolutionScalesTheCanvasToTheScreen) {
     hm_test::UiWorld ui;
     ui.canvas->referenceResolution = {1080, 1920};
