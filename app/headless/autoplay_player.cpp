@@ -7,6 +7,7 @@
 
 #include "game/battle/battle_platform.hpp"
 #include "game/battle/ending_manager.hpp"
+#include "game/battle/helicopter_strike.hpp"
 #include "game/flow/event_manager.hpp"
 #include "game/runner/obstacle.hpp"
 #include "game/runner/platform.hpp"
@@ -31,7 +32,8 @@ constexpr float kObstacleCost = 10.0f;
 constexpr float kDefeatCost = 5.0f;
 constexpr float kSafeOdds = 0.7f;        // a duel is worth it when we kill this much faster
 constexpr float kStrikeDistance = 8.0f;   // near enough to join its exchange in time
-constexpr int kPatienceFrames = 30 * 60;  // a careful player lets the rivals fight among themselves this long
+constexpr int kPatienceFrames = 30 * 60;
+constexpr int kStrikeDelayFrames = 3 * 60;  // the rivals start hunting 2 s after the squad boards  // a careful player lets the rivals fight among themselves this long
 
 // What is near counts most: what is far can still be fetched later.
 float Weight(float ahead) { return std::exp(-std::max(ahead, 0.0f) / 12.0f); }
@@ -67,6 +69,7 @@ void AutoPlayer::LookAround() {
     view_.buttons = RefsOf<rt::Button>(world_);
     view_.hud = RefOf<UIManager>(world_);
     view_.arena = RefOf<EndingManager>(world_);
+    view_.helicopter = RefOf<HelicopterSpecialAttack>(world_);
 }
 
 // The button whose click does `operation`, if one is on the screen.
@@ -82,9 +85,11 @@ rt::Button* AutoPlayer::VisibleButton(std::string_view operation) const {
 rt::FrameInput AutoPlayer::NextFrame() {
     LookAround();
     if (cooldown_ > 0) --cooldown_;
+    strike_ = false;
     if (!PlayArena() && !PlayTrack()) PlayMenus();
     rt::FrameInput input;
     input.touches = tracker_.NextFrame();
+    if (strike_) input.keysDown.push_back(rt::Key::Space);
     return input;
 }
 
@@ -305,6 +310,9 @@ bool AutoPlayer::PlayArena() {
         rivals.push_back({there, d, odds, myTime + d / 7.0f, e->isFighting && !mine->isFighting});
     }
     ++arenaFrames_;
+    // A helicopter waiting by the arena is the special attack: call it in at
+    // once, so its fly-in ends while all the rivals still stand.
+    if (view_.helicopter && Shown(*view_.helicopter) && !view_.helicopter->Used) strike_ = true;
     auto nearThreat = [&](const Rival& r) {
         for (const Rival& t : rivals)
             if (t.odds >= 1.0f && glm::length(t.at - r.at) < 7.0f) return true;

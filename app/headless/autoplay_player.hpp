@@ -21,6 +21,7 @@ class Joystick;
 class World;
 }  // namespace rt
 class EndingManager;
+class HelicopterSpecialAttack;
 class Obstacle;
 class Platform;
 class PlayerMovementController;
@@ -49,6 +50,7 @@ private:
         std::vector<rt::Ref<rt::Button>> buttons;
         rt::Ref<UIManager> hud;
         rt::Ref<EndingManager> arena;
+        rt::Ref<HelicopterSpecialAttack> helicopter;
     };
 
     void LookAround();
@@ -72,6 +74,7 @@ private:
     int cooldown_ = 0;
     float bias_ = 0.0f;     // a careless player's misjudgement of the lane, redrawn now and then
     float misread_ = 1.0f;  // and of the numbers on the labels
+    bool strike_ = false;   // press Space in this frame
     int arenaFrames_ = 0;   // frames spent steering in this arena
     std::unordered_map<const Platform*, float> lastX_;  // where the platforms stood last frame
     // Per-frame scratch, kept so a frame allocates nothing once they have grown.
