@@ -32,7 +32,7 @@ struct FrameCache {
         for (std::size_t cls = 0; cls < kClasses; ++cls) {
             for (void* frame : free[cls]) {
                 HEXMARCH_UNPOISON(frame, ClassBytes(cls));
-                ::operator delete(frame, ClassBytes(cls));
+                ::operator delete(frame);
             }
         }
     }
@@ -78,13 +78,13 @@ void* AllocateRoutineFrame(std::size_t size) {
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
     if (frame == nullptr) return;
     if (size == 0 || size > kRoutineFrameLargest) {
-        ::operator delete(frame, size);
+        ::operator delete(frame);
         return;
     }
     const std::size_t cls = ClassOf(size);
     FrameCache* cache = t_cache != nullptr ? t_cache : (t_cacheGone ? nullptr : Cache());
     if (cache == nullptr || cache->free[cls].size() >= kRoutineFramesKeptPerClass) {
-        ::operator delete(frame, ClassBytes(cls));
+        ::operator delete(frame);
         return;
     }
     HEXMARCH_POISON(frame, ClassBytes(cls));
