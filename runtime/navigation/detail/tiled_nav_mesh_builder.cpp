@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 
 #include "runtime/navigation/detail/convex_hull.hpp"
+#include "runtime/navigation/detail/navigation_heap.hpp"
 
 namespace rt::detail {
 
@@ -45,7 +46,7 @@ std::string TileName(int tx, int tz) {
 
 void TiledNavMeshBuilder::DataDeleter::operator()(unsigned char* data) const { dtFree(data); }
 
-TiledNavMeshBuilder::TiledNavMeshBuilder() = default;
+TiledNavMeshBuilder::TiledNavMeshBuilder() { UseNavigationHeap(); }
 TiledNavMeshBuilder::~TiledNavMeshBuilder() = default;
 
 int64_t TiledNavMeshBuilder::Key(int tx, int tz) {
