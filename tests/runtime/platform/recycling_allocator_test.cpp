@@ -27,9 +27,14 @@ TEST(RecyclingAllocator, AFreedBlockServesTheNextRequestOfItsClassOnly) {
     void* b = heap.Allocate(128);
     heap.Free(again);
     heap.Free(b);
-    EXPECT_EQ(heap.Allocate(128), b);
-    EXPECT_EQ(heap.Allocate(100), again);
-    EXPECT_NE(heap.Allocate(128), b);
+    void* first = heap.Allocate(128);
+    void* second = heap.Allocate(100);
+    void* third = heap.Allocate(128);
+    EXPECT_EQ(first, b);
+    EXPECT_EQ(second, again);
+    EXPECT_NE(third, b);
+    EXPECT_NE(third, again);
+    for (void* p : {other, first, second, third}) heap.Free(p);
 }
 
 // Each size fills its block to the end (the sanitiser build sees an overrun)
