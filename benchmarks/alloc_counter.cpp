@@ -4,22 +4,44 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
+#include <cerrno>
+#include <cstddef>
 #include <new>
+
+// glibc's own allocator, exported under these names so that a program can
+// replace malloc and still reach it (no dlsym, which itself allocates).
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void __libc_free(void* p);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void* __libc_valloc(std::size_t size);
+void* __libc_pvalloc(std::size_t size);
+}
 
 namespace {
 
-std::atomic<std::uint64_t> g_allocations{0};
+// Constant-initialised, so it is usable by the very first malloc of the
+// process (the dynamic loader and libstdc++ allocate before main).
+constinit std::atomic<std::uint64_t> g_allocations{0};
+
+void Count() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
+
+template <class T>
+T* Counted(T* p) {
+    if (p != nullptr) Count();
+    return p;
+}
+
+bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 // The allocation loop the standard prescribes: retry through the new-handler,
-// throw std::bad_alloc when there is none.
+// throw std::bad_alloc when there is none. malloc does the counting.
 void* Allocate(std::size_t size) {
     if (size == 0) size = 1;
     for (;;) {
-        if (void* p = std::malloc(size)) {
-            g_allocations.fetch_add(1, std::memory_order_relaxed);
-            return p;
-        }
+        if (void* p = std::malloc(size)) return p;
         std::new_handler handler = std::get_new_handler();
         if (handler == nullptr) throw std::bad_alloc();
         handler();
@@ -31,10 +53,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
     for (;;) {
         void* p = nullptr;
-        if (posix_memalign(&p, align, size) == 0) {
-            g_allocations.fetch_add(1, std::memory_order_relaxed);
-            return p;
-        }
+        if (posix_memalign(&p, align, size) == 0) return p;
         std::new_handler handler = std::get_new_handler();
         if (handler == nullptr) throw std::bad_alloc();
         handler();
@@ -65,8 +84,62 @@ void ReportAllocationsPerIteration(benchmark::State& state, std::uint64_t before
 
 }  // namespace hm_bench
 
-// Both malloc and posix_memalign memory is released with free, so every
-// delete form (aligned or not, sized or not) shares one body.
+// The C allocator, replaced for the whole process (every library's malloc
+// resolves to these), so Bullet's, Recast's and Detour's allocations and
+// those of C code are counted alongside operator new.
+extern "C" {
+
+void* malloc(std::size_t size) { return Counted(__libc_malloc(size)); }
+
+void* calloc(std::size_t count, std::size_t size) { return Counted(__libc_calloc(count, size)); }
+
+// A realloc that returns a block counts, moved or grown in place alike: it
+// went to the allocator. realloc(p, 0) frees and is not counted.
+void* realloc(void* p, std::size_t size) {
+    void* q = __libc_realloc(p, size);
+    if (q != nullptr && (p == nullptr || size != 0)) Count();
+    return q;
+}
+
+void* reallocarray(void* p, std::size_t count, std::size_t size) {
+    std::size_t bytes = 0;
+    if (__builtin_mul_overflow(count, size, &bytes)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return realloc(p, bytes);
+}
+
+void free(void* p) { __libc_free(p); }
+
+void* memalign(std::size_t alignment, std::size_t size) { return Counted(__libc_memalign(alignment, size)); }
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    if (!IsPowerOfTwo(alignment)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return Counted(__libc_memalign(alignment, size));
+}
+
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    if (!IsPowerOfTwo(alignment) || alignment % sizeof(void*) != 0) return EINVAL;
+    void* p = __libc_memalign(alignment, size);
+    if (p == nullptr) return ENOMEM;
+    Count();
+    *out = p;
+    return 0;
+}
+
+void* valloc(std::size_t size) { return Counted(__libc_valloc(size)); }
+
+void* pvalloc(std::size_t size) { return Counted(__libc_pvalloc(size)); }
+
+}  // extern "C"
+
+// Every operator new goes through malloc or posix_memalign above and is
+// counted there, once. Memory of both is released with free, so every delete
+// form (aligned or not, sized or not) shares one body.
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

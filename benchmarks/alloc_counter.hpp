@@ -1,10 +1,14 @@
 #pragma once
 // Heap-allocation counting for the benchmarks.
 //
-// alloc_counter.cpp replaces every form of the global operator new and delete
-// (plain, array, nothrow, aligned, sized) in the benchmark executable; each
-// successful operator new adds one to a process-wide count. A benchmark reads
-// the count before and after its timed loop:
+// alloc_counter.cpp replaces the C allocator of the whole process (malloc,
+// calloc, realloc, reallocarray, free, memalign, aligned_alloc,
+// posix_memalign, valloc, pvalloc, forwarding to glibc's own) and every form of
+// the global operator new and delete, which go through it. Each successful
+// allocation adds one to a process-wide count, whoever makes it: the game,
+// the C++ library, Bullet, Recast and Detour, C code. A realloc counts once
+// whenever it returns a block (moved or grown in place). A benchmark reads the
+// count before and after its timed loop:
 //
 //   const auto before = hm_bench::AllocationCount();
 //   for (auto _ : state) { ... }
@@ -24,7 +28,7 @@ class State;
 
 namespace hm_bench {
 
-// Successful calls of any global operator new since the program started.
+// Successful heap allocations (any of the above) since the program started.
 std::uint64_t AllocationCount();
 
 // Sets state.counters[name] to the allocations per iteration since `before`.

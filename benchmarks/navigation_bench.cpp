@@ -3,17 +3,23 @@
 // moves one obstacle a little, as the arena ground's animation does, then
 // rebuilds: BM_NavMeshRebuildArena redoes only what the move touched,
 // BM_NavMeshFullBuildArena (the baseline) builds the whole surface again.
+//
+// Counters:
+//   allocs_per_build  heap allocations made by the build call, per iteration
+//   tiles_rebuilt     tiles built again per iteration
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "alloc_counter.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/navigation/nav_mesh_source.hpp"
 #include "runtime/navigation/nav_mesh_surface.hpp"
@@ -114,16 +120,21 @@ void RunArena(benchmark::State& state) {
     Arena arena;
     IterationTimes times;
     double rebuilt = 0;
+    double allocations = 0;
     for (auto _ : state) {
         times.Start();
         arena.MoveOneObstacle();
+        // The build alone: the time records around it grow as they please.
+        const std::uint64_t before = hm_bench::AllocationCount();
         (arena.surface().*Build)();
+        allocations += static_cast<double>(hm_bench::AllocationCount() - before);
         times.Stop();
         rebuilt += arena.surface().lastBuild().tilesRebuilt;
     }
     const rt::NavMeshBuildReport& report = arena.surface().lastBuild();
     if (!report.succeeded) state.SkipWithError("the build failed");
     times.Report(state);
+    state.counters["allocs_per_build"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     state.counters["tiles_rebuilt"] = benchmark::Counter(rebuilt, benchmark::Counter::kAvgIterations);
     state.counters["tiles"] = report.tileCount;
     state.counters["polygons"] = report.polygonCount;

@@ -12,18 +12,17 @@
 // 300 warm-up steps.
 //
 // Counters:
-//   allocs_per_step         operator new calls per step
-//   bullet_allocs_per_step  Bullet's own allocations (its aligned allocator, which goes to malloc) per step
+//   allocs_per_step         heap allocations per step (malloc and operator new, Bullet's included)
+//   bullet_allocs_per_step  blocks Bullet asked for per step, whether its recycling heap had them
+//                           or not (the hook is process-wide: the plain world shares that heap)
 //   contact_calls_per_step  contact calls received by the platforms' and bullets' components
 //   hits_per_step           bullets that hit something (and were fired again)
 //   escaped_per_step        plain Bullet only: bullets found outside the walls (gone through), fired again
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <glm/geometric.hpp>
 #include <memory>
@@ -36,27 +35,16 @@
 #include "runtime/physics/capsule_collider.hpp"
 #include "runtime/physics/collision.hpp"
 #include "runtime/physics/cylinder_collider.hpp"
+#include "runtime/physics/detail/bullet_heap.hpp"
 #include "runtime/physics/detail/bullet_reference_scene.hpp"
 #include "runtime/physics/physics_world.hpp"
 #include "runtime/physics/rigidbody.hpp"
 #include "runtime/physics/sphere_collider.hpp"
 
-// Bullet's allocation hook (LinearMath/btAlignedAllocator.h), declared by hand:
-// this target does not see Bullet's headers.
-void btAlignedAllocSetCustom(void* (*allocFunc)(std::size_t), void (*freeFunc)(void*));
-
 namespace {
 
-std::atomic<std::uint64_t> g_bulletAllocations{0};
-
-void* CountedBulletAlloc(std::size_t size) {
-    g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void BulletFree(void* memory) { std::free(memory); }
-
-// Bullet frees with the same free as before, so this may go in at any time.
-void CountBulletAllocations() { btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletFree); }
+// Bullet's requests to its heap so far (hooked by the runtime, process-wide).
+std::uint64_t BulletRequests() { return rt::detail::BulletHeapStats().requests; }
 
 constexpr float kStep = 0.02f;
 constexpr int kPlatforms = 5;
@@ -249,18 +237,17 @@ void ShotProbe::OnCollisionEnter(const rt::Collision&) {
 }
 
 void BM_PhysicsStepBattle(benchmark::State& state) {
-    CountBulletAllocations();
     BridgeBattle battle;
     for (int i = 0; i < kWarmUpSteps; ++i) battle.Step();
     const std::uint64_t shots = battle.shots();
     const std::uint64_t calls = battle.calls();
-    const std::uint64_t bulletBefore = g_bulletAllocations.load();
+    const std::uint64_t bulletBefore = BulletRequests();
     const std::uint64_t before = hm_bench::AllocationCount();
     for (auto _ : state) battle.Step();
     hm_bench::ReportAllocationsPerIteration(state, before, "allocs_per_step");
     const double steps = static_cast<double>(state.iterations());
     state.counters["bullet_allocs_per_step"] =
-        static_cast<double>(g_bulletAllocations.load() - bulletBefore) / steps;
+        static_cast<double>(BulletRequests() - bulletBefore) / steps;
     state.counters["contact_calls_per_step"] = static_cast<double>(battle.calls() - calls) / steps;
     state.counters["hits_per_step"] = static_cast<double>(battle.shots() - shots) / steps;
 }
@@ -269,7 +256,6 @@ BENCHMARK(BM_PhysicsStepBattle)->Unit(benchmark::kMicrosecond);
 // The same bodies in a plain Bullet world ---------------------------------------
 
 void BM_PhysicsStepBattlePlainBullet(benchmark::State& state) {
-    CountBulletAllocations();
     rt::detail::BulletReferenceScene scene;
     for (const StaticBox& b : Boxes()) scene.AddStaticBox(b.position, b.size);
     for (const StaticCylinder& c : Barrels()) scene.AddStaticCylinder(c.position, c.radius, c.height);
@@ -315,13 +301,13 @@ void BM_PhysicsStepBattlePlainBullet(benchmark::State& state) {
     for (int i = 0; i < kWarmUpSteps; ++i) step();
     const std::uint64_t shotsBefore = shots;
     const std::uint64_t escapedBefore = escaped;
-    const std::uint64_t bulletBefore = g_bulletAllocations.load();
+    const std::uint64_t bulletBefore = BulletRequests();
     const std::uint64_t before = hm_bench::AllocationCount();
     for (auto _ : state) step();
     hm_bench::ReportAllocationsPerIteration(state, before, "allocs_per_step");
     const double steps = static_cast<double>(state.iterations());
     state.counters["bullet_allocs_per_step"] =
-        static_cast<double>(g_bulletAllocations.load() - bulletBefore) / steps;
+        static_cast<double>(BulletRequests() - bulletBefore) / steps;
     state.counters["hits_per_step"] =
         static_cast<double>(shots - shotsBefore - (escaped - escapedBefore)) / steps;
     state.counters["escaped_per_step"] = static_cast<double>(escaped - escapedBefore) / steps;

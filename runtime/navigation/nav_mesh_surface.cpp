@@ -50,12 +50,23 @@ void NavMeshSurface::Build(bool fromScratch) {
     size_t count = 0;
     for (const NavMeshSource* source : system.sources()) {
         if (!collectAll && !IsUnder(source->gameObject(), gameObject())) continue;
-        if (count == sources_.size()) sources_.emplace_back();
+        if (count == sources_.size()) {
+            if (spareSources_.empty()) {
+                sources_.emplace_back();
+            } else {
+                sources_.push_back(std::move(spareSources_.back()));
+                spareSources_.pop_back();
+            }
+        }
         detail::NavMeshBuildSource& entry = sources_[count++];
         entry.id = source;
         source->WorldGeometry(entry.geometry, hullScratch_);
     }
-    sources_.resize(count);
+    // Entries out of use keep their buffers for sources that come back.
+    while (sources_.size() > count) {
+        spareSources_.push_back(std::move(sources_.back()));
+        sources_.pop_back();
+    }
     if (!builder_) builder_ = std::make_unique<detail::TiledNavMeshBuilder>();
     NavMeshBuildReport report;
     std::string error;

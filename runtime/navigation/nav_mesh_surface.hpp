@@ -79,6 +79,7 @@ class NavMeshSurface : public Component {
     // Rebuilt every frame in a battle: the sources of the build before last
     // (handed back by the builder) and a hull buffer, reused.
     std::vector<detail::NavMeshBuildSource> sources_;
+    std::vector<detail::NavMeshBuildSource> spareSources_;
     std::vector<glm::vec2> hullScratch_;
 };
 

@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 
 #include "runtime/navigation/detail/convex_hull.hpp"
+#include "runtime/navigation/detail/navigation_heap.hpp"
 
 namespace rt::detail {
 
@@ -45,7 +46,7 @@ std::string TileName(int tx, int tz) {
 
 void TiledNavMeshBuilder::DataDeleter::operator()(unsigned char* data) const { dtFree(data); }
 
-TiledNavMeshBuilder::TiledNavMeshBuilder() = default;
+TiledNavMeshBuilder::TiledNavMeshBuilder() { UseNavigationHeap(); }
 TiledNavMeshBuilder::~TiledNavMeshBuilder() = default;
 
 int64_t TiledNavMeshBuilder::Key(int tx, int tz) {
@@ -150,7 +151,8 @@ bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s,
                                    std::string& error) {
     float bmin[3], bmax[3];
     TileBounds(g, key, bmin, bmax);
-    std::vector<const NavMeshSourceGeometry*> here;
+    std::vector<const NavMeshSourceGeometry*>& here = tileGround_;
+    here.clear();
     float ymin = 1e30f, ymax = -1e30f;
     for (const NavMeshSourceGeometry* geometry : ground) {
         if (!Overlaps(bmin, bmax, geometry->boundsMin.x, geometry->boundsMin.z, geometry->boundsMax.x,
@@ -179,7 +181,7 @@ bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s,
         error = "out of memory for the height field";
         return false;
     }
-    std::vector<unsigned char> areas;
+    std::vector<unsigned char>& areas = areas_;
     for (const NavMeshSourceGeometry* geometry : here) {
         const int nv = static_cast<int>(geometry->vertices.size());
         const int nt = static_cast<int>(geometry->triangles.size() / 3);
@@ -299,11 +301,22 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
         if (s.geometry.kind == NavMeshSourceKind::Walkable) {
             ground.push_back(&s.geometry);
         } else {
-            if (carveCount == carves.size()) carves.emplace_back();
+            if (carveCount == carves.size()) {
+                if (spareCarves_.empty()) {
+                    carves.emplace_back();
+                } else {
+                    carves.push_back(std::move(spareCarves_.back()));
+                    spareCarves_.pop_back();
+                }
+            }
             CarveFor(settings, s.geometry, carves[carveCount++]);
         }
     }
-    carves.resize(carveCount);
+    // Carves out of use keep their buffers for obstacles that come back.
+    while (carves.size() > carveCount) {
+        spareCarves_.push_back(std::move(carves.back()));
+        carves.pop_back();
+    }
     if (ground.empty()) {
         error = "no walkable geometry to build from";
         return false;

@@ -110,8 +110,10 @@ class TiledNavMeshBuilder {
     std::vector<NavMeshBuildSource> sources_;  // as last built, sorted by id
 
     // Buffers of one build, kept so that a build every frame reuses them.
-    std::vector<const NavMeshSourceGeometry*> ground_;
+    std::vector<const NavMeshSourceGeometry*> ground_, tileGround_;
+    std::vector<unsigned char> areas_;
     std::vector<Carve> carves_;
+    std::vector<Carve> spareCarves_;
     Carve touchCarve_;
     std::vector<glm::vec2> outline_, sweptScratch_;
     std::vector<int64_t> revoxelise_, repolygonise_;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "runtime/physics/detail/bullet_heap.hpp"
+
 namespace rt::detail {
 
 namespace {
@@ -40,7 +42,10 @@ struct BulletReferenceScene::Impl {
     }
 };
 
-BulletReferenceScene::BulletReferenceScene() : impl_(std::make_unique<Impl>()) {}
+BulletReferenceScene::BulletReferenceScene() {
+    UseBulletHeap();
+    impl_ = std::make_unique<Impl>();
+}
 BulletReferenceScene::~BulletReferenceScene() = default;
 
 int BulletReferenceScene::AddStaticBox(const glm::vec3& position, const glm::vec3& size) {

@@ -7,6 +7,7 @@
 
 #include "runtime/core/game_object.hpp"
 #include "runtime/physics/collision.hpp"
+#include "runtime/physics/detail/bullet_heap.hpp"
 #include "runtime/physics/raycast_hit.hpp"
 #include "runtime/physics/rigidbody.hpp"
 
@@ -108,6 +109,7 @@ struct PhysicsScene::PairFilter final : btOverlapFilterCallback {
 };
 
 PhysicsScene::PhysicsScene() {
+    UseBulletHeap();
     filter_ = std::make_unique<PairFilter>(*this);
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 1024;

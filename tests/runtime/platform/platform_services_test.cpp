@@ -43,6 +43,19 @@ TEST(Haptics, RecordsEveryPulseAndFeedsTheBackend) {
     EXPECT_TRUE(haptics.Recorded().empty());
 }
 
+TEST(Haptics, ALongRunKeepsTheLatestPulsesInTheSameRecord) {
+    Haptics haptics;
+    haptics.Pulse(HapticKind::Success);
+    const HapticKind* record = haptics.Recorded().data();
+    for (size_t i = 0; i < 2 * Haptics::kMaxRecorded; ++i) haptics.Pulse(HapticKind::SoftImpact);
+    haptics.Pulse(HapticKind::Failure);
+    EXPECT_EQ(haptics.Recorded().data(), record);  // never grown, never moved
+    EXPECT_LE(haptics.Recorded().size(), Haptics::kMaxRecorded);
+    EXPECT_GE(haptics.Recorded().size(), Haptics::kMaxRecorded / 2);
+    EXPECT_EQ(haptics.Recorded().back(), HapticKind::Failure);
+    EXPECT_EQ(haptics.Recorded().front(), HapticKind::SoftImpact);
+}
+
 TEST(AnalyticsClient, RecordsAndLogsEachInitialisation) {
     Log log;
     AnalyticsClient analytics(log);
