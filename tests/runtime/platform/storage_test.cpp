@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <iostream>
 #include <cstring>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 #include "tests/runtime/platform/temp_folder.hpp"
 
@@ -107,6 +111,72 @@ TEST(Storage, MoveAsideKeepsTheDamagedFile) {
     EXPECT_EQ(moved.movedTo.parent_path(), folder.path());
     EXPECT_EQ(moved.movedTo.filename().string().rfind("preferences.json.damaged-", 0), 0u);
     EXPECT_EQ(ReadText(moved.movedTo), "{broken");
+}
+
+// Runs `write` while the disk is full, in one of two ways: a 16 KiB tmpfs
+// mounted on the folder (real ENOSPC, needs the right to mount), or a file
+// size limit that stops any file at 4 KiB (EFBIG, always available).
+class FullDisk {
+  public:
+    enum class Kind { SmallTmpfs, FileSizeLimit };
+
+    FullDisk(Kind kind, const std::filesystem::path& folder) : kind_(kind), folder_(folder) {
+        if (kind_ == Kind::SmallTmpfs)
+            ready_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=16k") == 0;
+        else
+            ready_ = true;
+    }
+    ~FullDisk() {
+        if (kind_ == Kind::SmallTmpfs && ready_) ::umount(folder_.c_str());
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool ready() const { return ready_; }
+
+    template <class F>
+    auto WhileFull(F&& write) {
+        if (kind_ == Kind::SmallTmpfs) return write();
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit small = before;
+        small.rlim_cur = 4096;
+        auto* previous = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        auto result = write();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+        return result;
+    }
+
+  private:
+    Kind kind_;
+    std::filesystem::path folder_;
+    bool ready_ = false;
+};
+
+TEST(Storage, AFullDiskFailsTheWriteAndKeepsTheOldFileWhole) {
+    for (FullDisk::Kind kind : {FullDisk::Kind::SmallTmpfs, FullDisk::Kind::FileSizeLimit}) {
+        SCOPED_TRACE(kind == FullDisk::Kind::SmallTmpfs ? "small tmpfs" : "file size limit");
+        TempFolder folder;
+        std::filesystem::create_directories(folder / "data");
+        FullDisk disk(kind, folder / "data");
+        if (!disk.ready()) {
+            std::cout << "no tmpfs could be mounted here; the size-limit case stands in\n";
+            continue;
+        }
+        Log log;
+        Storage storage(folder / "data", log);
+        const std::string saved = "{\"LevelData\":{\"Level\":7}}";
+        ASSERT_TRUE(storage.Write("Database.txt", saved).ok);
+
+        const std::string larger(64 * 1024, 'x');  // more than the disk has room for
+        const FileResult result = disk.WhileFull([&] { return storage.Write("Database.txt", larger); });
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find("Database.txt"), std::string::npos) << result.error;
+        EXPECT_EQ(storage.Read("Database.txt").text, saved);
+        EXPECT_EQ(folder.Names(folder / "data"), std::vector<std::string>{"Database.txt"}) << "no temporary file left";
+        EXPECT_EQ(log.CountContaining(LogLevel::Warning, "Database.txt"), 1u);
+    }
 }
 
 }  // namespace
