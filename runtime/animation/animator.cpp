@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "runtime/animation/animation_system.hpp"
 #include "runtime/animation/state_hook.hpp"
@@ -47,8 +48,10 @@ const AnimatorController* Animator::asset() { return Ready() ? asset_.get() : nu
 
 void Animator::StartOver() {
     ++epoch_;
+    ++valuesVersion_;
     values_.clear();
     consumed_.clear();
+    anyConsumed_ = false;
     layers_.clear();
     startOverOnEnable_ = false;
     if (asset_ == nullptr || !asset_->valid) return;
@@ -117,12 +120,12 @@ bool Animator::CheckLayer(int layer) {
 
 void Animator::SetTrigger(std::string_view name) {
     int p = Parameter(name, AnimatorParameterType::Trigger, "SetTrigger");
-    if (p >= 0) values_[static_cast<size_t>(p)] = 1;
+    if (p >= 0) SetValue(p, true);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     int p = Parameter(name, AnimatorParameterType::Trigger, "ResetTrigger");
-    if (p >= 0) values_[static_cast<size_t>(p)] = 0;
+    if (p >= 0) SetValue(p, false);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) {
@@ -132,12 +135,20 @@ bool Animator::IsTriggerSet(std::string_view name) {
 
 void Animator::SetBool(std::string_view name, bool value) {
     int p = Parameter(name, AnimatorParameterType::Flag, "SetBool");
-    if (p >= 0) values_[static_cast<size_t>(p)] = value ? 1 : 0;
+    if (p >= 0) SetValue(p, value);
 }
 
 bool Animator::GetBool(std::string_view name) {
     int p = Parameter(name, AnimatorParameterType::Flag, "GetBool");
     return p >= 0 && values_[static_cast<size_t>(p)] != 0;
+}
+
+void Animator::SetValue(int parameter, bool value) {
+    uint8_t& v = values_[static_cast<size_t>(parameter)];
+    const uint8_t next = value ? 1 : 0;
+    if (v == next) return;
+    v = next;
+    ++valuesVersion_;
 }
 
 bool Animator::HasParameter(std::string_view name) { return Ready() && asset_->FindParameter(name) >= 0; }
@@ -221,6 +232,20 @@ const AnimatorTransition* Animator::Pick(const AnimatorLayer& layer, const Layer
     return nullptr;
 }
 
+double Animator::FirstExitAhead(const AnimatorLayer& layer, const LayerRun& run) const {
+    const AnimatorState& state = layer.states[static_cast<size_t>(run.state)];
+    double first = std::numeric_limits<double>::infinity();
+    auto consider = [&](const AnimatorTransition& t) {
+        if (!t.exitTime) return;
+        // The same threshold Holds compares against.
+        const double at = static_cast<double>(*t.exitTime) * state.duration;
+        if (run.time + kTimeSlack < at) first = std::min(first, at);
+    };
+    for (const AnimatorTransition& t : layer.anyState) consider(t);
+    for (const AnimatorTransition& t : state.transitions) consider(t);
+    return first;
+}
+
 void Animator::CallEvent(const AnimationEvent& event, const AnimatorState& state) {
     GameObject& object = gameObject();
     int receivers = 0;
@@ -243,11 +268,12 @@ void Animator::CallEvent(const AnimationEvent& event, const AnimatorState& state
 }
 
 bool Animator::CallHooks(int layer, int stateIndex, bool enter, uint64_t epoch) {
+    if (asset_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(stateIndex)].hooks.empty())
+        return true;
     // The asset stays alive through the calls: it is shared and cached by the content library.
     std::shared_ptr<const AnimatorController> keep = asset_;
     const AnimatorState& state =
         keep->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(stateIndex)];
-    if (state.hooks.empty()) return true;
     GameObject& object = gameObject();
     for (size_t i = 0; i < object.components().size(); ++i) {
         Component& comp = *object.components()[i];
@@ -265,7 +291,16 @@ bool Animator::CallHooks(int layer, int stateIndex, bool enter, uint64_t epoch) 
     return Live(epoch);
 }
 
+bool Animator::EventDue(const AnimatorLayer& layer, const LayerRun& run) {
+    const AnimatorState& state = layer.states[static_cast<size_t>(run.state)];
+    return run.nextEvent < state.events.size() &&
+           static_cast<double>(state.events[run.nextEvent].time) <= run.passTime + kTimeSlack;
+}
+
 bool Animator::PassEvents(int layer, uint64_t epoch) {
+    // Most steps pass no event: spare them holding on to the asset.
+    if (!EventDue(asset_->layers[static_cast<size_t>(layer)], layers_[static_cast<size_t>(layer)]))
+        return true;
     std::shared_ptr<const AnimatorController> keep = asset_;
     LayerRun& run = layers_[static_cast<size_t>(layer)];
     const AnimatorState& state =
@@ -287,6 +322,7 @@ bool Animator::Enter(int layer, uint64_t epoch) {
     run.passTime = 0;
     run.nextEvent = 0;
     run.pendingEnter = false;
+    run.quietVersion = 0;
     if (!CallHooks(layer, run.state, true, epoch)) return false;
     return PassEvents(layer, epoch);  // events at time 0
 }
@@ -299,8 +335,10 @@ void Animator::Advance(float dt) {
     }
     if (epoch_ != epoch) return;  // started over meanwhile: nothing to clear
     // Triggers used by fired transitions are cleared once every layer has seen them.
+    if (!anyConsumed_) return;
+    anyConsumed_ = false;
     for (size_t p = 0; p < consumed_.size(); ++p) {
-        if (consumed_[p]) values_[p] = 0;
+        if (consumed_[p]) SetValue(static_cast<int>(p), false);
         consumed_[p] = 0;
     }
 }
@@ -326,19 +364,29 @@ bool Animator::AdvanceLayer(int layer, float dt, uint64_t epoch) {
                 // The rest of this pass's events (up to its end), then a new pass.
                 const double carried = std::max(0.0, run->passTime - d);
                 run->passTime = d;
-                if (!PassEvents(layer, epoch)) return false;
+                if (EventDue(def, *run) && !PassEvents(layer, epoch)) return false;
                 run->passTime = carried;
                 run->nextEvent = 0;
             }
         }
-        if (!PassEvents(layer, epoch)) return false;
+        if (EventDue(def, *run) && !PassEvents(layer, epoch)) return false;
     }
 
+    // Whether a transition holds depends only on the parameter values and on
+    // which exit times the state's time has passed.
+    if (run->quietVersion == valuesVersion_ && run->time + kTimeSlack < run->quietUntil) return true;
     const AnimatorTransition* t = Pick(def, *run);
-    if (t == nullptr) return true;
-    for (const AnimatorCondition& cond : t->conditions)
-        if (cond.kind == AnimatorCondition::Kind::Trigger && cond.parameter >= 0)
+    if (t == nullptr) {
+        run->quietVersion = valuesVersion_;
+        run->quietUntil = FirstExitAhead(def, *run);
+        return true;
+    }
+    for (const AnimatorCondition& cond : t->conditions) {
+        if (cond.kind == AnimatorCondition::Kind::Trigger && cond.parameter >= 0) {
             consumed_[static_cast<size_t>(cond.parameter)] = 1;
+            anyConsumed_ = true;
+        }
+    }
     const int to = t->to;
     if (!CallHooks(layer, run->state, false, epoch)) return false;
     run->state = to;

@@ -93,6 +93,11 @@ class Animator : public Component {
         size_t nextEvent = 0;  // first event of the current pass not yet passed
         float weight = 1;
         bool pendingEnter = false;
+        // After a scan that found no transition: the parameter version it saw
+        // and the first exit time still ahead. Until either moves on, no
+        // transition of this state can hold, so the scan is skipped.
+        uint64_t quietVersion = 0;
+        double quietUntil = 0;
     };
 
     bool Ready();  // loads the named controller when needed; true when valid
@@ -102,6 +107,8 @@ class Animator : public Component {
     bool CheckLayer(int layer);
     void WarnOnce(const std::string& key, const std::string& text);
     bool Live(uint64_t epoch) const;
+    void SetValue(int parameter, bool value);
+    double FirstExitAhead(const AnimatorLayer& layer, const LayerRun& run) const;
     const AnimatorTransition* Pick(const AnimatorLayer& layer, const LayerRun& run) const;
     bool Holds(const AnimatorTransition& t, const AnimatorState& state, const LayerRun& run) const;
     // Each returns false when the animator stopped (went inactive, was disabled
@@ -109,6 +116,7 @@ class Animator : public Component {
     bool AdvanceLayer(int layer, float dt, uint64_t epoch);
     bool Enter(int layer, uint64_t epoch);
     bool PassEvents(int layer, uint64_t epoch);
+    static bool EventDue(const AnimatorLayer& layer, const LayerRun& run);
     bool CallHooks(int layer, int state, bool enter, uint64_t epoch);
     void CallEvent(const AnimationEvent& event, const AnimatorState& state);
 
@@ -118,7 +126,9 @@ class Animator : public Component {
     bool startOverOnEnable_ = false;
     uint64_t epoch_ = 0;  // bumped when the run starts over; stale loops stop
     std::vector<uint8_t> values_;
+    uint64_t valuesVersion_ = 1;  // bumped whenever a value changes; 0 never matches
     std::vector<uint8_t> consumed_;
+    bool anyConsumed_ = false;
     std::vector<LayerRun> layers_;
     std::vector<std::string> warned_;
 };

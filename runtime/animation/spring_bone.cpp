@@ -59,6 +59,10 @@ void SpringBone::LateUpdate() {
     }
     const glm::vec3 moved = now - lastParent_;
     lastParent_ = now;
+    // At rest with a still parent the step below would leave everything as it is.
+    if (moved == glm::vec3(0.0f) && offset_ == glm::vec3(0.0f) && velocity_ == glm::vec3(0.0f) &&
+        transform().localPosition() == rest_)
+        return;
     if (glm::length(moved) > teleportDistance || !std::isfinite(moved.x + moved.y + moved.z)) {
         Settle();
         hasLast_ = true;

@@ -79,6 +79,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         std::erase(world.roots_, self);
     }
     self->parent_ = target;
+    ++world.hierarchyEdits_;
     if (target != nullptr) {
         target->children_.push_back(self);
         self->isTemplate_ = self->isTemplate_ || target->isTemplate_;

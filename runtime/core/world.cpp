@@ -61,6 +61,7 @@ void World::Attach(GameObject& object, std::shared_ptr<Component> component) {
     c.serial_ = nextComponentSerial_++;
     object.components_.push_back(std::move(component));
     object.ForgetFound();
+    ++hierarchyEdits_;
     components_.push_back(&c);
     if (object.activeInHierarchy_) EnableComponent(c);
 }
@@ -104,6 +105,7 @@ GameObject& World::InstantiateImpl(const GameObject& original, Transform* parent
         if (into != nullptr) {
             obj.parent_ = into;
             into->children_.push_back(&obj);
+            ++hierarchyEdits_;
         }
         map.objects[&src] = &obj;
         for (const auto& c : src.components_) {
@@ -131,6 +133,7 @@ GameObject& World::InstantiateImpl(const GameObject& original, Transform* parent
     if (parent != nullptr) {
         root.parent_ = &parent->gameObject();
         parent->gameObject().children_.push_back(&root);
+        ++hierarchyEdits_;
     } else if (!asTemplate) {
         roots_.push_back(&root);
     }
@@ -287,6 +290,7 @@ void World::DestroyNow(GameObject& object) {
         }
         o->ForgetFound();
     }
+    ++hierarchyEdits_;
     for (GameObject* o : subtree)
         for (auto& system : systems_) system->OnDestroyObject(*o);
     if (object.parent_ != nullptr) {
@@ -306,6 +310,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c.awoken_) c.OnDestroy();
     c.destroyed_ = true;
     c.owner_->ForgetFound();
+    ++hierarchyEdits_;
     componentsDirty_ = true;
 }
 

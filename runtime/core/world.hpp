@@ -49,6 +49,9 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Component& component);
     void DontDestroyOnLoad(GameObject& object);
+    // Moves on whenever an object changes parent or gains or loses a
+    // component, so answers drawn from the shape of the tree can be kept.
+    uint64_t hierarchyEdits() const { return hierarchyEdits_; }
 
     // Scenes -------------------------------------------------------------
     // Replaces the current scene at the end of the frame.
@@ -167,6 +170,7 @@ private:
     HookList lateUpdates_{Component::kLateUpdateHook, &Component::LateUpdate, {}};
     uint64_t nextComponentSerial_ = 1;
     uint64_t lastTransformStamp_ = 0;  // see Transform::stamp_
+    uint64_t hierarchyEdits_ = 0;
     std::vector<Component*> frameBuffer_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> starting_;          // RunStarts' batch, capacity kept

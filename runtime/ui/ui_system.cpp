@@ -80,29 +80,52 @@ Component* HandlerFor(GameObject& hit) {
 }  // namespace
 
 void UISystem::Add(Canvas& canvas) {
-    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
-        canvases_.push_back(&canvas);
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) != canvases_.end()) return;
+    canvases_.push_back(&canvas);
+    sortedAtEdits_.reset();
 }
 
-void UISystem::Remove(Canvas& canvas) { std::erase(canvases_, &canvas); }
+void UISystem::Remove(Canvas& canvas) {
+    if (std::erase(canvases_, &canvas) > 0) sortedAtEdits_.reset();
+}
 
-const std::vector<Canvas*>& UISystem::SortedRootCanvases(bool screenSpaceOnly) {
+bool UISystem::SortedListsCurrent() const {
+    if (sortedAtEdits_ != world_.hierarchyEdits()) return false;
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        const SortedAs& as = sortedAs_[i];
+        if (canvases_[i]->sortingOrder != as.order || canvases_[i]->isScreenSpace() != as.screenSpace)
+            return false;
+    }
+    return true;
+}
+
+void UISystem::SortRootCanvases() {
     // Ties go by the order the canvases became active: with that index as the
     // second key a plain sort is stable without the buffer std::stable_sort
-    // allocates, and both lists keep their capacity from frame to frame.
+    // allocates, and the lists keep their capacity.
+    sortedAs_.clear();
     sortKeys_.clear();
     for (size_t i = 0; i < canvases_.size(); ++i) {
         Canvas* c = canvases_[i];
-        if (!c->isRootCanvas()) continue;
-        if (screenSpaceOnly && !c->isScreenSpace()) continue;
-        sortKeys_.push_back({c->sortingOrder, i});
+        sortedAs_.push_back({c->sortingOrder, c->isScreenSpace()});
+        if (c->isRootCanvas()) sortKeys_.push_back({c->sortingOrder, i});
     }
     std::sort(sortKeys_.begin(), sortKeys_.end(), [](const SortKey& a, const SortKey& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
-    sorted_.clear();
-    for (const SortKey& key : sortKeys_) sorted_.push_back(canvases_[key.index]);
-    return sorted_;
+    sortedAll_.clear();
+    sortedScreenSpace_.clear();
+    for (const SortKey& key : sortKeys_) {
+        Canvas* c = canvases_[key.index];
+        sortedAll_.push_back(c);
+        if (c->isScreenSpace()) sortedScreenSpace_.push_back(c);
+    }
+    sortedAtEdits_ = world_.hierarchyEdits();
+}
+
+const std::vector<Canvas*>& UISystem::SortedRootCanvases(bool screenSpaceOnly) {
+    if (!SortedListsCurrent()) SortRootCanvases();
+    return screenSpaceOnly ? sortedScreenSpace_ : sortedAll_;
 }
 
 void UISystem::PlaceCanvas(Canvas& canvas) {

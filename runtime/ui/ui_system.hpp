@@ -79,6 +79,8 @@ class UISystem : public FrameSystem {
     GameObject* HitTest(glm::vec2 screenPoint);  // on the current layout
     // Valid until the next call.
     const std::vector<Canvas*>& SortedRootCanvases(bool screenSpaceOnly);
+    bool SortedListsCurrent() const;
+    void SortRootCanvases();
     void PlaceCanvas(Canvas& canvas);
     void Release(Pointer& pointer);
     Pointer* FindPointer(int fingerId);
@@ -89,9 +91,18 @@ class UISystem : public FrameSystem {
         size_t index;  // in canvases_
     };
     std::vector<Canvas*> canvases_;  // in the order they became active
-    // Scratch lists reused every frame.
+    // The root canvases in drawing order, kept while no canvas comes or goes,
+    // no object changes parent or components, and no canvas changes its
+    // order or mode (each canvas's as sorted, in canvases_ order).
+    struct SortedAs {
+        int order;
+        bool screenSpace;
+    };
+    std::vector<SortedAs> sortedAs_;
+    std::optional<uint64_t> sortedAtEdits_;
     std::vector<SortKey> sortKeys_;
-    std::vector<Canvas*> sorted_;
+    std::vector<Canvas*> sortedAll_;
+    std::vector<Canvas*> sortedScreenSpace_;
     std::vector<GameObject*> targets_;
     std::vector<Pointer> pointers_;
     std::vector<Ref<Button>> clicks_;

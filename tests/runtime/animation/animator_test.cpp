@@ -181,6 +181,43 @@ TEST(Animator, EveryLayerSeesATriggerSetBeforeTheStep) {
     EXPECT_EQ(a.CurrentStateName(1), "Relaxed");
 }
 
+TEST(Animator, ChangesMadeWhileNothingCouldFireAreSeenAtTheNextStep) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    a.SetBool("Move", true);
+    tw.Steps(21);  // many quiet steps through several passes of Run
+    ASSERT_EQ(a.CurrentStateName(0), "Run");
+    a.SetTrigger("Wave");
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Wave") << "a trigger set after quiet steps";
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Wave");
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Run") << "the exit time reached after a quiet step";
+
+    // Set while disabled, seen once it runs again.
+    a.SetEnabled(false);
+    a.SetTrigger("Jump");
+    tw.Steps(3);
+    EXPECT_EQ(a.CurrentStateName(0), "Run");
+    a.SetEnabled(true);
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Jump");
+
+    // A flag flipped and flipped back between two steps changes nothing.
+    tw.Steps(4);
+    ASSERT_EQ(a.CurrentStateName(0), "Idle");
+    a.SetBool("Move", false);
+    tw.Steps(2);
+    a.SetBool("Move", true);
+    a.SetBool("Move", false);
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Idle");
+    a.SetBool("Move", true);
+    tw.Steps(1);
+    EXPECT_EQ(a.CurrentStateName(0), "Run");
+}
+
 TEST(Animator, LayerWeightsAreReadAndSetByIndex) {
     AnimWorld tw;
     rt::Animator& a = tw.Make("basic");

@@ -84,6 +84,22 @@ TEST(SpringBone, SwitchedOffItRestsAndCanBeSwitchedOnAgain) {
     EXPECT_LT(rig.bone->offset().x, 0.0f) << "jiggles again";
 }
 
+TEST(SpringBone, AtRestItStillAnswersItsParentAndPutsItselfBack) {
+    hm_test::TestWorld tw;
+    Rig rig(tw);
+    tw.Frames(30);
+    ASSERT_EQ(rig.bone->offset(), glm::vec3(0.0f));
+    rig.tip.transform().SetLocalPosition({0, 3, 0});  // moved from outside while resting
+    tw->Step(kDt);
+    EXPECT_EQ(rig.tip.transform().localPosition(), glm::vec3(0, 1, 0)) << "back at its rest position";
+
+    tw.Frames(30);
+    rig.body.transform().Translate({0.1f, 0, 0});
+    tw->Step(kDt);
+    EXPECT_LT(rig.bone->offset().x, 0.0f) << "a parent moving after a long rest swings it";
+    EXPECT_LT(rig.tip.transform().localPosition().x, 0.0f);
+}
+
 TEST(SpringBone, FollowsItsParentsAxesAndScale) {
     hm_test::TestWorld tw;
     Rig rig(tw);

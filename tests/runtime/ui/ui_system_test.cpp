@@ -49,6 +49,36 @@ TEST(UISystem, DrawsCanvasesBySortingOrderAndSiblingsInOrder) {
     EXPECT_EQ(Order(system), "sky@100");
 }
 
+TEST(UISystem, TheCanvasOrderFollowsSortingOrdersNestingAndComponentsComingAndGoing) {
+    hm_test::UiWorld ui;
+    Picture(ui, "flag", {300, 300});
+    ui.canvas->sortingOrder = 1;
+    rt::GameObject& back = ui.tw->CreateObject("Background");
+    auto* backCanvas = back.AddComponent<rt::Canvas>();
+    backCanvas->sortingOrder = 2;
+    ui.tw->CreateObject("Sky", &back.transform()).AddComponent<rt::RectTransform>();
+    back.transform().GetChild(0).gameObject().AddComponent<rt::Image>()->sprite = "sky";
+    rt::UISystem& system = ui.tw->System<rt::UISystem>();
+    EXPECT_EQ(Order(system), "flag@100 sky@100");
+
+    backCanvas->sortingOrder = 0;
+    EXPECT_EQ(Order(system), "sky@100 flag@100") << "a changed sorting order alone";
+    back.transform().SetParent(&ui.canvasObject->transform(), false);
+    EXPECT_EQ(Order(system), "flag@100 sky@100") << "nested: drawn as a child of the other canvas";
+    back.transform().SetParent(nullptr, false);
+    EXPECT_EQ(Order(system), "sky@100 flag@100") << "a root again";
+
+    // Below a switched-off canvas it is no root; once that canvas is gone it is one again.
+    rt::GameObject& holder = ui.tw->CreateObject("Holder");
+    auto* holderCanvas = holder.AddComponent<rt::Canvas>();
+    holderCanvas->SetEnabled(false);
+    back.transform().SetParent(&holder.transform(), false);
+    EXPECT_EQ(Order(system), "flag@100");
+    ui.tw->Destroy(*holderCanvas);
+    ui.tw.Frames(1);
+    EXPECT_EQ(Order(system), "sky@100 flag@100");
+}
+
 TEST(UISystem, TellsSteeringWhichTouchesBelongToTheInterface) {
     hm_test::UiWorld ui;
     Picture(ui, "gauge", {540, 1800});
