@@ -97,13 +97,17 @@ TiledNavMeshBuilder::Grid TiledNavMeshBuilder::GridFor(const NavMeshBuildSetting
     return g;
 }
 
+void TiledNavMeshBuilder::ReadyCarve(Carve& c) {
+    c.verts.reserve(3 * kGrowSides * NavMeshSourceGeometry::kMaxVertices);
+}
+
 void TiledNavMeshBuilder::CarveFor(const NavMeshBuildSettings& s, const NavMeshSourceGeometry& geometry,
                                    Carve& c) {
     // Sized for the largest footprint, so that no obstacle grows them later.
     constexpr std::size_t kMaxSwept = kGrowSides * NavMeshSourceGeometry::kMaxVertices;
     sweptScratch_.reserve(kMaxSwept);
     outline_.reserve(HullCapacity(kMaxSwept));
-    c.verts.reserve(3 * kMaxSwept);
+    ReadyCarve(c);
     std::vector<glm::vec2>& outline = outline_;
     GrowConvexHull(geometry.footprint, s.agentRadius, sweptScratch_, outline);
     c.verts.clear();
@@ -306,6 +310,8 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     tileGround_.reserve(sources.size());
     carves.reserve(sources.size());
     spareCarves_.reserve(carves.capacity());
+    // Made ahead with their buffers, so an obstacle that appears later finds one ready.
+    while (carves.size() + spareCarves_.size() < sources.size()) ReadyCarve(spareCarves_.emplace_back());
     size_t carveCount = 0;
     for (const NavMeshBuildSource& s : sources) {
         if (s.geometry.kind == NavMeshSourceKind::Walkable) {

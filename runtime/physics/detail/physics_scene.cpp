@@ -125,6 +125,11 @@ PhysicsScene::PhysicsScene() {
     world_->setGravity(ToBt(gravity_));
     // Static and kinematic objects get their bounds refreshed when we move them.
     world_->setForceUpdateAllAabbs(false);
+    bodies_.reserve(kInitialBodies);
+    colliders_.reserve(kInitialColliders);
+    ReserveLists();
+    tracker_.Reserve(kInitialContacts);
+    events_.reserve(2 * kInitialContacts);  // each contact of both steps ends, stays or begins
 }
 
 PhysicsScene::~PhysicsScene() {
@@ -196,6 +201,7 @@ void PhysicsScene::ReserveLists() {
     const std::size_t colliders = colliders_.capacity(), bodies = bodies_.capacity();
     for (auto* list : {&freeColliders_, &dirtyColliders_, &deadColliders_}) list->reserve(colliders);
     for (auto* list : {&freeBodies_, &dirtyBodies_, &deadBodies_, &tearDown_}) list->reserve(bodies);
+    writeOrder_.reserve(bodies);
     candidates_.reserve(colliders + bodies);
 }
 

@@ -62,6 +62,11 @@ class PhysicsScene {
 
     enum class Presence : uint8_t { None, Standalone, Child, Swept };
     static constexpr std::size_t kInlineChildren = 8;
+    // What a battle holds (pooled bullets included), so that its frames never
+    // grow the records or the contact lists; more still works, growing once.
+    static constexpr std::size_t kInitialBodies = 512;
+    static constexpr std::size_t kInitialColliders = 1024;
+    static constexpr std::size_t kInitialContacts = 256;
     // Bullet: a btRigidBody in the world. Swept: a sphere moved by sweeps.
     // Free: dynamic without solid colliders, integrated here. Inert: kinematic
     // without solid colliders, nothing to do.
