@@ -103,10 +103,6 @@ void TiledNavMeshBuilder::ReadyCarve(Carve& c) {
 
 void TiledNavMeshBuilder::CarveFor(const NavMeshBuildSettings& s, const NavMeshSourceGeometry& geometry,
                                    Carve& c) {
-    // Sized for the largest footprint, so that no obstacle grows them later.
-    constexpr std::size_t kMaxSwept = kGrowSides * NavMeshSourceGeometry::kMaxVertices;
-    sweptScratch_.reserve(kMaxSwept);
-    outline_.reserve(HullCapacity(kMaxSwept));
     ReadyCarve(c);
     std::vector<glm::vec2>& outline = outline_;
     GrowConvexHull(geometry.footprint, s.agentRadius, sweptScratch_, outline);
@@ -312,6 +308,11 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     spareCarves_.reserve(carves.capacity());
     // Made ahead with their buffers, so an obstacle that appears later finds one ready.
     while (carves.size() + spareCarves_.size() < sources.size()) ReadyCarve(spareCarves_.emplace_back());
+    // Carving scratch sized for the largest footprint, so that no obstacle grows it later.
+    constexpr std::size_t kMaxSwept = kGrowSides * NavMeshSourceGeometry::kMaxVertices;
+    sweptScratch_.reserve(kMaxSwept);
+    outline_.reserve(HullCapacity(kMaxSwept));
+    ReadyCarve(touchCarve_);
     size_t carveCount = 0;
     for (const NavMeshBuildSource& s : sources) {
         if (s.geometry.kind == NavMeshSourceKind::Walkable) {
