@@ -14,6 +14,7 @@
 
 #include "runtime/core/color.hpp"
 #include "runtime/core/component.hpp"
+#include "runtime/core/inline_vector.hpp"
 #include "runtime/core/ref.hpp"
 
 namespace rt {
@@ -101,6 +102,7 @@ private:
         glm::vec3 direction{0.0f};  // from the initiator to the other platform
         bool open = false;
     };
-    std::vector<Exchange> exchanges_;
+    // Inline: a platform has seldom more exchanges open than it has rivals.
+    rt::InlineVector<Exchange, 8> exchanges_;
     std::vector<float> candidateDistances_;  // scratch of the target choice, kept for its capacity
 };

@@ -71,9 +71,9 @@ void BattlePlatform::Throw(BattlePlatform& platform, BattlePlatform& otherPlatfo
     direction = length > 1e-5f ? direction / length : platform.transform().forward();
 
     // A slot of the initiator holds the exchange; a freed slot is reused.
-    std::vector<Exchange>& slots = platform.exchanges_;
-    auto free = std::find_if(slots.begin(), slots.end(), [](const Exchange& e) { return !e.open; });
-    if (free == slots.end()) free = slots.insert(slots.end(), Exchange{});
+    auto& slots = platform.exchanges_;
+    Exchange* free = std::find_if(slots.begin(), slots.end(), [](const Exchange& e) { return !e.open; });
+    if (free == slots.end()) free = &slots.emplace_back();
     *free = Exchange{otherPlatform.RefAs<BattlePlatform>(), direction, true};
     const auto slot = static_cast<uint32_t>(free - slots.begin());
 

@@ -111,6 +111,9 @@ bool RoutineScheduler::Schedule(Component& owner, std::string_view operation, fl
     if (op == nullptr) return false;
     calls_.push_back(ScheduledCall{&owner, op, static_cast<double>(time_.time) + delay, time_.frameCount,
                                    nextSequence_++, false});
+    // Every call may fall due in one frame: the buffer grows with the list,
+    // not at each new peak of due calls.
+    dueBuffer_.reserve(calls_.capacity());
     return true;
 }
 

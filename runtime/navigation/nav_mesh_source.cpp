@@ -16,6 +16,8 @@ namespace rt {
 namespace {
 
 constexpr int kCylinderSides = 16;
+static_assert(NavMeshSourceGeometry::kMaxVertices == 2 * kCylinderSides);
+static_assert(NavMeshSourceGeometry::kMaxTriangleIndices == 6 * kCylinderSides + 6 * (kCylinderSides - 2));
 
 // Box corners: bit 0 picks +x, bit 1 +y, bit 2 +z.
 constexpr int kBoxTriangles[] = {
@@ -53,6 +55,11 @@ void NavMeshSource::WorldGeometry(NavMeshSourceGeometry& g, std::vector<glm::vec
     g.vertices.clear();
     g.triangles.clear();
     g.footprint.clear();
+    // Entries are reused for other sources: room for the largest shape once.
+    g.vertices.reserve(NavMeshSourceGeometry::kMaxVertices);
+    g.triangles.reserve(NavMeshSourceGeometry::kMaxTriangleIndices);
+    g.footprint.reserve(detail::HullCapacity(NavMeshSourceGeometry::kMaxVertices));
+    flat.reserve(NavMeshSourceGeometry::kMaxVertices);
     const glm::mat4 toWorld = transform().localToWorld();
     const glm::vec3 half = size * 0.5f;
     auto world = [&](const glm::vec3& local) { return glm::vec3(toWorld * glm::vec4(center + local, 1.0f)); };

@@ -5,6 +5,7 @@
 // colliders so navigation never depends on the physics module.
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <cstddef>
 #include <vector>
 
 #include "runtime/core/component.hpp"
@@ -28,6 +29,10 @@ struct EnumNames<NavMeshSourceKind> {
 
 // A source in world space, as the builder consumes it.
 struct NavMeshSourceGeometry {
+    // The most any shape produces (a cylinder's), so that buffers sized for it never grow.
+    static constexpr std::size_t kMaxVertices = 32;
+    static constexpr std::size_t kMaxTriangleIndices = 180;
+
     NavMeshSourceKind kind = NavMeshSourceKind::Walkable;
     std::vector<glm::vec3> vertices;
     std::vector<int> triangles;        // walkable only: faces wound outwards

@@ -47,6 +47,10 @@ void NavMeshSurface::BuildNavMeshFromScratch() { Build(true); }
 
 void NavMeshSurface::Build(bool fromScratch) {
     NavigationSystem& system = world().System<NavigationSystem>();
+    // Entries in use or spare never outnumber the sources; the builder hands
+    // its list back in exchange, so both lists get the room.
+    sources_.reserve(system.sources().size());
+    spareSources_.reserve(system.sources().size());
     size_t count = 0;
     for (const NavMeshSource* source : system.sources()) {
         if (!collectAll && !IsUnder(source->gameObject(), gameObject())) continue;

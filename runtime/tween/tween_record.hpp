@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "runtime/core/inline_vector.hpp"
 #include "runtime/core/ref.hpp"
 #include "runtime/tween/ease.hpp"
 #include "runtime/tween/tween_callback.hpp"
@@ -56,6 +57,8 @@ struct SequenceItem {
     bool done = false;  // this pass: callback fired, or child finished
 };
 
+inline constexpr std::size_t kInlineSequenceItems = 4;
+
 struct TweenRecord {
     // Hot: read by every update (kept together at the front).
     uint32_t generation = 1;
@@ -94,7 +97,9 @@ struct TweenRecord {
     std::function<float()> get;
     std::function<void(float)> set;
     TweenCallback onComplete;
-    std::vector<SequenceItem> items;
+    // Inline: the usual sequence has a handful of steps, and a record that
+    // served a plain tween last time then needs nothing from the heap.
+    InlineVector<SequenceItem, kInlineSequenceItems> items;
 };
 
 }  // namespace detail

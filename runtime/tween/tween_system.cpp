@@ -54,13 +54,16 @@ TweenId TweenSystem::Create(TweenKind kind) {
         free_.pop_back();
     } else {
         index = recordCount_++;
-        if ((index >> kChunkBits) >= chunks_.size())
+        if ((index >> kChunkBits) >= chunks_.size()) {
             chunks_.push_back(std::make_unique<Record[]>(kChunkSize));
-        if (free_.capacity() < recordCount_) free_.reserve(static_cast<size_t>(recordCount_) * 2);
+            // A record is free at most once: room for the whole pool, grown with it.
+            free_.reserve(chunks_.size() * kChunkSize);
+            active_.reserve(chunks_.size() * kChunkSize);
+        }
     }
     Record& r = At(index);
     const uint32_t generation = r.generation;
-    std::vector<SequenceItem> items = std::move(r.items);  // keeps its capacity
+    auto items = std::move(r.items);  // keeps its capacity
     items.clear();
     r = Record{};
     r.generation = generation;

@@ -22,7 +22,7 @@ void ConvexHull(std::vector<glm::vec2>& points, std::vector<glm::vec2>& hull) {
         hull.assign(points.begin(), points.end());
         return;
     }
-    hull.resize(points.size() * 2);
+    hull.resize(HullCapacity(points.size()));
     size_t k = 0;
     for (const glm::vec2& p : points) {
         while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
@@ -49,7 +49,7 @@ void GrowConvexHull(const std::vector<glm::vec2>& hull, float distance, std::vec
         return;
     }
     // An octagon circumscribing the circle, so no side comes closer than `distance`.
-    constexpr int kSides = 8;
+    constexpr int kSides = static_cast<int>(kGrowSides);
     const float reach = distance / std::cos(3.14159265f / kSides);
     scratch.clear();
     scratch.reserve(hull.size() * kSides);

@@ -97,8 +97,13 @@ TiledNavMeshBuilder::Grid TiledNavMeshBuilder::GridFor(const NavMeshBuildSetting
     return g;
 }
 
+void TiledNavMeshBuilder::ReadyCarve(Carve& c) {
+    c.verts.reserve(3 * kGrowSides * NavMeshSourceGeometry::kMaxVertices);
+}
+
 void TiledNavMeshBuilder::CarveFor(const NavMeshBuildSettings& s, const NavMeshSourceGeometry& geometry,
                                    Carve& c) {
+    ReadyCarve(c);
     std::vector<glm::vec2>& outline = outline_;
     GrowConvexHull(geometry.footprint, s.agentRadius, sweptScratch_, outline);
     c.verts.clear();
@@ -296,6 +301,18 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     std::vector<const NavMeshSourceGeometry*>& ground = ground_;
     std::vector<Carve>& carves = carves_;
     ground.clear();
+    // Each source is ground or a carve; a carve is in use or spare.
+    ground.reserve(sources.size());
+    tileGround_.reserve(sources.size());
+    carves.reserve(sources.size());
+    spareCarves_.reserve(carves.capacity());
+    // Made ahead with their buffers, so an obstacle that appears later finds one ready.
+    while (carves.size() + spareCarves_.size() < sources.size()) ReadyCarve(spareCarves_.emplace_back());
+    // Carving scratch sized for the largest footprint, so that no obstacle grows it later.
+    constexpr std::size_t kMaxSwept = kGrowSides * NavMeshSourceGeometry::kMaxVertices;
+    sweptScratch_.reserve(kMaxSwept);
+    outline_.reserve(HullCapacity(kMaxSwept));
+    ReadyCarve(touchCarve_);
     size_t carveCount = 0;
     for (const NavMeshBuildSource& s : sources) {
         if (s.geometry.kind == NavMeshSourceKind::Walkable) {
@@ -334,6 +351,15 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     std::vector<int64_t>& repolygonise = repolygonise_;
     revoxelise.clear();
     repolygonise.clear();
+    // Every source is touched at most twice (where it was and where it is),
+    // each time over at most the tiles of the ground's bounds; the tiles staged
+    // are among those.
+    const auto groundTiles = static_cast<size_t>(std::clamp<int64_t>(
+        CountTilesTouching(g, groundMin.x, groundMin.z, groundMax.x, groundMax.z), 1, kMaxTiles));
+    const size_t touches = sources_.size() + sources.size();
+    revoxelise.reserve(touches * groundTiles);
+    repolygonise.reserve((touches + 1) * groundTiles);
+    staged_.reserve(groundTiles);
     auto touch = [&](const NavMeshSourceGeometry& geometry) {
         if (geometry.kind == NavMeshSourceKind::Walkable) {
             TilesTouching(g, geometry.boundsMin.x, geometry.boundsMin.z, geometry.boundsMax.x,

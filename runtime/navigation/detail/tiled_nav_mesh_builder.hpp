@@ -91,6 +91,8 @@ class TiledNavMeshBuilder {
     static void Unkey(int64_t key, int& tx, int& tz);
     static bool Validate(const NavMeshBuildSettings& s, std::string& error);
     static Grid GridFor(const NavMeshBuildSettings& s);
+    // Gives a carve room for the largest obstacle's outline.
+    static void ReadyCarve(Carve& c);
     void CarveFor(const NavMeshBuildSettings& s, const NavMeshSourceGeometry& g, Carve& out);
     // Tiles whose bordered bounds overlap the box, in x/z.
     static int64_t CountTilesTouching(const Grid& g, float minX, float minZ, float maxX, float maxZ);

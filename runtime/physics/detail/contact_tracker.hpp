@@ -34,6 +34,11 @@ struct ContactEvent {
 class ContactTracker {
   public:
     void BeginStep() { current_.clear(); }
+    // Room for `contacts` pairs in this step and the last.
+    void Reserve(size_t contacts) {
+        previous_.reserve(contacts);
+        current_.reserve(contacts);
+    }
     // `normal` points from b towards a; `relativeVelocity` is b's minus a's.
     void Add(const ContactEnd& a, const ContactEnd& b, bool trigger, float distance, const glm::vec3& point,
              const glm::vec3& normal, const glm::vec3& relativeVelocity);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <typeinfo>
 
 #include "runtime/core/game_object.hpp"
@@ -124,6 +125,11 @@ PhysicsScene::PhysicsScene() {
     world_->setGravity(ToBt(gravity_));
     // Static and kinematic objects get their bounds refreshed when we move them.
     world_->setForceUpdateAllAabbs(false);
+    bodies_.reserve(kInitialBodies);
+    colliders_.reserve(kInitialColliders);
+    ReserveLists();
+    tracker_.Reserve(kInitialContacts);
+    events_.reserve(2 * kInitialContacts);  // each contact of both steps ends, stays or begins
 }
 
 PhysicsScene::~PhysicsScene() {
@@ -148,6 +154,7 @@ void PhysicsScene::AddCollider(Collider& collider) {
     } else {
         slot = static_cast<int>(colliders_.size());
         colliders_.emplace_back();
+        ReserveLists();
     }
     ColliderRecord& rec = colliders_[slot];
     rec.collider = &collider;
@@ -176,6 +183,7 @@ void PhysicsScene::AddBody(Rigidbody& body) {
     } else {
         slot = static_cast<int>(bodies_.size());
         bodies_.emplace_back();
+        ReserveLists();
     }
     BodyRecord& rec = bodies_[slot];
     rec.rb = &body;
@@ -185,6 +193,16 @@ void PhysicsScene::AddBody(Rigidbody& body) {
     MarkBodyDirty(slot);
     // Colliders below may now belong to this body rather than one further up.
     MarkCollidersBelowDirty(body.gameObject());
+}
+
+void PhysicsScene::ReserveLists() {
+    // Each slot is in a list at most once per pass; the broadphase finds at
+    // most one object per standalone collider or Bullet body.
+    const std::size_t colliders = colliders_.capacity(), bodies = bodies_.capacity();
+    for (auto* list : {&freeColliders_, &dirtyColliders_, &deadColliders_}) list->reserve(colliders);
+    for (auto* list : {&freeBodies_, &dirtyBodies_, &deadBodies_, &tearDown_}) list->reserve(bodies);
+    writeOrder_.reserve(bodies);
+    candidates_.reserve(colliders + bodies);
 }
 
 void PhysicsScene::RemoveBody(Rigidbody& body) {
@@ -526,7 +544,7 @@ void PhysicsScene::SyncStructure() {
     for (int slot : deadColliders_) FreeCollider(slot);
     for (int slot : deadBodies_) {
         BodyRecord& rec = bodies_[slot];
-        std::vector<int> children = std::move(rec.children);  // keeps its capacity for the next body
+        auto children = std::move(rec.children);  // keeps its capacity for the next body
         children.clear();
         const uint32_t generation = rec.generation;
         rec = BodyRecord{};

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/inline_vector.hpp"
 #include "runtime/physics/collider.hpp"
 #include "runtime/physics/collision_detection_mode.hpp"
 #include "runtime/physics/detail/contact_tracker.hpp"
@@ -60,6 +61,12 @@ class PhysicsScene {
     struct PairFilter;
 
     enum class Presence : uint8_t { None, Standalone, Child, Swept };
+    static constexpr std::size_t kInlineChildren = 8;
+    // What a battle holds (pooled bullets included), so that its frames never
+    // grow the records or the contact lists; more still works, growing once.
+    static constexpr std::size_t kInitialBodies = 512;
+    static constexpr std::size_t kInitialColliders = 1024;
+    static constexpr std::size_t kInitialContacts = 256;
     // Bullet: a btRigidBody in the world. Swept: a sphere moved by sweeps.
     // Free: dynamic without solid colliders, integrated here. Inert: kinematic
     // without solid colliders, nothing to do.
@@ -96,7 +103,9 @@ class PhysicsScene {
         bool tornDown = false;  // within one structure pass
         BodyMode mode = BodyMode::Unbuilt;
         int depth = 0;
-        std::vector<int> children;  // solid colliders, by serial
+        // Solid colliders, by serial. Inline: a body rarely has more, and a
+        // slot reused by a body with more colliders than the last then costs nothing.
+        InlineVector<int, kInlineChildren> children;
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btRigidBody> body;
         uint64_t version = ~uint64_t{0};
@@ -134,6 +143,9 @@ class PhysicsScene {
     void ApplyBodySettings(BodyRecord& rec);
     void TeleportBody(BodyRecord& rec);
     int ResolveOwner(const Collider& collider) const;
+    // Gives the per-pass lists room for every record, so that they grow only
+    // when the records do rather than at each new peak of removals or contacts.
+    void ReserveLists();
     void MarkColliderDirty(int slot);
     void MarkBodyDirty(int slot);
     void MarkCollidersBelowDirty(const GameObject& root);

@@ -1,6 +1,9 @@
 #include "runtime/physics/detail/bullet_heap.hpp"
 
+#include <bullet/LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -36,6 +39,29 @@ TEST(BulletHeap, ABodyThatComesAndGoesReusesItsBlocks) {
     EXPECT_GT(after.requests, before.requests) << "Bullet allocates through the heap";
     EXPECT_EQ(after.fresh, before.fresh);
     EXPECT_FALSE(journal.empty()) << "the crate touched the floor";
+}
+
+// Bullet's arrays reach new highs late in a run; a class that runs dry takes
+// as many blocks again as it has had, so a hundred blocks held at once reach
+// malloc at a handful of highs rather than at each one.
+TEST(BulletHeap, AClassThatRunsDryGrowsByDoubling) {
+    rt::detail::UseBulletHeap();
+    constexpr int kBlocks = 100;
+    constexpr int kSize = 300000;  // a class Bullet does not use here
+    std::vector<void*> held;
+    int dry = 0;
+    for (int i = 0; i < kBlocks; ++i) {
+        const uint64_t fresh = rt::detail::BulletHeapStats().fresh;
+        void* p = btAlignedAlloc(kSize, 16);
+        ASSERT_NE(p, nullptr);
+        std::memset(p, i, kSize);
+        held.push_back(p);
+        dry += rt::detail::BulletHeapStats().fresh != fresh ? 1 : 0;
+    }
+    EXPECT_LE(dry, 7) << "2, 6, 14, 30, 62, 126 blocks";
+    EXPECT_GE(dry, 2);
+    for (int i = 0; i < kBlocks; ++i) EXPECT_EQ(static_cast<unsigned char*>(held[i])[kSize - 1], i) << "blocks overlap";
+    for (void* p : held) btAlignedFree(p);
 }
 
 }  // namespace

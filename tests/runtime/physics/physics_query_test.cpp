@@ -65,4 +65,42 @@ TEST(PhysicsRaycast, HitsChildCollidersOfBodiesAndSweptSpheres) {
     EXPECT_NEAR(hit.distance, 5.0f - 0.1f, 1e-3f);
 }
 
+TEST(PhysicsRaycast, FindsEachOfABodysManyChildrenAlsoWhenItsSlotIsReused) {
+    Journal journal;
+    hm_test::TestWorld tw;
+    // More colliders than a body keeps without the heap, in a row along x.
+    constexpr int kChildren = 12;
+    hm_test::Thing row = MakeBox(*tw, "row", {.body = Body::Dynamic}, journal, {0.5f, 0.5f, 0.5f});
+    std::vector<rt::Collider*> children;
+    for (int i = 1; i < kChildren; ++i) {
+        children.push_back(
+            MakeBox(*tw, "child" + std::to_string(i),
+                    {.position = {2.0f * static_cast<float>(i), 0, 0}, .parent = &row.object->transform()},
+                    journal, {0.5f, 0.5f, 0.5f})
+                .collider);
+    }
+    hm_test::Thing single =
+        MakeSphere(*tw, "single", {.body = Body::Dynamic, .position = {0, 0, 20}}, journal);
+
+    auto expectEveryChildHit = [&](const char* when) {
+        for (int i = 1; i < kChildren; ++i) {
+            rt::RaycastHit hit;
+            const float x = 2.0f * static_cast<float>(i);
+            ASSERT_TRUE(rt::Physics::Raycast(*tw, {x, 5, 0}, {0, -1, 0}, 10, hit)) << when << ", child " << i;
+            EXPECT_EQ(hit.collider, children[i - 1]) << when << ", child " << i;
+            EXPECT_NEAR(hit.distance, 4.75f, 1e-3f) << when << ", child " << i;
+        }
+    };
+    hm_test::PhysicsSteps(*tw);
+    expectEveryChildHit("built");
+
+    // The row's body slot goes free and the next body built takes it.
+    single.object->SetActive(false);
+    row.object->SetActive(false);
+    hm_test::PhysicsSteps(*tw);
+    row.object->SetActive(true);
+    hm_test::PhysicsSteps(*tw);
+    expectEveryChildHit("switched off and on");
+}
+
 }  // namespace
