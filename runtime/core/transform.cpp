@@ -42,14 +42,9 @@ glm::vec3 EulerFromQuat(const glm::quat& q) {
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
-Transform::Transform(GameObject& owner) : owner_(&owner) { Restamp(); }
-
-void Transform::Touch() {
-    ++localVersion_;
+Transform::Transform(GameObject& owner) : owner_(&owner), stampClock_(&owner.world().lastTransformStamp_) {
     Restamp();
 }
-
-void Transform::Restamp() { stamp_ = ++owner_->world().lastTransformStamp_; }
 
 uint64_t Transform::NewestStampUp() const {
     uint64_t newest = stamp_;

@@ -68,10 +68,14 @@ public:
 
 private:
     friend class World;
-    void Touch();
-    void Restamp();
+    void Touch() {
+        ++localVersion_;
+        Restamp();
+    }
+    void Restamp() { stamp_ = ++*stampClock_; }
     uint64_t NewestStampUp() const;
     GameObject* owner_;
+    uint64_t* stampClock_;  // the world's, held here: a move is a hot path and the owner is a pointer away
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
