@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "alloc_counter.hpp"
+#include "bench_world.hpp"
 #include "game/battle/battle_platform.hpp"
 #include "game/flow/database.hpp"
 #include "game/game_types.hpp"
@@ -53,12 +54,7 @@ constexpr int kPoolStock = 256;
 
 class FireWorld {
 public:
-    explicit FireWorld(bool fire) : folder_(MakeFolder()) {
-        rt::WorldOptions options;
-        options.contentRoot = HEXMARCH_CONTENT_DIR;
-        options.types = MakeGameTypes();
-        options.platform.dataFolder = folder_;
-        world_ = std::make_unique<rt::World>(std::move(options));
+    explicit FireWorld(bool fire) : world_(std::make_unique<rt::World>(hm_bench::GameWorldOptions(folder_.path()))) {
         rt::World& w = *world_;
 
         std::vector<rt::Problem> problems;
@@ -80,11 +76,6 @@ public:
             b_->Attack(a_->RefAs<Soldier>());
         }
     }
-    ~FireWorld() {
-        world_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
     FireWorld(const FireWorld&) = delete;
     FireWorld& operator=(const FireWorld&) = delete;
 
@@ -99,14 +90,6 @@ public:
     bool BothAlive() const { return a_->Health > 0 && b_->Health > 0; }
 
 private:
-    static std::filesystem::path MakeFolder() {
-        static int counter = 0;
-        auto path = std::filesystem::temp_directory_path() /
-                    ("hexmarch-bench-fire-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-        return path;
-    }
-
     static Soldier* AddSide(rt::World& w, const std::string& name, glm::vec3 position, bool isPlayer) {
         std::vector<rt::Problem> problems;
         rt::GameObject& object = w.CreateObject(name);
@@ -128,7 +111,7 @@ private:
         return soldier;
     }
 
-    std::filesystem::path folder_;
+    hm_bench::ScratchFolder folder_{"fire"};  // outlives the world
     std::unique_ptr<rt::World> world_;
     Soldier* a_ = nullptr;
     Soldier* b_ = nullptr;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "alloc_counter.hpp"
+#include "bench_world.hpp"
 #include "game/battle/battle_platform.hpp"
 #include "game/battle/ending_manager.hpp"
 #include "game/flow/event_manager.hpp"
@@ -67,12 +68,8 @@ constexpr const char* kLevel = R"json({
 
 class BattleWorld {
 public:
-    explicit BattleWorld(bool rebuild) : folder_(MakeFolder()) {
-        rt::WorldOptions options;
-        options.contentRoot = HEXMARCH_CONTENT_DIR;
-        options.types = MakeGameTypes();
-        options.platform.dataFolder = folder_;
-        world_ = std::make_unique<rt::World>(std::move(options));
+    explicit BattleWorld(bool rebuild)
+        : world_(std::make_unique<rt::World>(hm_bench::GameWorldOptions(folder_.path()))) {
         rt::World& w = *world_;
         if (!w.LoadSceneJson("Battle Bench", rt::Json::parse(kLevel))) throw std::runtime_error("level not loaded");
         arena_ = w.FindObjectOfType<EndingManager>(true);
@@ -89,11 +86,6 @@ public:
         if (!StillFive()) throw std::runtime_error("the battle did not start with five platforms");
         if (rebuild) EventManager::UpdateNavMesh.Raise(true);
         Run(kWarmUpFrames);
-    }
-    ~BattleWorld() {
-        world_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
     BattleWorld(const BattleWorld&) = delete;
     BattleWorld& operator=(const BattleWorld&) = delete;
@@ -130,15 +122,7 @@ public:
     bool StillFive() const { return arena_->battlePlatforms.size() == 4 && !arena_->gameEnded; }
 
 private:
-    static std::filesystem::path MakeFolder() {
-        static int counter = 0;
-        auto path = std::filesystem::temp_directory_path() /
-                    ("hexmarch-bench-battle-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-        return path;
-    }
-
-    std::filesystem::path folder_;
+    hm_bench::ScratchFolder folder_{"battle"};  // outlives the world
     std::unique_ptr<rt::World> world_;
     EndingManager* arena_ = nullptr;
     BattlePlatform* player_ = nullptr;

@@ -22,37 +22,17 @@
 
 #include "app/headless/autoplay_player.hpp"
 #include "app/headless/headless_app.hpp"
+#include "bench_world.hpp"
 #include "game/flow/event_manager.hpp"
 #include "game/game_types.hpp"
 #include "runtime/core/world.hpp"
 
 namespace {
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("hexmarch-bench-level-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using hm_bench::ScratchFolder;
 
 std::unique_ptr<rt::World> MakeWorld(const std::filesystem::path& data, uint64_t seed) {
-    rt::WorldOptions options;
-    options.contentRoot = HEXMARCH_CONTENT_DIR;
-    options.types = MakeGameTypes();
-    options.platform.dataFolder = data;
+    rt::WorldOptions options = hm_bench::GameWorldOptions(data);
     options.platform.seed = seed;
     options.platform.echoLog = false;
     return std::make_unique<rt::World>(std::move(options));
@@ -71,7 +51,7 @@ struct EndWatch {
 };
 
 void BM_HeadlessLevel(benchmark::State& state) {
-    ScratchFolder data;
+    ScratchFolder data("level");
     const std::string scene = SceneName(state.range(0));
     constexpr int64_t kFrameLimit = 60 * 60 * 5;
     int64_t frames = 0;
@@ -97,7 +77,7 @@ void BM_HeadlessLevel(benchmark::State& state) {
 BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(7)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LevelLoad(benchmark::State& state) {
-    ScratchFolder data;
+    ScratchFolder data("level");
     const std::string scene = SceneName(state.range(0));
     const bool cold = state.range(1) != 0;
     std::unique_ptr<rt::World> world = MakeWorld(data.path(), 1);
