@@ -21,6 +21,7 @@
 #include "app/desktop/app/desktop_app.hpp"
 #include "app/desktop/app/frame_bench.hpp"
 #include "app/desktop/model/frame_time_summary.hpp"
+#include "bench_world.hpp"
 
 namespace {
 
@@ -30,19 +31,6 @@ using hm_desktop::RunStage;
 
 constexpr int kFramesToReachTheArena = 60 * 60 * 2;
 
-// A fresh data folder, so every run starts from level 1; removed afterwards.
-struct ScratchFolder {
-    std::filesystem::path path;
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hexmarch-render-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
 void BM_RenderFrame(benchmark::State& state) {
     const RunStage wanted = state.range(0) != 0 ? RunStage::Battle : RunStage::Runner;
     if (!DisplayConfigured()) {
@@ -50,10 +38,11 @@ void BM_RenderFrame(benchmark::State& state) {
             "no display (DISPLAY and WAYLAND_DISPLAY are empty); ./bench runs this under xvfb-run");
         return;
     }
-    ScratchFolder data;
+    // A fresh data folder, so every run starts from level 1.
+    hm_bench::ScratchFolder data("render");
     DesktopOptions options;
     options.run.contentRoot = HEXMARCH_CONTENT_DIR;
-    options.run.dataFolder = data.path;
+    options.run.dataFolder = data.path();
     options.run.seed = 3;
     options.run.echoLog = false;
     std::string error;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "alloc_counter.hpp"
+#include "bench_world.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/tween/tween.hpp"
 #include "runtime/tween/tween_system.hpp"
@@ -19,12 +20,10 @@ namespace {
 constexpr int kTweens = 1000;
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::unique_ptr<rt::World> MakeWorld() {
+std::unique_ptr<rt::World> MakeWorld(const hm_bench::ScratchFolder& data) {
     rt::WorldOptions options;
-#ifdef HEXMARCH_CONTENT_DIR
     options.contentRoot = HEXMARCH_CONTENT_DIR;
-#endif
-    options.platform.dataFolder = std::filesystem::temp_directory_path() / "hexmarch-bench-tween";
+    options.platform.dataFolder = data.path();
     return std::make_unique<rt::World>(std::move(options));
 }
 
@@ -55,7 +54,8 @@ void StartTween(rt::World& world, rt::Transform& t, int i, float& sink) {
 }
 
 void BM_TweenUpdate(benchmark::State& state) {
-    auto world = MakeWorld();
+    hm_bench::ScratchFolder data("tween");
+    auto world = MakeWorld(data);
     std::vector<rt::Transform*> objects = MakeObjects(*world, kTweens);
     float sink = 0;
     for (int i = 0; i < kTweens; ++i) StartTween(*world, *objects[static_cast<size_t>(i)], i, sink);
@@ -77,7 +77,8 @@ BENCHMARK(BM_TweenUpdate)->Unit(benchmark::kMicrosecond);
 // The same motion without the tween system: what the arithmetic and the
 // transform writes cost on their own.
 void BM_TweenUpdateBaseline(benchmark::State& state) {
-    auto world = MakeWorld();
+    hm_bench::ScratchFolder data("tween");
+    auto world = MakeWorld(data);
     std::vector<rt::Transform*> objects = MakeObjects(*world, kTweens);
     struct Plain {
         rt::Transform* t;
@@ -107,7 +108,8 @@ BENCHMARK(BM_TweenUpdateBaseline)->Unit(benchmark::kMicrosecond);
 // 1,000 tweens as the steps of 250 endlessly looping four-step sequences
 // (a patrol's shape), with a callback per pass: passes wrap and restart.
 void BM_TweenSequenceUpdate(benchmark::State& state) {
-    auto world = MakeWorld();
+    hm_bench::ScratchFolder data("tween");
+    auto world = MakeWorld(data);
     std::vector<rt::Transform*> objects = MakeObjects(*world, kTweens / 4);
     int passes = 0;
     for (rt::Transform* t : objects) {
