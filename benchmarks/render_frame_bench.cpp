@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #ifdef HEXMARCH_DESKTOP
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
