@@ -58,6 +58,7 @@ class PhysicsScene {
 
   private:
     class BridgeWorld;
+    class BridgeDispatcher;
     struct PairFilter;
 
     enum class Presence : uint8_t { None, Standalone, Child, Swept };
@@ -160,7 +161,9 @@ class PhysicsScene {
     void ApplyInputs(float dt);
     void MoveSweptBodies(float dt);
     void SweepBody(BodyRecord& rec, Rigidbody& rb, float dt);
-    void CollectBulletContacts();  // from BridgeWorld, between detection and solving
+    void CollectBulletContacts();
+    // A trigger pair decided here rather than by Bullet: whether it was.
+    bool MeetTriggers(btBroadphasePair& pair);  // from BridgeWorld, between detection and solving
     void WriteBack();
     void Dispatch();
     void DeliverSide(const ContactEvent& event, bool loReceives);
