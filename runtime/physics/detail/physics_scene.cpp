@@ -72,6 +72,35 @@ glm::vec3 VelocityAt(const btCollisionObject& object, const btVector3& point) {
     return ToGlm(body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition()));
 }
 
+// A standalone object's shape for the closed-form trigger test, with
+// Bullet's own core and margin.
+MarginShape AsMarginShape(const btCollisionObject& object) {
+    MarginShape out;
+    const btCollisionShape& shape = *object.getCollisionShape();
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            out.core = MarginShape::Core::Point;
+            break;
+        case BOX_SHAPE_PROXYTYPE:
+            out.core = MarginShape::Core::Box;
+            out.half = ToGlm(static_cast<const btBoxShape&>(shape).getHalfExtentsWithoutMargin());
+            break;
+        case CYLINDER_SHAPE_PROXYTYPE:
+            if (static_cast<const btCylinderShape&>(shape).getUpAxis() != 1) return out;
+            out.core = MarginShape::Core::Cylinder;
+            out.half = ToGlm(static_cast<const btCylinderShape&>(shape).getHalfExtentsWithoutMargin());
+            break;
+        default:
+            return out;
+    }
+    out.margin = shape.getMargin();
+    const btTransform& t = object.getWorldTransform();
+    out.position = ToGlm(t.getOrigin());
+    const btMatrix3x3& b = t.getBasis();
+    for (int column = 0; column < 3; ++column) out.basis[column] = ToGlm(b.getColumn(column));
+    return out;
+}
+
 struct CandidateCollector final : btBroadphaseAabbCallback {
     explicit CandidateCollector(std::vector<const btCollisionObject*>& out) : out_(out) {}
     bool process(const btBroadphaseProxy* proxy) override {
@@ -955,9 +984,8 @@ bool PhysicsScene::MeetTriggers(btBroadphasePair& pair) {
     if (!colliders_[a].trigger && !colliders_[b].trigger) return false;
     // Bullet skips the pair too, keeping what it had found.
     if (!dispatcher_->needsCollision(&o0, &o1)) return false;
-    btScalar distance = 0;
-    const Overlap overlap = ShapesOverlap(*o0.getCollisionShape(), o0.getWorldTransform(), *o1.getCollisionShape(),
-                                          o1.getWorldTransform(), distance);
+    float distance = 0;
+    const Overlap overlap = ShapesOverlap(AsMarginShape(o0), AsMarginShape(o1), distance);
     if (overlap == Overlap::Open) return false;
     // Bullet's points for the pair would be reported beside ours.
     if (pair.m_algorithm != nullptr) {
