@@ -863,11 +863,9 @@ void PhysicsScene::ApplyInputs(float dt) {
 }
 
 void PhysicsScene::MoveSweptBodies(float dt) {
-    bool anySwept = false;
-    for (const BodyRecord& rec : bodies_)
-        anySwept = anySwept || (rec.rb != nullptr && rec.mode == BodyMode::Swept);
     // Sweeps read the broadphase: bring the moving bodies' bounds up to date.
-    if (anySwept) {
+    if (std::any_of(bodies_.begin(), bodies_.end(),
+                    [](const BodyRecord& rec) { return rec.rb != nullptr && rec.mode == BodyMode::Swept; })) {
         world_->updateAabbs();
         PlaceChildren();
     }

@@ -161,9 +161,10 @@ class PhysicsScene {
     void ApplyInputs(float dt);
     void MoveSweptBodies(float dt);
     void SweepBody(BodyRecord& rec, Rigidbody& rb, float dt);
-    void CollectBulletContacts();
-    // A trigger pair decided here rather than by Bullet: whether it was.
-    bool MeetTriggers(btBroadphasePair& pair);  // from BridgeWorld, between detection and solving
+    void CollectBulletContacts();  // from BridgeWorld, between detection and solving
+    // From the dispatcher, for each pair the broadphase found: whether it was
+    // a trigger pair decided here, so that Bullet's narrow phase is spared.
+    bool MeetTriggers(btBroadphasePair& pair);
     void WriteBack();
     void Dispatch();
     void DeliverSide(const ContactEvent& event, bool loReceives);
