@@ -1128,9 +1128,8 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
     for (GameObject* receiver : receivers) {
         if (receiver == nullptr) continue;
         const auto& components = receiver->components();
-        // Handlers may add components or switch colliders off: re-check each time.
+        // Handlers may add components or switch colliders off: re-check after each.
         for (size_t i = 0; i < components.size(); ++i) {
-            if (!Alive(self) || !Alive(other)) return;
             Component* component = components[i].get();
             if (!component->isActiveAndEnabled()) continue;
             if (c.trigger) {
@@ -1158,6 +1157,7 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
                         break;
                 }
             }
+            if (!Alive(self) || !Alive(other)) return;
         }
     }
 }
