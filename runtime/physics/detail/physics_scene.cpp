@@ -9,6 +9,7 @@
 #include "runtime/core/game_object.hpp"
 #include "runtime/physics/collision.hpp"
 #include "runtime/physics/detail/bullet_heap.hpp"
+#include "runtime/physics/detail/trigger_overlap.hpp"
 #include "runtime/physics/raycast_hit.hpp"
 #include "runtime/physics/rigidbody.hpp"
 
@@ -71,6 +72,35 @@ glm::vec3 VelocityAt(const btCollisionObject& object, const btVector3& point) {
     return ToGlm(body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition()));
 }
 
+// A standalone object's shape for the closed-form trigger test, with
+// Bullet's own core and margin.
+MarginShape AsMarginShape(const btCollisionObject& object) {
+    MarginShape out;
+    const btCollisionShape& shape = *object.getCollisionShape();
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            out.core = MarginShape::Core::Point;
+            break;
+        case BOX_SHAPE_PROXYTYPE:
+            out.core = MarginShape::Core::Box;
+            out.half = ToGlm(static_cast<const btBoxShape&>(shape).getHalfExtentsWithoutMargin());
+            break;
+        case CYLINDER_SHAPE_PROXYTYPE:
+            if (static_cast<const btCylinderShape&>(shape).getUpAxis() != 1) return out;
+            out.core = MarginShape::Core::Cylinder;
+            out.half = ToGlm(static_cast<const btCylinderShape&>(shape).getHalfExtentsWithoutMargin());
+            break;
+        default:
+            return out;
+    }
+    out.margin = shape.getMargin();
+    const btTransform& t = object.getWorldTransform();
+    out.position = ToGlm(t.getOrigin());
+    const btMatrix3x3& b = t.getBasis();
+    for (int column = 0; column < 3; ++column) out.basis[column] = ToGlm(b.getColumn(column));
+    return out;
+}
+
 struct CandidateCollector final : btBroadphaseAabbCallback {
     explicit CandidateCollector(std::vector<const btCollisionObject*>& out) : out_(out) {}
     bool process(const btBroadphaseProxy* proxy) override {
@@ -99,6 +129,23 @@ class PhysicsScene::BridgeWorld final : public btDiscreteDynamicsWorld {
     PhysicsScene& scene_;
 };
 
+// Trigger pairs with a closed-form overlap test skip Bullet's narrow phase.
+class PhysicsScene::BridgeDispatcher final : public btCollisionDispatcher {
+  public:
+    BridgeDispatcher(btCollisionConfiguration* configuration, PhysicsScene& scene)
+        : btCollisionDispatcher(configuration), scene_(scene) {
+        setNearCallback(&BridgeDispatcher::NearCallback);
+    }
+
+  private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+        if (!static_cast<BridgeDispatcher&>(dispatcher).scene_.MeetTriggers(pair))
+            defaultNearCallback(pair, dispatcher, info);
+    }
+    PhysicsScene& scene_;
+};
+
 // Keeps pairs that can never be reported or pushed out of Bullet's narrow phase.
 struct PhysicsScene::PairFilter final : btOverlapFilterCallback {
     explicit PairFilter(const PhysicsScene& scene) : scene_(scene) {}
@@ -116,7 +163,7 @@ PhysicsScene::PhysicsScene() {
     info.m_defaultMaxPersistentManifoldPoolSize = 1024;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    dispatcher_ = std::make_unique<BridgeDispatcher>(configuration_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -816,11 +863,9 @@ void PhysicsScene::ApplyInputs(float dt) {
 }
 
 void PhysicsScene::MoveSweptBodies(float dt) {
-    bool anySwept = false;
-    for (const BodyRecord& rec : bodies_)
-        anySwept = anySwept || (rec.rb != nullptr && rec.mode == BodyMode::Swept);
     // Sweeps read the broadphase: bring the moving bodies' bounds up to date.
-    if (anySwept) {
+    if (std::any_of(bodies_.begin(), bodies_.end(),
+                    [](const BodyRecord& rec) { return rec.rb != nullptr && rec.mode == BodyMode::Swept; })) {
         world_->updateAabbs();
         PlaceChildren();
     }
@@ -927,6 +972,34 @@ void PhysicsScene::CollectCandidates(const glm::vec3& lo, const glm::vec3& hi) {
     candidates_.clear();
     CandidateCollector collector(candidates_);
     broadphase_->aabbTest(ToBt(lo), ToBt(hi), collector);
+}
+
+bool PhysicsScene::MeetTriggers(btBroadphasePair& pair) {
+    const auto& o0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (o0.getUserIndex2() != kStandaloneTag || o1.getUserIndex2() != kStandaloneTag) return false;
+    const int a = o0.getUserIndex(), b = o1.getUserIndex();
+    if (!colliders_[a].trigger && !colliders_[b].trigger) return false;
+    // Bullet skips the pair too, keeping what it had found.
+    if (!dispatcher_->needsCollision(&o0, &o1)) return false;
+    float distance = 0;
+    const Overlap overlap = ShapesOverlap(AsMarginShape(o0), AsMarginShape(o1), distance);
+    if (overlap == Overlap::Open) return false;
+    // Bullet's points for the pair would be reported beside ours.
+    if (pair.m_algorithm != nullptr) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        dispatcher_->freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+    }
+    if (overlap == Overlap::No) return true;
+    if (colliders_[a].collider == nullptr || colliders_[b].collider == nullptr) return true;
+    if (IgnoredSerials(colliders_[a].serial, colliders_[b].serial)) return true;
+    const btVector3 between = o0.getWorldTransform().getOrigin() - o1.getWorldTransform().getOrigin();
+    const glm::vec3 normal = between.length2() > 0 ? ToGlm(between.normalized()) : glm::vec3(0, 1, 0);
+    const glm::vec3 point =
+        ToGlm((o0.getWorldTransform().getOrigin() + o1.getWorldTransform().getOrigin()) * btScalar(0.5));
+    tracker_.Add(EndOf(a), EndOf(b), true, distance, point, normal, glm::vec3(0.0f));
+    return true;
 }
 
 void PhysicsScene::CollectBulletContacts() {
@@ -1055,9 +1128,8 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
     for (GameObject* receiver : receivers) {
         if (receiver == nullptr) continue;
         const auto& components = receiver->components();
-        // Handlers may add components or switch colliders off: re-check each time.
+        // Handlers may add components or switch colliders off: re-check after each.
         for (size_t i = 0; i < components.size(); ++i) {
-            if (!Alive(self) || !Alive(other)) return;
             Component* component = components[i].get();
             if (!component->isActiveAndEnabled()) continue;
             if (c.trigger) {
@@ -1085,6 +1157,7 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
                         break;
                 }
             }
+            if (!Alive(self) || !Alive(other)) return;
         }
     }
 }

@@ -58,6 +58,7 @@ class PhysicsScene {
 
   private:
     class BridgeWorld;
+    class BridgeDispatcher;
     struct PairFilter;
 
     enum class Presence : uint8_t { None, Standalone, Child, Swept };
@@ -161,6 +162,9 @@ class PhysicsScene {
     void MoveSweptBodies(float dt);
     void SweepBody(BodyRecord& rec, Rigidbody& rb, float dt);
     void CollectBulletContacts();  // from BridgeWorld, between detection and solving
+    // From the dispatcher, for each pair the broadphase found: whether it was
+    // a trigger pair decided here, so that Bullet's narrow phase is spared.
+    bool MeetTriggers(btBroadphasePair& pair);
     void WriteBack();
     void Dispatch();
     void DeliverSide(const ContactEvent& event, bool loReceives);

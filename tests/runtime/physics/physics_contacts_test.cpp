@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/geometric.hpp>
 #include <string>
 #include <vector>
@@ -50,6 +51,67 @@ TEST(PhysicsContacts, TriggerBeginsOncePerEntryPersistsEachStepAndBeginsAgainAft
     };
     EXPECT_EQ(perStep, expected);
     EXPECT_EQ(seenTag, "Finish") << "the handler sees the other party's tag";
+}
+
+// A trigger pair is told apart or overlapping by the gap between the shapes,
+// whichever way it is worked out: gaps from clearly apart through all but
+// touching to clearly overlapping, and jumps straight across, against a
+// platform-sized cylinder.
+TEST(PhysicsContacts, TriggerOverlapFollowsTheGapRightUpToTouching) {
+    struct Case {
+        const char* name;
+        float reach;  // from the mover's centre to its side facing the cylinder
+        std::function<hm_test::Thing(rt::World&, const hm_test::ThingOptions&, Journal&)> make;
+    };
+    const Case cases[] = {
+        {"cylinder", 1.5f,
+         [](rt::World& w, const hm_test::ThingOptions& o, Journal& j) {
+             return hm_test::MakeThing<rt::CylinderCollider>(w, "mover", o, j, [](rt::CylinderCollider& c) {
+                 c.radius = 1.5f;
+                 c.height = 1.0f;
+             });
+         }},
+        {"sphere", 0.5f,
+         [](rt::World& w, const hm_test::ThingOptions& o, Journal& j) {
+             return MakeSphere(w, "mover", o, j);
+         }},
+        {"turned box", 0.5f,
+         [](rt::World& w, const hm_test::ThingOptions& o, Journal& j) {
+             hm_test::Thing t = MakeBox(w, "mover", o, j);
+             t.object->transform().SetEulerAngles({0, 90, 0});
+             return t;
+         }},
+    };
+    const float gaps[] = {0.3f,  0.07f,  0.05f, 0.01f, -0.01f, -0.05f, -0.07f, -0.3f,  -0.03f, 0.3f,  -0.3f,
+                          0.07f, -0.07f, 0.03f, -0.3f, 0.01f,  -0.03f, 0.07f,  -0.05f, 0.065f, -0.2f, 0.2f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        hm_test::TestWorld tw;
+        hm_test::MakeThing<rt::CylinderCollider>(*tw, "platform", {.trigger = true}, journal,
+                                                 [](rt::CylinderCollider& cyl) {
+                                                     cyl.radius = 1.5f;
+                                                     cyl.height = 1.0f;
+                                                 });
+        hm_test::Thing mover = c.make(*tw, {.body = Body::Kinematic, .trigger = true}, journal);
+        bool inside = false;
+        for (float gap : gaps) {
+            SCOPED_TRACE("gap " + std::to_string(gap));
+            mover.object->transform().SetPosition({1.5f + c.reach + gap, 0.1f, 0});
+            journal.clear();
+            PhysicsSteps(*tw);
+            const bool now = gap < 0;
+            const char* phase =
+                now ? (inside ? "TriggerStay" : "TriggerEnter") : (inside ? "TriggerExit" : nullptr);
+            inside = now;
+            if (phase == nullptr) {
+                EXPECT_TRUE(journal.empty());
+            } else {
+                EXPECT_EQ(journal, (Journal{std::string("platform:") + phase + " mover",
+                                            std::string("mover:") + phase + " platform"}));
+            }
+        }
+    }
 }
 
 // Which overlapping pairs are reported, by what the two sides are.
