@@ -114,9 +114,12 @@ class TiledNavMeshBuilder {
     // Buffers of one build, kept so that a build every frame reuses them.
     std::vector<const NavMeshSourceGeometry*> ground_, tileGround_;
     std::vector<unsigned char> areas_;
-    std::vector<Carve> carves_;
-    std::vector<Carve> spareCarves_;
-    Carve touchCarve_;
+    std::vector<Carve> carves_;  // of the obstacles among sources_, in their order
+    std::vector<Carve> nextCarves_, spareCarves_;
+    std::vector<int> previous_;            // per source: its index in sources_, or -1
+    std::vector<unsigned char> unchanged_;  // per source: the same geometry as in sources_
+    std::vector<unsigned char> keptSources_;  // per entry of sources_: still a source
+    std::vector<int> carveOfPrevious_, carveOf_;  // per source: its carve's index, or -1
     std::vector<glm::vec2> outline_, sweptScratch_;
     std::vector<int64_t> revoxelise_, repolygonise_;
     std::vector<Staged> staged_;
