@@ -151,12 +151,39 @@ void TiledNavMeshBuilder::TileBounds(const Grid& g, int64_t key, float* bmin, fl
     bmin[1] = bmax[1] = 0;
 }
 
+bool TiledNavMeshBuilder::CanHavePolygons(const Grid& g, const float* bmin, const float* bmax,
+                                          const std::vector<const NavMeshSourceGeometry*>& ground) {
+    // Polygons come from the tile's own cells, never its border: ground that
+    // stays a cell clear of them adds none.
+    const float b = static_cast<float>(g.border) * g.cs;
+    const float coreMinX = bmin[0] + b, coreMaxX = bmax[0] - b;
+    const float coreMinZ = bmin[2] + b, coreMaxZ = bmax[2] - b;
+    bool reachesCore = false;
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (const NavMeshSourceGeometry* geometry : ground) {
+        reachesCore = reachesCore || (geometry->boundsMin.x <= coreMaxX + g.cs &&
+                                      geometry->boundsMax.x >= coreMinX - g.cs &&
+                                      geometry->boundsMin.z <= coreMaxZ + g.cs &&
+                                      geometry->boundsMax.z >= coreMinZ - g.cs);
+        lo = glm::min(lo, geometry->boundsMin);
+        hi = glm::max(hi, geometry->boundsMax);
+    }
+    if (!reachesCore) return false;
+    // Erosion clears every walkable cell nearer than the agent radius to a
+    // cell without ground. If all the ground ends inside the tile's own cells
+    // less than that (two cells spared for rounding) from one of its edges,
+    // the column or row just short of where it ends is empty, and every cell of
+    // the tile with ground lies nearer to it than the radius.
+    if (g.walkableRadius <= 2) return true;
+    const float thin = static_cast<float>(g.walkableRadius - 2) * g.cs;
+    return !(coreMaxX - lo.x < thin || hi.x - coreMinX < thin || coreMaxZ - lo.z < thin || hi.z - coreMinZ < thin);
+}
+
 bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
                                    const std::vector<const NavMeshSourceGeometry*>& ground, Tile& out,
                                    std::string& error) {
     float bmin[3], bmax[3];
     TileBounds(g, key, bmin, bmax);
-    const float b = static_cast<float>(g.border) * g.cs;
     std::vector<const NavMeshSourceGeometry*>& here = tileGround_;
     here.clear();
     float ymin = 1e30f, ymax = -1e30f;
@@ -170,15 +197,7 @@ bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s,
     }
     out = Tile{};
     if (here.empty()) return true;
-    // Polygons come from the tile's own cells, never its border: ground that
-    // stays a cell clear of them adds none, so the tile needs no voxels.
-    const float coreMinX = bmin[0] + b - g.cs, coreMaxX = bmax[0] - b + g.cs;
-    const float coreMinZ = bmin[2] + b - g.cs, coreMaxZ = bmax[2] - b + g.cs;
-    const bool reachesCore = std::any_of(here.begin(), here.end(), [&](const NavMeshSourceGeometry* geometry) {
-        return geometry->boundsMin.x <= coreMaxX && geometry->boundsMax.x >= coreMinX &&
-               geometry->boundsMin.z <= coreMaxZ && geometry->boundsMax.z >= coreMinZ;
-    });
-    if (!reachesCore) return true;
+    if (!CanHavePolygons(g, bmin, bmax, here)) return true;
     // One vertical grid for every tile, so neighbours' edges meet at the same
     // heights. Voxel tops round up; lifting the grid a hair keeps ground at a
     // multiple of cellHeight from rounding up a whole cell on float noise.

@@ -99,6 +99,10 @@ class TiledNavMeshBuilder {
     static void TilesTouching(const Grid& g, float minX, float minZ, float maxX, float maxZ,
                               std::vector<int64_t>& out);
     static void TileBounds(const Grid& g, int64_t key, float* bmin, float* bmax);  // with the border
+    // False when no cell of the tile itself can keep walkable ground once
+    // eroded, so the tile has no polygons whatever is carved.
+    static bool CanHavePolygons(const Grid& g, const float* bmin, const float* bmax,
+                                const std::vector<const NavMeshSourceGeometry*>& ground);
     bool Voxelise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
                   const std::vector<const NavMeshSourceGeometry*>& ground, Tile& out, std::string& error);
     bool Polygonise(const Grid& g, const NavMeshBuildSettings& s, int64_t key, const Tile& tile,

@@ -211,32 +211,39 @@ TEST(NavMeshSurface, BuildAfterAFailedOneMatchesABuildFromScratch) {
 }
 
 // Ground reaching only a little way into a tile still gives that tile its
-// polygons, from every side (tiles are 32 cells of 0.3 m: 9.6 m wide).
+// polygons, from every side (tiles are 32 cells of 0.3 m: 9.6 m wide), as far
+// as the agent radius leaves any: with radius r only what lies more than r in
+// from the ground's edge is walkable.
 TEST(NavMeshSurface, GroundReachingJustIntoATileIsWalkableThere) {
     struct Case {
         const char* name;
-        glm::vec2 centre;  // of a 4 m square reaching 1.2 m into the tile from 9.6 to 19.2 on both axes
-        glm::vec2 probe;   // within that 1.2 m
+        float radius;
+        float reach;       // how far a 6 m square reaches into the tile from 9.6 to 19.2 on both axes
+        glm::vec2 side;    // the side it comes from
+        float probe;       // how far into the tile a point must be walkable
     };
     const Case cases[] = {
-        {"from -x", {9.6f + 1.2f - 2, 14.4f}, {9.6f + 0.6f, 14.4f}},
-        {"from +x", {19.2f - 1.2f + 2, 14.4f}, {19.2f - 0.6f, 14.4f}},
-        {"from -z", {14.4f, 9.6f + 1.2f - 2}, {14.4f, 9.6f + 0.6f}},
-        {"from +z", {14.4f, 19.2f - 1.2f + 2}, {14.4f, 19.2f - 0.6f}},
+        {"from -x", 0, 1.2f, {-1, 0}, 0.6f},   {"from +x", 0, 1.2f, {1, 0}, 0.6f},
+        {"from -z", 0, 1.2f, {0, -1}, 0.6f},   {"from +z", 0, 1.2f, {0, 1}, 0.6f},
+        {"from -x, eroded", 1.5f, 2.7f, {-1, 0}, 0.6f}, {"from +x, eroded", 1.5f, 2.7f, {1, 0}, 0.6f},
+        {"from -z, eroded", 1.5f, 2.7f, {0, -1}, 0.6f}, {"from +z, eroded", 1.5f, 2.7f, {0, 1}, 0.6f},
     };
+    const glm::vec2 middle(14.4f, 14.4f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NavigationScene s;
-        s.surface.agentRadius = 0;
+        s.surface.agentRadius = c.radius;
         s.surface.minRegionArea = 0;
-        s.Ground(c.centre.x, c.centre.y, 4, 4);
+        const glm::vec2 centre = middle + c.side * (4.8f - c.reach + 3.0f);
+        s.Ground(centre.x, centre.y, 6, 6);
         s.surface.BuildNavMesh();
         ASSERT_TRUE(s.surface.lastBuild().succeeded);
         EXPECT_EQ(s.surface.lastBuild().tileCount, 2);
+        const glm::vec2 probe = middle + c.side * (4.8f - c.probe);
         glm::vec3 hit;
-        ASSERT_TRUE(s.surface.SamplePosition({c.probe.x, 0, c.probe.y}, 0.1f, hit));
-        EXPECT_NEAR(hit.x, c.probe.x, 0.05f);
-        EXPECT_NEAR(hit.z, c.probe.y, 0.05f);
+        ASSERT_TRUE(s.surface.SamplePosition({probe.x, 0, probe.y}, 0.1f, hit));
+        EXPECT_NEAR(hit.x, probe.x, 0.05f);
+        EXPECT_NEAR(hit.z, probe.y, 0.05f);
     }
 }
 
