@@ -247,6 +247,41 @@ TEST(NavMeshSurface, GroundReachingJustIntoATileIsWalkableThere) {
     }
 }
 
+// The nearest surface point: straight below when the ground there is within
+// climbing height, else whatever lies nearest, though ground is right below.
+TEST(NavMeshSurface, SamplePositionFindsTheNearestPointAnAgentCouldStandOn) {
+    NavigationScene s;
+    s.surface.agentRadius = 0;
+    s.Ground(-6, 0, 12, 8);        // x from -12 to 0, top at 0
+    s.Ground(2, 0, 4, 8, 1.0f);    // x from 0 to 4, top at 1: a step too high to climb
+    s.surface.BuildNavMesh();
+    ASSERT_TRUE(s.surface.lastBuild().succeeded);
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        float reach;
+        bool found;
+        glm::vec3 expected;  // within `tolerance`
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"a little above the ground", {-5, 0.3f, 1}, 1, true, {-5, 0, 1}, 0.05f},
+        {"a little below it", {-5, -0.3f, 1}, 1, true, {-5, 0, 1}, 0.05f},
+        {"on a tile edge", {-9.6f, 0.2f, 0.5f}, 1, true, {-9.6f, 0, 0.5f}, 0.05f},
+        {"high over the low ground, beside the step", {-0.05f, 1.3f, 0}, 1, true, {0.45f, 1, 0}, 0.35f},
+        {"off the ground's end", {-12.5f, 0, 1}, 1, true, {-12, 0, 1}, 0.35f},
+        {"too far off it", {-14, 0, 1}, 1, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glm::vec3 hit(0.0f);
+        ASSERT_EQ(s.surface.SamplePosition(c.at, c.reach, hit), c.found);
+        if (c.found) {
+            EXPECT_LT(glm::distance(hit, c.expected), c.tolerance) << hit.x << ", " << hit.y << ", " << hit.z;
+        }
+    }
+}
+
 TEST(NavMeshSurface, FailedBuildWarnsAndKeepsThePreviousSurface) {
     struct Case {
         const char* name;
