@@ -3,6 +3,8 @@
 // moves one obstacle a little, as the arena ground's animation does, then
 // rebuilds: BM_NavMeshRebuildArena redoes only what the move touched,
 // BM_NavMeshFullBuildArena (the baseline) builds the whole surface again.
+// BM_NavMeshRebuildArenaUnchanged rebuilds with nothing moved, as the arena
+// does every frame while its animation runs and its sources stand still.
 //
 // Counters:
 //   allocs_per_build  heap allocations made by the build call, per iteration
@@ -115,7 +117,7 @@ class IterationTimes {
     std::vector<double> times_;
 };
 
-template <void (rt::NavMeshSurface::*Build)()>
+template <void (rt::NavMeshSurface::*Build)(), bool kMove = true>
 void RunArena(benchmark::State& state) {
     Arena arena;
     IterationTimes times;
@@ -123,7 +125,7 @@ void RunArena(benchmark::State& state) {
     double allocations = 0;
     for (auto _ : state) {
         times.Start();
-        arena.MoveOneObstacle();
+        if (kMove) arena.MoveOneObstacle();
         // The build alone: the time records around it grow as they please.
         const std::uint64_t before = hm_bench::AllocationCount();
         (arena.surface().*Build)();
@@ -142,6 +144,11 @@ void RunArena(benchmark::State& state) {
 
 void BM_NavMeshRebuildArena(benchmark::State& state) { RunArena<&rt::NavMeshSurface::BuildNavMesh>(state); }
 BENCHMARK(BM_NavMeshRebuildArena)->Unit(benchmark::kMicrosecond);
+
+void BM_NavMeshRebuildArenaUnchanged(benchmark::State& state) {
+    RunArena<&rt::NavMeshSurface::BuildNavMesh, false>(state);
+}
+BENCHMARK(BM_NavMeshRebuildArenaUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_NavMeshFullBuildArena(benchmark::State& state) {
     RunArena<&rt::NavMeshSurface::BuildNavMeshFromScratch>(state);

@@ -51,6 +51,25 @@ NavMeshSourceGeometry NavMeshSource::WorldGeometry() const {
 }
 
 void NavMeshSource::WorldGeometry(NavMeshSourceGeometry& g, std::vector<glm::vec2>& flat) const {
+    const Inputs inputs{transform().localToWorld(), shape, kind, center, size};
+    if (!made_ || !(inputs == madeFrom_)) {
+        Make(inputs.toWorld, geometry_, flat);
+        madeFrom_ = inputs;
+        made_ = true;
+    }
+    g.kind = geometry_.kind;
+    // Entries are reused for other sources: room for the largest shape once.
+    g.vertices.reserve(NavMeshSourceGeometry::kMaxVertices);
+    g.triangles.reserve(NavMeshSourceGeometry::kMaxTriangleIndices);
+    g.footprint.reserve(detail::HullCapacity(NavMeshSourceGeometry::kMaxVertices));
+    g.vertices.assign(geometry_.vertices.begin(), geometry_.vertices.end());
+    g.triangles.assign(geometry_.triangles.begin(), geometry_.triangles.end());
+    g.footprint.assign(geometry_.footprint.begin(), geometry_.footprint.end());
+    g.boundsMin = geometry_.boundsMin;
+    g.boundsMax = geometry_.boundsMax;
+}
+
+void NavMeshSource::Make(const glm::mat4& toWorld, NavMeshSourceGeometry& g, std::vector<glm::vec2>& flat) const {
     g.kind = kind;
     g.vertices.clear();
     g.triangles.clear();
@@ -60,7 +79,6 @@ void NavMeshSource::WorldGeometry(NavMeshSourceGeometry& g, std::vector<glm::vec
     g.triangles.reserve(NavMeshSourceGeometry::kMaxTriangleIndices);
     g.footprint.reserve(detail::HullCapacity(NavMeshSourceGeometry::kMaxVertices));
     flat.reserve(NavMeshSourceGeometry::kMaxVertices);
-    const glm::mat4 toWorld = transform().localToWorld();
     const glm::vec3 half = size * 0.5f;
     auto world = [&](const glm::vec3& local) { return glm::vec3(toWorld * glm::vec4(center + local, 1.0f)); };
 

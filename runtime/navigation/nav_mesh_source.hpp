@@ -3,6 +3,7 @@
 // ground to walk on or an obstacle that carves a hole (widened by the agent
 // radius) into whatever ground lies under it. Kept apart from the physics
 // colliders so navigation never depends on the physics module.
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <cstddef>
@@ -59,6 +60,23 @@ class NavMeshSource : public Component {
   protected:
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    // What the geometry is made from: surfaces ask every frame while most
+    // sources stand still, so the last result is kept for the same inputs.
+    struct Inputs {
+        glm::mat4 toWorld{1.0f};
+        NavMeshSourceShape shape = NavMeshSourceShape::Box;
+        NavMeshSourceKind kind = NavMeshSourceKind::Walkable;
+        glm::vec3 center{0.0f};
+        glm::vec3 size{0.0f};
+        bool operator==(const Inputs&) const = default;
+    };
+    void Make(const glm::mat4& toWorld, NavMeshSourceGeometry& g, std::vector<glm::vec2>& scratch) const;
+
+    mutable bool made_ = false;
+    mutable Inputs madeFrom_;
+    mutable NavMeshSourceGeometry geometry_;
 };
 
 }  // namespace rt

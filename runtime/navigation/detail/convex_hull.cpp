@@ -1,6 +1,7 @@
 #include "runtime/navigation/detail/convex_hull.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace rt::detail {
@@ -9,6 +10,21 @@ namespace {
 
 float Cross(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Cosine and sine of each swept corner's angle: the same every call, and a
+// hull grows on every rebuild that moves an obstacle.
+const std::array<glm::vec2, kGrowSides>& OctagonCorners() {
+    static const std::array<glm::vec2, kGrowSides> corners = [] {
+        constexpr int kSides = static_cast<int>(kGrowSides);
+        std::array<glm::vec2, kGrowSides> c{};
+        for (int i = 0; i < kSides; ++i) {
+            const float a = 6.28318530718f * (static_cast<float>(i) + 0.5f) / kSides;
+            c[static_cast<std::size_t>(i)] = glm::vec2(std::cos(a), std::sin(a));
+        }
+        return c;
+    }();
+    return corners;
 }
 
 }  // namespace
@@ -51,13 +67,11 @@ void GrowConvexHull(const std::vector<glm::vec2>& hull, float distance, std::vec
     // An octagon circumscribing the circle, so no side comes closer than `distance`.
     constexpr int kSides = static_cast<int>(kGrowSides);
     const float reach = distance / std::cos(3.14159265f / kSides);
+    const std::array<glm::vec2, kGrowSides>& corners = OctagonCorners();
     scratch.clear();
     scratch.reserve(hull.size() * kSides);
     for (const glm::vec2& p : hull) {
-        for (int i = 0; i < kSides; ++i) {
-            const float a = 6.28318530718f * (static_cast<float>(i) + 0.5f) / kSides;
-            scratch.emplace_back(p.x + reach * std::cos(a), p.y + reach * std::sin(a));
-        }
+        for (const glm::vec2& c : corners) scratch.emplace_back(p.x + reach * c.x, p.y + reach * c.y);
     }
     ConvexHull(scratch, grown);
 }

@@ -1,5 +1,6 @@
 #include "runtime/navigation/detail/nav_mesh_query.hpp"
 
+#include <cmath>
 #include <glm/geometric.hpp>
 
 namespace rt::detail {
@@ -21,11 +22,43 @@ bool NavMeshQuery::Nearest(const glm::vec3& position, const glm::vec3& halfExten
     if (!valid_) return false;
     dtPolyRef found = 0;
     float nearest[3];
-    if (dtStatusFailed(query_->findNearestPoly(&position.x, &halfExtents.x, &filter_, &found, nearest)) ||
-        found == 0)
+    if (!NearestUnder(position, halfExtents, found, nearest) &&
+        (dtStatusFailed(query_->findNearestPoly(&position.x, &halfExtents.x, &filter_, &found, nearest)) ||
+         found == 0))
         return false;
     point = glm::vec3(nearest[0], nearest[1], nearest[2]);
     if (ref != nullptr) *ref = found;
+    return true;
+}
+
+bool NavMeshQuery::NearestUnder(const glm::vec3& position, const glm::vec3& halfExtents, dtPolyRef& found,
+                                float* nearest) const {
+    // Detour ranks a polygon right under (or over) the point, within climbing
+    // height of it, ahead of every other, and keeps the first such one it
+    // meets. All of them lie across the point's own column, and a query of a
+    // thin column meets them in the same order as one of the whole box, so
+    // when the column has one, it is the box's answer, for far less work.
+    // The column is a little wide so that a point on a tile's edge sees both
+    // tiles.
+    constexpr float kColumn = 0.01f;
+    if (!(halfExtents.x >= kColumn && halfExtents.z >= kColumn)) return false;
+    const glm::vec3 column(kColumn, halfExtents.y, kColumn);
+    bool over = false;
+    dtPolyRef under = 0;
+    float point[3];
+    if (dtStatusFailed(query_->findNearestPoly(&position.x, &column.x, &filter_, &under, point, &over)) ||
+        under == 0 || !over)
+        return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    query_->getAttachedNavMesh()->getTileAndPolyByRefUnsafe(under, &tile, &poly);
+    // As Detour weighs it: no height to climb beyond the tile's climb.
+    const float beyondClimb = std::abs(position.y - point[1]) - tile->header->walkableClimb;
+    if (beyondClimb > 0) return false;
+    found = under;
+    nearest[0] = point[0];
+    nearest[1] = point[1];
+    nearest[2] = point[2];
     return true;
 }
 

@@ -33,6 +33,11 @@ class NavMeshQuery {
     const dtQueryFilter& filter() const { return filter_; }
 
   private:
+    // Nearest's answer when a polygon lies right under the point, found from
+    // the point's column alone; false when the whole box must be searched.
+    bool NearestUnder(const glm::vec3& position, const glm::vec3& halfExtents, dtPolyRef& found,
+                      float* nearest) const;
+
     struct Deleter {
         void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
     };

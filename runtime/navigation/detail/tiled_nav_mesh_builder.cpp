@@ -151,6 +151,34 @@ void TiledNavMeshBuilder::TileBounds(const Grid& g, int64_t key, float* bmin, fl
     bmin[1] = bmax[1] = 0;
 }
 
+bool TiledNavMeshBuilder::CanHavePolygons(const Grid& g, const float* bmin, const float* bmax,
+                                          const std::vector<const NavMeshSourceGeometry*>& ground) {
+    // Polygons come from the tile's own cells, never its border: ground that
+    // stays a cell clear of them adds none.
+    const float b = static_cast<float>(g.border) * g.cs;
+    const float coreMinX = bmin[0] + b, coreMaxX = bmax[0] - b;
+    const float coreMinZ = bmin[2] + b, coreMaxZ = bmax[2] - b;
+    bool reachesCore = false;
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (const NavMeshSourceGeometry* geometry : ground) {
+        reachesCore = reachesCore || (geometry->boundsMin.x <= coreMaxX + g.cs &&
+                                      geometry->boundsMax.x >= coreMinX - g.cs &&
+                                      geometry->boundsMin.z <= coreMaxZ + g.cs &&
+                                      geometry->boundsMax.z >= coreMinZ - g.cs);
+        lo = glm::min(lo, geometry->boundsMin);
+        hi = glm::max(hi, geometry->boundsMax);
+    }
+    if (!reachesCore) return false;
+    // Erosion clears every walkable cell nearer than the agent radius to a
+    // cell without ground. If all the ground ends inside the tile's own cells
+    // less than that (two cells spared for rounding) from one of its edges,
+    // the column or row just short of where it ends is empty, and every cell of
+    // the tile with ground lies nearer to it than the radius.
+    if (g.walkableRadius <= 2) return true;
+    const float thin = static_cast<float>(g.walkableRadius - 2) * g.cs;
+    return !(coreMaxX - lo.x < thin || hi.x - coreMinX < thin || coreMaxZ - lo.z < thin || hi.z - coreMinZ < thin);
+}
+
 bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
                                    const std::vector<const NavMeshSourceGeometry*>& ground, Tile& out,
                                    std::string& error) {
@@ -169,6 +197,7 @@ bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s,
     }
     out = Tile{};
     if (here.empty()) return true;
+    if (!CanHavePolygons(g, bmin, bmax, here)) return true;
     // One vertical grid for every tile, so neighbours' edges meet at the same
     // heights. Voxel tops round up; lifting the grid a hair keeps ground at a
     // multiple of cellHeight from rounding up a whole cell on float noise.
@@ -298,35 +327,83 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     const bool newMesh = !mesh_ || !(settings == settings_);
     const bool full = fromScratch || newMesh;
 
+    // Pair each source with the one of the same id in the last build (both
+    // lists are sorted by id) and note which are unchanged since.
+    std::vector<int>& previous = previous_;
+    std::vector<unsigned char>& unchanged = unchanged_;
+    std::vector<unsigned char>& stillThere = keptSources_;
+    previous.assign(sources.size(), -1);
+    unchanged.assign(sources.size(), 0);
+    stillThere.assign(sources_.size(), 0);
+    {
+        size_t i = 0, j = 0;
+        std::less<const void*> before;
+        while (i < sources_.size() && j < sources.size()) {
+            if (before(sources_[i].id, sources[j].id)) {
+                ++i;
+            } else if (before(sources[j].id, sources_[i].id)) {
+                ++j;
+            } else {
+                previous[j] = static_cast<int>(i);
+                stillThere[i] = 1;
+                unchanged[j] = sources_[i].geometry == sources[j].geometry ? 1 : 0;
+                ++i;
+                ++j;
+            }
+        }
+    }
+    // Where each of the last build's obstacles keeps its carve.
+    std::vector<int>& carveOfPrevious = carveOfPrevious_;
+    carveOfPrevious.assign(sources_.size(), -1);
+    {
+        int n = 0;
+        for (size_t i = 0; i < sources_.size(); ++i) {
+            if (sources_[i].geometry.kind != NavMeshSourceKind::Walkable) carveOfPrevious[i] = n++;
+        }
+    }
+
     std::vector<const NavMeshSourceGeometry*>& ground = ground_;
-    std::vector<Carve>& carves = carves_;
+    std::vector<Carve>& carves = nextCarves_;
     ground.clear();
-    // Each source is ground or a carve; a carve is in use or spare.
+    // Each source is ground or a carve; a carve is in use (this build's or the
+    // last one's) or spare.
     ground.reserve(sources.size());
     tileGround_.reserve(sources.size());
-    carves.reserve(sources.size());
-    spareCarves_.reserve(carves.capacity());
+    carveOf_.reserve(sources.size());
+    const size_t carveRoom = carves_.size() + carves.size() + spareCarves_.size() + sources.size();
+    carves.reserve(carveRoom);
+    spareCarves_.reserve(carveRoom);
     // Made ahead with their buffers, so an obstacle that appears later finds one ready.
     while (carves.size() + spareCarves_.size() < sources.size()) ReadyCarve(spareCarves_.emplace_back());
     // Carving scratch sized for the largest footprint, so that no obstacle grows it later.
     constexpr std::size_t kMaxSwept = kGrowSides * NavMeshSourceGeometry::kMaxVertices;
     sweptScratch_.reserve(kMaxSwept);
     outline_.reserve(HullCapacity(kMaxSwept));
-    ReadyCarve(touchCarve_);
+    std::vector<int>& carveOf = carveOf_;
+    carveOf.assign(sources.size(), -1);
     size_t carveCount = 0;
-    for (const NavMeshBuildSource& s : sources) {
+    for (size_t j = 0; j < sources.size(); ++j) {
+        const NavMeshBuildSource& s = sources[j];
         if (s.geometry.kind == NavMeshSourceKind::Walkable) {
             ground.push_back(&s.geometry);
-        } else {
-            if (carveCount == carves.size()) {
-                if (spareCarves_.empty()) {
-                    carves.emplace_back();
-                } else {
-                    carves.push_back(std::move(spareCarves_.back()));
-                    spareCarves_.pop_back();
-                }
+            continue;
+        }
+        if (carveCount == carves.size()) {
+            if (spareCarves_.empty()) {
+                carves.emplace_back();
+            } else {
+                carves.push_back(std::move(spareCarves_.back()));
+                spareCarves_.pop_back();
             }
-            CarveFor(settings, s.geometry, carves[carveCount++]);
+        }
+        carveOf[j] = static_cast<int>(carveCount);
+        Carve& c = carves[carveCount++];
+        // A carve depends on nothing but the obstacle and the settings, which
+        // an incremental build shares with the last one.
+        if (!full && unchanged[j]) {
+            c = carves_[static_cast<size_t>(carveOfPrevious[static_cast<size_t>(previous[j])])];
+        } else {
+            CarveFor(settings, s.geometry, c);
         }
     }
     // Carves out of use keep their buffers for obstacles that come back.
@@ -360,17 +437,29 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     revoxelise.reserve(touches * groundTiles);
     repolygonise.reserve((touches + 1) * groundTiles);
     staged_.reserve(groundTiles);
-    auto touch = [&](const NavMeshSourceGeometry& geometry) {
-        if (geometry.kind == NavMeshSourceKind::Walkable) {
-            TilesTouching(g, geometry.boundsMin.x, geometry.boundsMin.z, geometry.boundsMax.x,
-                          geometry.boundsMax.z, revoxelise);
-            return;
-        }
-        Carve& c = touchCarve_;
-        CarveFor(settings, geometry, c);
+    auto touchGround = [&](const NavMeshSourceGeometry& geometry) {
+        TilesTouching(g, geometry.boundsMin.x, geometry.boundsMin.z, geometry.boundsMax.x, geometry.boundsMax.z,
+                      revoxelise);
+    };
+    auto touchCarve = [&](const Carve& c) {
         const float minX = std::max(c.minX, groundMin.x), maxX = std::min(c.maxX, groundMax.x);
         const float minZ = std::max(c.minZ, groundMin.z), maxZ = std::min(c.maxZ, groundMax.z);
         if (minX <= maxX && minZ <= maxZ) TilesTouching(g, minX, minZ, maxX, maxZ, repolygonise);
+    };
+    // Where a source of the last build was, and where one of this build is.
+    auto touchPrevious = [&](size_t i) {
+        if (sources_[i].geometry.kind == NavMeshSourceKind::Walkable) {
+            touchGround(sources_[i].geometry);
+        } else {
+            touchCarve(carves_[static_cast<size_t>(carveOfPrevious[i])]);
+        }
+    };
+    auto touchCurrent = [&](size_t j) {
+        if (sources[j].geometry.kind == NavMeshSourceKind::Walkable) {
+            touchGround(sources[j].geometry);
+        } else {
+            touchCarve(carves[static_cast<size_t>(carveOf[j])]);
+        }
     };
     for (const NavMeshSourceGeometry* geometry : ground) {
         const int64_t n = CountTilesTouching(g, geometry->boundsMin.x, geometry->boundsMin.z,
@@ -382,24 +471,16 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
         }
     }
     if (full) {
-        for (const NavMeshSourceGeometry* geometry : ground) touch(*geometry);
+        for (const NavMeshSourceGeometry* geometry : ground) touchGround(*geometry);
     } else {
         // Both where a changed source was and where it is now.
-        size_t i = 0, j = 0;
-        std::less<const void*> before;
-        while (i < sources_.size() || j < sources.size()) {
-            if (j == sources.size() || (i < sources_.size() && before(sources_[i].id, sources[j].id))) {
-                touch(sources_[i++].geometry);
-            } else if (i == sources_.size() || before(sources[j].id, sources_[i].id)) {
-                touch(sources[j++].geometry);
-            } else {
-                if (!(sources_[i].geometry == sources[j].geometry)) {
-                    touch(sources_[i].geometry);
-                    touch(sources[j].geometry);
-                }
-                ++i;
-                ++j;
-            }
+        for (size_t i = 0; i < sources_.size(); ++i) {
+            if (!stillThere[i]) touchPrevious(i);
+        }
+        for (size_t j = 0; j < sources.size(); ++j) {
+            if (unchanged[j]) continue;
+            if (previous[j] >= 0) touchPrevious(static_cast<size_t>(previous[j]));
+            touchCurrent(j);
         }
     }
     auto sortUnique = [](std::vector<int64_t>& v) {
@@ -512,6 +593,7 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     }
     settings_ = settings;
     sources_.swap(sources);
+    carves_.swap(carves);
     staged.clear();
 
     for (const auto& [key, tile] : tiles_) {

@@ -99,6 +99,10 @@ class TiledNavMeshBuilder {
     static void TilesTouching(const Grid& g, float minX, float minZ, float maxX, float maxZ,
                               std::vector<int64_t>& out);
     static void TileBounds(const Grid& g, int64_t key, float* bmin, float* bmax);  // with the border
+    // False when no cell of the tile itself can keep walkable ground once
+    // eroded, so the tile has no polygons whatever is carved.
+    static bool CanHavePolygons(const Grid& g, const float* bmin, const float* bmax,
+                                const std::vector<const NavMeshSourceGeometry*>& ground);
     bool Voxelise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
                   const std::vector<const NavMeshSourceGeometry*>& ground, Tile& out, std::string& error);
     bool Polygonise(const Grid& g, const NavMeshBuildSettings& s, int64_t key, const Tile& tile,
@@ -114,9 +118,12 @@ class TiledNavMeshBuilder {
     // Buffers of one build, kept so that a build every frame reuses them.
     std::vector<const NavMeshSourceGeometry*> ground_, tileGround_;
     std::vector<unsigned char> areas_;
-    std::vector<Carve> carves_;
-    std::vector<Carve> spareCarves_;
-    Carve touchCarve_;
+    std::vector<Carve> carves_;  // of the obstacles among sources_, in their order
+    std::vector<Carve> nextCarves_, spareCarves_;
+    std::vector<int> previous_;            // per source: its index in sources_, or -1
+    std::vector<unsigned char> unchanged_;  // per source: the same geometry as in sources_
+    std::vector<unsigned char> keptSources_;  // per entry of sources_: still a source
+    std::vector<int> carveOfPrevious_, carveOf_;  // per source: its carve's index, or -1
     std::vector<glm::vec2> outline_, sweptScratch_;
     std::vector<int64_t> revoxelise_, repolygonise_;
     std::vector<Staged> staged_;

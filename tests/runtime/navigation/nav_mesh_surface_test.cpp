@@ -111,6 +111,177 @@ TEST(NavMeshSurface, GroundThatMovesChangesWhereAgentsCanGo) {
     s.Path(from, {6, 2, 0}, NavMeshPathStatus::Partial);
 }
 
+// Two surfaces on the same sources: one follows every change incrementally,
+// the other builds from scratch each time. Agents must find the same surface
+// in both: the same tiles and polygons, the same nearest points, the same walks.
+TEST(NavMeshSurface, IncrementalBuildsMatchBuildsFromScratchAcrossChanges) {
+    NavigationScene s;
+    rt::NavMeshSurface& reference = *s.arena.AddComponent<rt::NavMeshSurface>();
+    rt::NavMeshSource& floor = s.Ground(0, 0, 24, 24);
+    rt::NavMeshSource& wall = s.Obstacle(-3, 0, 1, 8);
+    rt::NavMeshSource& pillar = s.Obstacle(5, 5, 2, 2);
+    pillar.shape = rt::NavMeshSourceShape::Cylinder;
+    rt::NavMeshSource& crate = s.Obstacle(6, -6, 2, 2);
+    s.surface.BuildNavMesh();
+
+    auto expectSame = [&] {
+        ASSERT_TRUE(s.surface.lastBuild().succeeded);
+        ASSERT_TRUE(reference.lastBuild().succeeded);
+        EXPECT_EQ(s.surface.lastBuild().tileCount, reference.lastBuild().tileCount);
+        EXPECT_EQ(s.surface.lastBuild().polygonCount, reference.lastBuild().polygonCount);
+        int differences = 0;
+        for (float x = -15; x <= 15; x += 0.7f) {
+            for (float z = -15; z <= 15; z += 0.7f) {
+                glm::vec3 a(0.0f), b(0.0f);
+                const bool onA = s.surface.SamplePosition({x, 0, z}, 0.3f, a);
+                const bool onB = reference.SamplePosition({x, 0, z}, 0.3f, b);
+                if (onA != onB || a != b) ++differences;
+            }
+        }
+        EXPECT_EQ(differences, 0) << "nearest points on the surface";
+        const glm::vec3 ends[] = {{-10, 0, -10}, {10, 0, 10}, {-10, 0, 10}, {10, 0, -10}, {0, 0, 0}};
+        for (const glm::vec3& from : ends) {
+            for (const glm::vec3& to : ends) {
+                std::vector<glm::vec3> a, b;
+                EXPECT_EQ(s.surface.CalculatePath(from, to, a), reference.CalculatePath(from, to, b));
+                EXPECT_EQ(a, b) << "walk from " << from.x << ", " << from.z << " to " << to.x << ", " << to.z;
+            }
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}},
+        {"an obstacle moved within its tiles", [&] { wall.transform().SetPosition({-2.9f, 1, 0}); }},
+        {"it moved back", [&] { wall.transform().SetPosition({-3, 1, 0}); }},
+        {"an obstacle moved across tiles", [&] { crate.transform().SetPosition({-8, 1, 7}); }},
+        {"an obstacle grew", [&] { pillar.size = {4, 2, 4}; }},
+        {"an obstacle turned", [&] { wall.transform().SetEulerAngles({0, 30, 0}); }},
+        {"an obstacle left", [&] { crate.SetEnabled(false); }},
+        {"it came back elsewhere",
+         [&] {
+             crate.transform().SetPosition({0, 1, -9});
+             crate.SetEnabled(true);
+         }},
+        {"two obstacles swapped places",
+         [&] {
+             wall.transform().SetPosition({5, 1, 5});
+             pillar.transform().SetPosition({-3, 1, 0});
+         }},
+        {"the ground moved, leaving tiles", [&] { floor.transform().SetPosition({7, -0.5f, 3}); }},
+        {"everything moved together", [&] { s.arena.transform().SetPosition({0.37f, 0, -1.1f}); }},
+        {"the ground shrank", [&] { floor.size = {14, 1, 9}; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        s.surface.BuildNavMesh();
+        reference.BuildNavMeshFromScratch();
+        expectSame();
+    }
+}
+
+// A failed build changes nothing: the next one starts from the last success,
+// obstacles' carves included.
+TEST(NavMeshSurface, BuildAfterAFailedOneMatchesABuildFromScratch) {
+    NavigationScene s;
+    rt::NavMeshSource& floor = s.Ground(0, 0, 20, 20);
+    rt::NavMeshSource& wall = s.Obstacle(0, 0, 1, 8);
+    s.surface.BuildNavMesh();
+
+    // The ground goes as the wall moves: the build fails after it has carved.
+    wall.transform().SetPosition({4, 1, 4});
+    floor.SetEnabled(false);
+    s.surface.BuildNavMesh();
+    ASSERT_FALSE(s.surface.lastBuild().succeeded);
+
+    floor.SetEnabled(true);
+    for (const glm::vec3& at : {glm::vec3(4, 1, 4), glm::vec3(0, 1, 0)}) {
+        SCOPED_TRACE(at.x);
+        wall.transform().SetPosition(at);
+        s.surface.BuildNavMesh();
+        const std::vector<glm::vec3> incremental = s.Path(kWest, kEast);
+        const rt::NavMeshBuildReport report = s.surface.lastBuild();
+        s.surface.BuildNavMeshFromScratch();
+        EXPECT_EQ(report.polygonCount, s.surface.lastBuild().polygonCount);
+        EXPECT_EQ(incremental, s.Path(kWest, kEast));
+    }
+}
+
+// Ground reaching only a little way into a tile still gives that tile its
+// polygons, from every side (tiles are 32 cells of 0.3 m: 9.6 m wide), as far
+// as the agent radius leaves any: with radius r only what lies more than r in
+// from the ground's edge is walkable.
+TEST(NavMeshSurface, GroundReachingJustIntoATileIsWalkableThere) {
+    struct Case {
+        const char* name;
+        float radius;
+        float reach;       // how far a 6 m square reaches into the tile from 9.6 to 19.2 on both axes
+        glm::vec2 side;    // the side it comes from
+        float probe;       // how far into the tile a point must be walkable
+    };
+    const Case cases[] = {
+        {"from -x", 0, 1.2f, {-1, 0}, 0.6f},   {"from +x", 0, 1.2f, {1, 0}, 0.6f},
+        {"from -z", 0, 1.2f, {0, -1}, 0.6f},   {"from +z", 0, 1.2f, {0, 1}, 0.6f},
+        {"from -x, eroded", 1.5f, 2.7f, {-1, 0}, 0.6f}, {"from +x, eroded", 1.5f, 2.7f, {1, 0}, 0.6f},
+        {"from -z, eroded", 1.5f, 2.7f, {0, -1}, 0.6f}, {"from +z, eroded", 1.5f, 2.7f, {0, 1}, 0.6f},
+    };
+    const glm::vec2 middle(14.4f, 14.4f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationScene s;
+        s.surface.agentRadius = c.radius;
+        s.surface.minRegionArea = 0;
+        const glm::vec2 centre = middle + c.side * (4.8f - c.reach + 3.0f);
+        s.Ground(centre.x, centre.y, 6, 6);
+        s.surface.BuildNavMesh();
+        ASSERT_TRUE(s.surface.lastBuild().succeeded);
+        EXPECT_EQ(s.surface.lastBuild().tileCount, 2);
+        const glm::vec2 probe = middle + c.side * (4.8f - c.probe);
+        glm::vec3 hit;
+        ASSERT_TRUE(s.surface.SamplePosition({probe.x, 0, probe.y}, 0.1f, hit));
+        EXPECT_NEAR(hit.x, probe.x, 0.05f);
+        EXPECT_NEAR(hit.z, probe.y, 0.05f);
+    }
+}
+
+// The nearest surface point: straight below when the ground there is within
+// climbing height, else whatever lies nearest, though ground is right below.
+TEST(NavMeshSurface, SamplePositionFindsTheNearestPointAnAgentCouldStandOn) {
+    NavigationScene s;
+    s.surface.agentRadius = 0;
+    s.Ground(-6, 0, 12, 8);        // x from -12 to 0, top at 0
+    s.Ground(2, 0, 4, 8, 1.0f);    // x from 0 to 4, top at 1: a step too high to climb
+    s.surface.BuildNavMesh();
+    ASSERT_TRUE(s.surface.lastBuild().succeeded);
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        float reach;
+        bool found;
+        glm::vec3 expected;  // within `tolerance`
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"a little above the ground", {-5, 0.3f, 1}, 1, true, {-5, 0, 1}, 0.05f},
+        {"a little below it", {-5, -0.3f, 1}, 1, true, {-5, 0, 1}, 0.05f},
+        {"on a tile edge", {-9.6f, 0.2f, 0.5f}, 1, true, {-9.6f, 0, 0.5f}, 0.05f},
+        {"high over the low ground, beside the step", {-0.05f, 1.3f, 0}, 1, true, {0.45f, 1, 0}, 0.35f},
+        {"off the ground's end", {-12.5f, 0, 1}, 1, true, {-12, 0, 1}, 0.35f},
+        {"too far off it", {-14, 0, 1}, 1, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glm::vec3 hit(0.0f);
+        ASSERT_EQ(s.surface.SamplePosition(c.at, c.reach, hit), c.found);
+        if (c.found) {
+            EXPECT_LT(glm::distance(hit, c.expected), c.tolerance) << hit.x << ", " << hit.y << ", " << hit.z;
+        }
+    }
+}
+
 TEST(NavMeshSurface, FailedBuildWarnsAndKeepsThePreviousSurface) {
     struct Case {
         const char* name;
