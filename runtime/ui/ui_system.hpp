@@ -82,6 +82,36 @@ class UISystem : public FrameSystem {
     bool SortedListsCurrent() const;
     void SortRootCanvases();
     void PlaceCanvas(Canvas& canvas);
+    // The elements below one root canvas's object, in the order a layout
+    // places them: pre-order, parents before children. The list holds while
+    // the world sees no hierarchy edit (no object changes parent, gains or
+    // loses a component, or goes). A sibling reorder leaves it behind in
+    // order only, which a layout does not depend on: an element's place
+    // comes from its own fields and its parent's rectangle, never from
+    // another element's Transform.
+    struct Element {
+        GameObject* object;
+        RectTransform* rectTransform;  // none: hands its children no rectangle
+        uint32_t parent;               // the element whose rectangle it is placed in; kTop: the root's
+        uint32_t end;                  // one past its subtree
+        bool canvas;                   // a nested canvas hands down an empty rectangle without a RectTransform
+        bool hasChildren;
+    };
+    static constexpr uint32_t kTop = UINT32_MAX;
+    struct LayoutTree {
+        const Canvas* canvas = nullptr;
+        uint64_t builtAt = 0;
+        const Canvas* first = nullptr;  // the canvas lookups find on the root object
+        RectTransform* rootRect = nullptr;
+        // What the root's RectTransform is placed in (its parentRect()).
+        const Canvas* outerCanvas = nullptr;
+        const RectTransform* outerRect = nullptr;
+        std::vector<Element> elements;
+        std::vector<std::optional<Rect>> handed;  // per element, what it hands its children
+    };
+    static void ListBelow(std::vector<Element>& out, GameObject& object, uint32_t parent);
+    void BuildTree(LayoutTree& tree, Canvas& canvas);
+    static void PlaceTree(LayoutTree& tree, const std::optional<Rect>& top);
     void Release(Pointer& pointer);
     Pointer* FindPointer(int fingerId);
 
@@ -103,6 +133,7 @@ class UISystem : public FrameSystem {
     std::vector<SortKey> sortKeys_;
     std::vector<Canvas*> sortedAll_;
     std::vector<Canvas*> sortedScreenSpace_;
+    std::vector<LayoutTree> trees_;  // per root canvas, in sortedAll_ order
     std::vector<GameObject*> targets_;
     std::vector<Pointer> pointers_;
     std::vector<Ref<Button>> clicks_;
