@@ -1,6 +1,7 @@
 #include "runtime/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "runtime/core/world.hpp"
@@ -130,8 +131,9 @@ void UISystem::PlaceCanvas(Canvas& canvas) {
 void UISystem::ListBelow(std::vector<Element>& out, GameObject& object, uint32_t parent) {
     for (GameObject* child : object.children()) {
         const auto index = static_cast<uint32_t>(out.size());
-        out.push_back(Element{child, child->GetComponent<RectTransform>(), parent, 0,
-                              child->GetComponent<Canvas>() != nullptr, !child->children().empty()});
+        Element e{child, child->GetComponent<RectTransform>(), parent, 0, child->GetComponent<Canvas>() != nullptr,
+                  !child->children().empty()};
+        out.push_back(e);
         ListBelow(out, *child, index);
         out[index].end = static_cast<uint32_t>(out.size());
     }
@@ -148,19 +150,51 @@ void UISystem::BuildTree(LayoutTree& tree, Canvas& canvas) {
     tree.outerRect = parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
     tree.elements.clear();
     ListBelow(tree.elements, root, kTop);
+    tree.handed.resize(tree.elements.size());
+    tree.settled = false;
 }
 
-void UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top) {
+namespace {
+
+bool SameRect(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || std::memcmp(&*a, &*b, sizeof(Rect)) == 0;
+}
+
+}  // namespace
+
+bool UISystem::ElementsUnchanged(const LayoutTree& tree) {
     const std::vector<Element>& elements = tree.elements;
-    tree.handed.resize(elements.size());
     for (size_t i = 0; i < elements.size();) {
         const Element& e = elements[i];
-        if (!e.object->activeInHierarchy()) {
+        const bool active = e.object->activeInHierarchy();
+        if (active != e.active) return false;
+        if (!active) {
+            i = e.end;
+            continue;
+        }
+        if (e.rectTransform != nullptr && !e.rectTransform->PlacementInputsAre(e.seen, e.object->transform()))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top) {
+    std::vector<Element>& elements = tree.elements;
+    bool settled = true;
+    for (size_t i = 0; i < elements.size();) {
+        Element& e = elements[i];
+        e.active = e.object->activeInHierarchy();
+        if (!e.active) {
             i = e.end;
             continue;
         }
         const std::optional<Rect>& outer = e.parent == kTop ? top : tree.handed[e.parent];
-        if (e.rectTransform != nullptr) e.rectTransform->PlaceIn(outer);
+        if (e.rectTransform != nullptr) {
+            settled = e.rectTransform->PlaceIn(outer) && settled;
+            e.seen = e.rectTransform->placementInputs();
+        }
         // What parentRect() would answer for its children.
         if (e.hasChildren) {
             if (e.rectTransform != nullptr)
@@ -172,6 +206,7 @@ void UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top) {
         }
         ++i;
     }
+    return settled;
 }
 
 void UISystem::Layout() {
@@ -186,21 +221,38 @@ void UISystem::Layout() {
         if (tree.canvas != canvas || tree.builtAt != edits) BuildTree(tree, *canvas);
         // Every canvas on a root canvas's object is a root too; the first one
         // is the one lookups find, so it drives the object and sizes it.
+        enum : uint8_t { kScreen = 1, kPlaced, kBare };
         std::optional<Rect> top;
+        std::optional<Rect> outer;
+        uint8_t kind = kBare;
         if (tree.first->isScreenSpace()) {
+            kind = kScreen;
             top = tree.first->rect();
         } else if (tree.rootRect != nullptr) {
-            std::optional<Rect> outer;
+            kind = kPlaced;
             if (tree.outerCanvas != nullptr)
                 outer = tree.outerCanvas->rect();
             else if (tree.outerRect != nullptr)
                 outer = tree.outerRect->rect();
-            tree.rootRect->PlaceIn(outer);
-            top = tree.rootRect->RectIn(outer);
         } else {
             top = Rect{};
         }
-        if (!tree.elements.empty()) PlaceTree(tree, top);
+        if (tree.settled && tree.rootKind == kind &&
+            (kind == kScreen ? SameRect(top, tree.seenTop)
+                             : kind != kPlaced || (SameRect(outer, tree.seenOuter) &&
+                                                   tree.rootRect->PlacementInputsAre(tree.rootSeen, tree.canvas->gameObject().transform()))) &&
+            ElementsUnchanged(tree))
+            continue;
+        bool settled = true;
+        if (kind == kPlaced) {
+            settled = tree.rootRect->PlaceIn(outer);
+            top = tree.rootRect->RectIn(outer);
+            tree.rootSeen = tree.rootRect->placementInputs();
+            tree.seenOuter = outer;
+        }
+        tree.rootKind = kind;
+        tree.seenTop = top;
+        tree.settled = PlaceTree(tree, top) && settled;
     }
 }
 

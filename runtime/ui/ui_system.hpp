@@ -19,6 +19,7 @@
 #include "runtime/core/frame_system.hpp"
 #include "runtime/core/ref.hpp"
 #include "runtime/ui/rect.hpp"
+#include "runtime/ui/rect_transform.hpp"
 
 namespace rt {
 
@@ -89,6 +90,12 @@ class UISystem : public FrameSystem {
     // order only, which a layout does not depend on: an element's place
     // comes from its own fields and its parent's rectangle, never from
     // another element's Transform.
+    //
+    // A tree whose last layout settled (placing it again would change
+    // nothing) is left alone while everything that layout read is as it
+    // left it: the root's rectangle, each element's activity and its own
+    // placement inputs. An element's parent rectangle comes from those of
+    // the elements above it, so it needs no check of its own.
     struct Element {
         GameObject* object;
         RectTransform* rectTransform;  // none: hands its children no rectangle
@@ -96,6 +103,8 @@ class UISystem : public FrameSystem {
         uint32_t end;                  // one past its subtree
         bool canvas;                   // a nested canvas hands down an empty rectangle without a RectTransform
         bool hasChildren;
+        bool active = false;           // at the last layout
+        RectTransform::PlacementInputs seen{};  // after the last layout
     };
     static constexpr uint32_t kTop = UINT32_MAX;
     struct LayoutTree {
@@ -108,10 +117,17 @@ class UISystem : public FrameSystem {
         const RectTransform* outerRect = nullptr;
         std::vector<Element> elements;
         std::vector<std::optional<Rect>> handed;  // per element, what it hands its children
+        // The last layout: whether it settled and what it started from.
+        bool settled = false;
+        uint8_t rootKind = 0;
+        std::optional<Rect> seenTop;
+        std::optional<Rect> seenOuter;
+        RectTransform::PlacementInputs rootSeen{};
     };
     static void ListBelow(std::vector<Element>& out, GameObject& object, uint32_t parent);
     void BuildTree(LayoutTree& tree, Canvas& canvas);
-    static void PlaceTree(LayoutTree& tree, const std::optional<Rect>& top);
+    static bool ElementsUnchanged(const LayoutTree& tree);
+    static bool PlaceTree(LayoutTree& tree, const std::optional<Rect>& top);
     void Release(Pointer& pointer);
     Pointer* FindPointer(int fingerId);
 
