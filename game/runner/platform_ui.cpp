@@ -31,34 +31,35 @@ rt::Camera* PlatformUI::MainCamera() {
     return cameras_ != nullptr ? cameras_->mainCamera() : nullptr;
 }
 
+PlatformUI::Mount PlatformUI::CurrentMount() const {
+    const rt::Transform* parent = transform().parent();
+    return Mount{parent, parent != nullptr ? parent->version() : 0, world().hierarchyEdits()};
+}
+
 void PlatformUI::Update() {
     // An interval below 1 would divide by zero; it then follows every frame.
     const int64_t every = interval > 0 ? interval : 1;
     if (time().frameCount % every != 0) return;
     rt::Transform& t = transform();
-    const rt::Transform* parent = t.parent();
-    const uint64_t parentVersion = parent != nullptr ? parent->version() : 0;
+    const Mount mount = CurrentMount();
     if (rt::Camera* camera = MainCamera()) {
         const glm::vec3 target = camera->transform().position();
-        if (!(faced_ && facedParent_ == parent && facedParentVersion_ == parentVersion && Same(facedTarget_, target) &&
-              Same(facedFrom_, t.localPosition()) && Same(facedRotation_, t.localRotation()))) {
+        if (!(faced_ && facedMount_ == mount && Same(facedTarget_, target) && Same(facedFrom_, t.localPosition()) &&
+              Same(facedRotation_, t.localRotation()))) {
             facedFrom_ = t.localPosition();
             t.LookAt(target);
             faced_ = true;
-            facedParent_ = parent;
-            facedParentVersion_ = parentVersion;
+            facedMount_ = mount;
             facedTarget_ = target;
             facedRotation_ = t.localRotation();
         }
     }
     if (UIPosition) {
         const glm::vec3 at = UIPosition->position();
-        if (!(placed_ && placedParent_ == parent && placedParentVersion_ == parentVersion && Same(placedAt_, at) &&
-              Same(placedLocal_, t.localPosition()))) {
+        if (!(placed_ && placedMount_ == mount && Same(placedAt_, at) && Same(placedLocal_, t.localPosition()))) {
             t.SetPosition(at);
             placed_ = true;
-            placedParent_ = parent;
-            placedParentVersion_ = parentVersion;
+            placedMount_ = mount;
             placedAt_ = at;
             placedLocal_ = t.localPosition();
         }

@@ -36,18 +36,26 @@ protected:
 private:
     rt::Camera* MainCamera();
 
+    // Where the label hangs: a chain of parents with the same members (no
+    // hierarchy edit in the world) and the same version sum has not moved.
+    struct Mount {
+        const rt::Transform* parent = nullptr;
+        uint64_t version = 0;
+        uint64_t hierarchyEdits = 0;
+        bool operator==(const Mount&) const = default;
+    };
+    Mount CurrentMount() const;
+
     rt::CameraSystem* cameras_ = nullptr;  // the world's, once it has one
     // What the last turn to the camera and the last move to the anchor were
     // made from: the same inputs would write the same values again.
     bool faced_ = false;
-    const rt::Transform* facedParent_ = nullptr;
-    uint64_t facedParentVersion_ = 0;
+    Mount facedMount_;
     glm::vec3 facedTarget_{0.0f};
     glm::vec3 facedFrom_{0.0f};  // our local position then
     glm::quat facedRotation_{1, 0, 0, 0};
     bool placed_ = false;
-    const rt::Transform* placedParent_ = nullptr;
-    uint64_t placedParentVersion_ = 0;
+    Mount placedMount_;
     glm::vec3 placedAt_{0.0f};
     glm::vec3 placedLocal_{0.0f};
 };
