@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "game/battle/battle_platform.hpp"
 #include "game/battle/ending_manager.hpp"
@@ -64,6 +63,7 @@ void AutoPlayer::LookAround() {
     if (view_.runner) return;
     view_.runner = RefOf<PlayerMovementController>(world_);
     view_.platforms = RefsOf<Platform>(world_);
+    lastX_.assign(view_.platforms.size(), LastX{});
     view_.obstacles = RefsOf<Obstacle>(world_);
     view_.sticks = RefsOf<rt::Joystick>(world_);
     view_.buttons = RefsOf<rt::Button>(world_);
@@ -136,7 +136,7 @@ bool AutoPlayer::PlayTrack() {
     PlayerMovementController* runner = view_.runner.get();
     rt::Ref<Platform> player = EventManager::GetActivePlayerPlatform.Ask();
     if (runner == nullptr || !Shown(*runner) || !player || !Shown(*player) || runner->IsDead) {
-        lastX_.clear();
+        std::fill(lastX_.begin(), lastX_.end(), LastX{});
         if (grip_ == Grip::Track) Release();
         return false;
     }
@@ -172,32 +172,33 @@ bool AutoPlayer::PlayTrack() {
     // glance at their motion tells; positions of the last frame give it.
     const float forward = std::max(runner->playerSpeed, 1.0f);
     const float frame = world_.time().deltaTime > 0.0f ? world_.time().deltaTime : 1.0f / 60.0f;
-    std::unordered_map<const Platform*, float>& nowX = nowX_;
-    nowX.clear();
-    for (const rt::Ref<Platform>& ref : view_.platforms) {
-        const Platform* other = ref.get();
+    for (size_t i = 0; i < view_.platforms.size(); ++i) {
+        const Platform* other = view_.platforms[i].get();
+        LastX& now = lastX_[i];
         if (other == nullptr || other == player.get() || !other->gameObject().activeInHierarchy() ||
-            !other->gameObject().CompareTag("Platform") || other->levelValue < 0)
+            !other->gameObject().CompareTag("Platform") || other->levelValue < 0) {
+            now.seen = false;
             continue;
+        }
         const glm::vec3 p = other->transform().position();
-        nowX[other] = p.x;
+        const LastX last = now;
+        now = LastX{p.x, true};
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
         float x = p.x;
-        if (auto last = lastX_.find(other); careful && last != lastX_.end()) {
-            const float velocity = (p.x - last->second) / frame;
+        if (careful && last.seen) {
+            const float velocity = (p.x - last.x) / frame;
             if (std::fabs(velocity) < 40.0f) x += velocity * std::clamp(ahead / forward, 0.0f, 0.6f);
         }
         const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
-        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead)});
+        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f});
     }
-    std::swap(lastX_, nowX_);
     for (const rt::Ref<Obstacle>& obstacle : view_.obstacles) {
         if (!obstacle || !Shown(*obstacle)) continue;
         const glm::vec3 p = obstacle->transform().position();
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
-        seen.push_back({p.x, ahead, -1, Weight(ahead)});
+        seen.push_back({p.x, ahead, -1, Weight(ahead), false, 1.0f});
     }
     std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.ahead < b.ahead; });
 
@@ -214,6 +215,10 @@ bool AutoPlayer::PlayTrack() {
 
     // The distance a full swerve across the track takes, with a margin.
     const float dodge = careful ? 2.0f * bounds / std::max(sideways, 1.0f) * forward + 4.0f : lookAhead;
+    for (Seen& s : seen) {
+        s.safe = feverReach > 0.0f && s.ahead < feverReach;
+        s.later = s.ahead > dodge ? 0.05f : 1.0f;
+    }
     float bestLane = here.x, bestScore = -std::numeric_limits<float>::infinity();
     for (int step = 0; step <= kLanes; ++step) {
         const float lane = -bounds + 2.0f * bounds * static_cast<float>(step) / kLanes + here.x - root.localPosition().x;
@@ -225,7 +230,7 @@ bool AutoPlayer::PlayTrack() {
         const float crossing = careful ? std::fabs(lane - here.x) / std::max(sideways, 1.0f) * forward + 1.5f : 0.0f;
         for (const Seen& s : seen) {
             const float weight = s.weight;
-            const bool safe = feverReach > 0.0f && s.ahead < feverReach;
+            const bool safe = s.safe;
             float dx = s.x - lane;
             if (s.ahead < crossing) {
                 const float lo = std::min(lane, here.x), hi = std::max(lane, here.x);
@@ -234,7 +239,7 @@ bool AutoPlayer::PlayTrack() {
             if (s.value < 0) {
                 if (safe) continue;
                 const float hit = touches(dx, kObstacleReach, 0.4f);
-                score -= hit * weight * (s.ahead > dodge ? 0.05f : 1.0f) * (kObstacleCost + 5.0f);
+                score -= hit * weight * s.later * (kObstacleCost + 5.0f);
                 value = std::max(1.0f, value - kObstacleCost * hit);
             } else if (safe || static_cast<float>(s.value) <= value) {
                 const float hit = touches(dx, kPlatformReach - 0.3f, 0.3f);
@@ -244,8 +249,7 @@ bool AutoPlayer::PlayTrack() {
                 // A threat far enough ahead can still be passed on either side
                 // later; what counts is not to be caught in front of it.
                 const float hit = touches(dx, kPlatformReach + 0.3f, 0.4f);
-                const float later = s.ahead > dodge ? 0.05f : 1.0f;
-                score -= hit * weight * later * knockCost(value);
+                score -= hit * weight * s.later * knockCost(value);
                 value -= hit * kDefeatCost;
             }
         }

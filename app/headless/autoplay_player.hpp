@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -76,13 +76,20 @@ private:
     float misread_ = 1.0f;  // and of the numbers on the labels
     bool strike_ = false;   // press Space in this frame
     int arenaFrames_ = 0;   // frames spent steering in this arena
-    std::unordered_map<const Platform*, float> lastX_;  // where the platforms stood last frame
+    // Where each platform of the view stood last frame, if it was on the track.
+    struct LastX {
+        float x = 0.0f;
+        bool seen = false;
+    };
+    std::vector<LastX> lastX_;  // by index in view_.platforms
     // Per-frame scratch, kept so a frame allocates nothing once they have grown.
     struct Seen {
         float x, ahead;
         int value;     // -1: an obstacle
         float weight;  // how much it counts for its distance
+        // The same for every lane weighed:
+        bool safe;    // the fever still protects the squad when it gets there
+        float later;  // what a threat or obstacle counts for, far enough ahead to be dodged later
     };
     std::vector<Seen> seen_;
-    std::unordered_map<const Platform*, float> nowX_;
 };

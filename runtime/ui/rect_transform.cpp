@@ -1,5 +1,7 @@
 #include "runtime/ui/rect_transform.hpp"
 
+#include <cstring>
+
 #include "runtime/core/world.hpp"
 #include "runtime/ui/canvas.hpp"
 
@@ -88,7 +90,7 @@ void RectTransform::Place() {
     PlaceIn(parentRect());
 }
 
-void RectTransform::PlaceIn(const std::optional<Rect>& parent) {
+bool RectTransform::PlaceIn(const std::optional<Rect>& parent) {
     const glm::vec2 anchor = parent ? AnchorPoint(*parent) : glm::vec2(0.0f);
     Transform& t = transform();
     const glm::vec3 local = t.localPosition();
@@ -102,7 +104,26 @@ void RectTransform::PlaceIn(const std::optional<Rect>& parent) {
     }
     anchored_.state = AnchoredPosition::State::Placed;
     anchored_.placedLocal = placed;
+    const glm::vec2 again = anchor + anchored_.value;
+    // A NaN would be taken for a move next time, so it never settles.
+    return again == placed && std::memcmp(&again, &placed, sizeof again) == 0;
 }
+
+RectTransform::PlacementInputs RectTransform::placementInputs() const {
+    const glm::vec3& local = transform().localPosition();
+    PlacementInputs in;
+    in.anchorMin = anchorMin;
+    in.anchorMax = anchorMax;
+    in.pivot = pivot;
+    in.sizeDelta = sizeDelta;
+    in.anchoredValue = anchored_.value;
+    in.placedLocal = anchored_.placedLocal;
+    in.localXY = glm::vec2(local.x, local.y);
+    in.state = static_cast<uint32_t>(anchored_.state);
+    return in;
+}
+
+static_assert(sizeof(RectTransform::PlacementInputs) == 15 * sizeof(float), "no padding: copied and kept whole");
 
 bool RectTransform::ContainsWorldPoint(glm::vec2 point) const {
     const Transform& t = transform();

@@ -10,10 +10,12 @@
 // anchored position with it, and when the parent's rectangle changes (the
 // screen is resized) the element keeps its anchored position.
 #include <cstdint>
+#include <cstring>
 #include <glm/vec2.hpp>
 #include <optional>
 
 #include "runtime/core/component.hpp"
+#include "runtime/core/transform.hpp"
 #include "runtime/schema/declaration.hpp"
 #include "runtime/ui/rect.hpp"
 
@@ -71,10 +73,34 @@ class RectTransform : public Component {
 
     // The same, for a caller that walks the tree top down and already knows
     // the parent's rectangle (what parentRect() would answer). Not for an
-    // element its own root screen-space canvas drives.
-    void PlaceIn(const std::optional<Rect>& parent);
+    // element its own root screen-space canvas drives. True when placing it
+    // again in the same rectangle, with nothing else changed, would leave
+    // every value as it is (a Transform move is adopted in one placement but
+    // may round differently once applied back).
+    bool PlaceIn(const std::optional<Rect>& parent);
     // rect() given the parent's rectangle, on the same terms.
     Rect RectIn(const std::optional<Rect>& parent) const;
+
+    // Everything of the element itself a placement reads, so a caller can
+    // tell nothing changed since its last placement. Compared bit for bit.
+    struct PlacementInputs {
+        glm::vec2 anchorMin, anchorMax, pivot, sizeDelta;
+        glm::vec2 anchoredValue, placedLocal, localXY;
+        uint32_t state;  // AnchoredPosition::State, widened so the record has no padding
+    };
+    PlacementInputs placementInputs() const;
+    // Whether they are still `seen`. `own` is this element's Transform: a
+    // caller that checks many elements holds them already.
+    bool PlacementInputsAre(const PlacementInputs& seen, const Transform& own) const {
+        const glm::vec3& local = own.localPosition();
+        const uint64_t diff = (BitsOf(anchorMin) ^ BitsOf(seen.anchorMin)) |
+                              (BitsOf(anchorMax) ^ BitsOf(seen.anchorMax)) | (BitsOf(pivot) ^ BitsOf(seen.pivot)) |
+                              (BitsOf(sizeDelta) ^ BitsOf(seen.sizeDelta)) |
+                              (BitsOf(anchored_.value) ^ BitsOf(seen.anchoredValue)) |
+                              (BitsOf(anchored_.placedLocal) ^ BitsOf(seen.placedLocal)) |
+                              (BitsOf(glm::vec2(local.x, local.y)) ^ BitsOf(seen.localXY));
+        return diff == 0 && static_cast<uint32_t>(anchored_.state) == seen.state;
+    }
 
     static void Declare(Declaration<RectTransform>& d) {
         d.Field("anchorMin", &RectTransform::anchorMin)
@@ -85,6 +111,11 @@ class RectTransform : public Component {
     }
 
   private:
+    static uint64_t BitsOf(const glm::vec2& v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
     // A root screen-space canvas sizes and places its own object.
     const Canvas* drivingCanvas() const;
     glm::vec2 AnchorPoint(const Rect& parent) const;

@@ -1,6 +1,7 @@
 #include "runtime/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "runtime/core/world.hpp"
@@ -29,28 +30,6 @@ void Walk(GameObject& object, float alpha, bool blocks, Visit& visit) {
     }
     visit(object, alpha, blocks);
     for (size_t i = 0; i < object.children().size(); ++i) Walk(*object.children()[i], alpha, blocks, visit);
-}
-
-// What parentRect() answers for the children of `object`, given what it
-// answers for `object` itself. Only below a root canvas, where no canvas is
-// a root and so none drives its own object.
-std::optional<Rect> RectHandedDown(const GameObject& object, const RectTransform* rt,
-                                   const std::optional<Rect>& parent) {
-    if (object.GetComponent<Canvas>() != nullptr) return rt ? rt->RectIn(parent) : Rect{};
-    if (rt != nullptr) return rt->RectIn(parent);
-    return std::nullopt;
-}
-
-// Places the elements below a root canvas, handing each parent's rectangle
-// down instead of asking for it again at every level.
-void PlaceBelow(GameObject& object, const std::optional<Rect>& rect) {
-    for (size_t i = 0; i < object.children().size(); ++i) {
-        GameObject& child = *object.children()[i];
-        if (!child.activeInHierarchy()) continue;
-        RectTransform* rt = child.GetComponent<RectTransform>();
-        if (rt != nullptr) rt->PlaceIn(rect);
-        if (!child.children().empty()) PlaceBelow(child, RectHandedDown(child, rt, rect));
-    }
 }
 
 bool IsRaycastTarget(const GameObject& object) {
@@ -149,26 +128,131 @@ void UISystem::PlaceCanvas(Canvas& canvas) {
     if (t.localScale() != local) t.SetLocalScale(local);
 }
 
+void UISystem::ListBelow(std::vector<Element>& out, GameObject& object, uint32_t parent) {
+    for (GameObject* child : object.children()) {
+        const auto index = static_cast<uint32_t>(out.size());
+        Element e{child, child->GetComponent<RectTransform>(), parent, 0, child->GetComponent<Canvas>() != nullptr,
+                  !child->children().empty()};
+        out.push_back(e);
+        ListBelow(out, *child, index);
+        out[index].end = static_cast<uint32_t>(out.size());
+    }
+}
+
+void UISystem::BuildTree(LayoutTree& tree, Canvas& canvas) {
+    GameObject& root = canvas.gameObject();
+    tree.canvas = &canvas;
+    tree.builtAt = world_.hierarchyEdits();
+    tree.first = root.GetComponent<Canvas>();
+    tree.rootRect = root.GetComponent<RectTransform>();
+    const GameObject* parent = root.parent();
+    tree.outerCanvas = parent != nullptr ? parent->GetComponent<Canvas>() : nullptr;
+    tree.outerRect = parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
+    tree.elements.clear();
+    ListBelow(tree.elements, root, kTop);
+    tree.handed.resize(tree.elements.size());
+    tree.settled = false;
+}
+
+namespace {
+
+bool SameRect(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || std::memcmp(&*a, &*b, sizeof(Rect)) == 0;
+}
+
+}  // namespace
+
+bool UISystem::ElementsUnchanged(const LayoutTree& tree) {
+    const std::vector<Element>& elements = tree.elements;
+    for (size_t i = 0; i < elements.size();) {
+        const Element& e = elements[i];
+        const bool active = e.object->activeInHierarchy();
+        if (active != e.active) return false;
+        if (!active) {
+            i = e.end;
+            continue;
+        }
+        if (e.rectTransform != nullptr && !e.rectTransform->PlacementInputsAre(e.seen, e.object->transform()))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top) {
+    std::vector<Element>& elements = tree.elements;
+    bool settled = true;
+    for (size_t i = 0; i < elements.size();) {
+        Element& e = elements[i];
+        e.active = e.object->activeInHierarchy();
+        if (!e.active) {
+            i = e.end;
+            continue;
+        }
+        const std::optional<Rect>& outer = e.parent == kTop ? top : tree.handed[e.parent];
+        if (e.rectTransform != nullptr) {
+            settled = e.rectTransform->PlaceIn(outer) && settled;
+            e.seen = e.rectTransform->placementInputs();
+        }
+        // What parentRect() would answer for its children.
+        if (e.hasChildren) {
+            if (e.rectTransform != nullptr)
+                tree.handed[i] = e.rectTransform->RectIn(outer);
+            else if (e.canvas)
+                tree.handed[i] = Rect{};
+            else
+                tree.handed[i].reset();
+        }
+        ++i;
+    }
+    return settled;
+}
+
 void UISystem::Layout() {
-    for (Canvas* canvas : SortedRootCanvases(false)) {
+    const std::vector<Canvas*>& canvases = SortedRootCanvases(false);
+    if (trees_.size() != canvases.size()) trees_.resize(canvases.size());
+    const uint64_t edits = world_.hierarchyEdits();
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* canvas = canvases[i];
         if (!canvas->isActiveAndEnabled()) continue;
         if (canvas->isScreenSpace()) PlaceCanvas(*canvas);
+        LayoutTree& tree = trees_[i];
+        if (tree.canvas != canvas || tree.builtAt != edits) BuildTree(tree, *canvas);
         // Every canvas on a root canvas's object is a root too; the first one
         // is the one lookups find, so it drives the object and sizes it.
-        GameObject& root = canvas->gameObject();
-        const Canvas& first = *root.GetComponent<Canvas>();
-        RectTransform* rt = root.GetComponent<RectTransform>();
-        std::optional<Rect> handed;
-        if (first.isScreenSpace()) {
-            handed = first.rect();
-        } else if (rt != nullptr) {
-            const std::optional<Rect> outer = rt->parentRect();
-            rt->PlaceIn(outer);
-            handed = rt->RectIn(outer);
+        enum : uint8_t { kScreen = 1, kPlaced, kBare };
+        std::optional<Rect> top;
+        std::optional<Rect> outer;
+        uint8_t kind = kBare;
+        if (tree.first->isScreenSpace()) {
+            kind = kScreen;
+            top = tree.first->rect();
+        } else if (tree.rootRect != nullptr) {
+            kind = kPlaced;
+            if (tree.outerCanvas != nullptr)
+                outer = tree.outerCanvas->rect();
+            else if (tree.outerRect != nullptr)
+                outer = tree.outerRect->rect();
         } else {
-            handed = Rect{};
+            top = Rect{};
         }
-        if (!root.children().empty()) PlaceBelow(root, handed);
+        if (tree.settled && tree.rootKind == kind &&
+            (kind == kScreen ? SameRect(top, tree.seenTop)
+                             : kind != kPlaced || (SameRect(outer, tree.seenOuter) &&
+                                                   tree.rootRect->PlacementInputsAre(tree.rootSeen, tree.canvas->gameObject().transform()))) &&
+            ElementsUnchanged(tree))
+            continue;
+        bool settled = true;
+        if (kind == kPlaced) {
+            settled = tree.rootRect->PlaceIn(outer);
+            top = tree.rootRect->RectIn(outer);
+            tree.rootSeen = tree.rootRect->placementInputs();
+            tree.seenOuter = outer;
+        }
+        tree.rootKind = kind;
+        tree.seenTop = top;
+        tree.settled = PlaceTree(tree, top) && settled;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/core/frame_system.hpp"
 #include "runtime/core/ref.hpp"
 #include "runtime/ui/rect.hpp"
+#include "runtime/ui/rect_transform.hpp"
 
 namespace rt {
 
@@ -82,6 +83,51 @@ class UISystem : public FrameSystem {
     bool SortedListsCurrent() const;
     void SortRootCanvases();
     void PlaceCanvas(Canvas& canvas);
+    // The elements below one root canvas's object, in the order a layout
+    // places them: pre-order, parents before children. The list holds while
+    // the world sees no hierarchy edit (no object changes parent, gains or
+    // loses a component, or goes). A sibling reorder leaves it behind in
+    // order only, which a layout does not depend on: an element's place
+    // comes from its own fields and its parent's rectangle, never from
+    // another element's Transform.
+    //
+    // A tree whose last layout settled (placing it again would change
+    // nothing) is left alone while everything that layout read is as it
+    // left it: the root's rectangle, each element's activity and its own
+    // placement inputs. An element's parent rectangle comes from those of
+    // the elements above it, so it needs no check of its own.
+    struct Element {
+        GameObject* object;
+        RectTransform* rectTransform;  // none: hands its children no rectangle
+        uint32_t parent;               // the element whose rectangle it is placed in; kTop: the root's
+        uint32_t end;                  // one past its subtree
+        bool canvas;                   // a nested canvas hands down an empty rectangle without a RectTransform
+        bool hasChildren;
+        bool active = false;           // at the last layout
+        RectTransform::PlacementInputs seen{};  // after the last layout
+    };
+    static constexpr uint32_t kTop = UINT32_MAX;
+    struct LayoutTree {
+        const Canvas* canvas = nullptr;
+        uint64_t builtAt = 0;
+        const Canvas* first = nullptr;  // the canvas lookups find on the root object
+        RectTransform* rootRect = nullptr;
+        // What the root's RectTransform is placed in (its parentRect()).
+        const Canvas* outerCanvas = nullptr;
+        const RectTransform* outerRect = nullptr;
+        std::vector<Element> elements;
+        std::vector<std::optional<Rect>> handed;  // per element, what it hands its children
+        // The last layout: whether it settled and what it started from.
+        bool settled = false;
+        uint8_t rootKind = 0;
+        std::optional<Rect> seenTop;
+        std::optional<Rect> seenOuter;
+        RectTransform::PlacementInputs rootSeen{};
+    };
+    static void ListBelow(std::vector<Element>& out, GameObject& object, uint32_t parent);
+    void BuildTree(LayoutTree& tree, Canvas& canvas);
+    static bool ElementsUnchanged(const LayoutTree& tree);
+    static bool PlaceTree(LayoutTree& tree, const std::optional<Rect>& top);
     void Release(Pointer& pointer);
     Pointer* FindPointer(int fingerId);
 
@@ -103,6 +149,7 @@ class UISystem : public FrameSystem {
     std::vector<SortKey> sortKeys_;
     std::vector<Canvas*> sortedAll_;
     std::vector<Canvas*> sortedScreenSpace_;
+    std::vector<LayoutTree> trees_;  // per root canvas, in sortedAll_ order
     std::vector<GameObject*> targets_;
     std::vector<Pointer> pointers_;
     std::vector<Ref<Button>> clicks_;

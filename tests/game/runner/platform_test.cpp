@@ -151,4 +151,49 @@ TEST(PlatformUI, FacesTheMainCameraWhenItFollows) {
     EXPECT_NEAR(forward.z, expected.z, 1e-4f);
 }
 
+// Once a label stands at its anchor facing the camera, following again
+// changes nothing; each thing the follow reads must still bring it back.
+TEST(PlatformUI, AResettledLabelStillFollowsWhateverMoves) {
+    struct Case {
+        const char* what;
+        void (*change)(rt::Transform& camera, rt::Transform& holder, rt::Transform& label, rt::Transform& anchor);
+    };
+    const Case cases[] = {
+        {"the camera moves", [](rt::Transform& c, rt::Transform&, rt::Transform&, rt::Transform&) { c.SetPosition({8, 10, -10}); }},
+        {"the anchor moves", [](rt::Transform&, rt::Transform&, rt::Transform&, rt::Transform& a) { a.SetPosition({3, 2, 9}); }},
+        {"the platform moves", [](rt::Transform&, rt::Transform& h, rt::Transform&, rt::Transform&) { h.SetPosition({-4, 0, 1}); }},
+        {"the platform turns", [](rt::Transform&, rt::Transform& h, rt::Transform&, rt::Transform&) { h.SetEulerAngles({0, 90, 0}); }},
+        {"code moves the label", [](rt::Transform&, rt::Transform&, rt::Transform& l, rt::Transform&) { l.SetPosition({0, 0, 0}); }},
+        {"code turns the label", [](rt::Transform&, rt::Transform&, rt::Transform& l, rt::Transform&) { l.SetEulerAngles({30, 0, 0}); }},
+        {"the label moves to another platform",
+         [](rt::Transform&, rt::Transform& h, rt::Transform& l, rt::Transform&) {
+             rt::Transform& other = h.gameObject().world().CreateObject("Other").transform();
+             other.SetPosition({5, 1, 2});
+             l.SetParent(&other, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        hm_test::GameWorld gw;
+        rt::GameObject& camera = gw->CreateObject("Main Camera");
+        camera.SetTag(rt::kMainCameraTag);
+        camera.AddComponent<rt::Camera>();
+        camera.transform().SetPosition({0, 10, -10});
+        rt::GameObject& holder = gw->CreateObject("Holder");
+        holder.transform().SetPosition({1, 0, 4});
+        PlatformUI& ui = runner_test::AddLabel(*gw, holder);
+        rt::GameObject& anchor = gw->CreateObject("Anchor");
+        anchor.transform().SetPosition({0, 2, 5});
+        ui.SetUI(4, anchor.transformRef(), false);
+        gw.Frames(9);  // three follows: it stands at the anchor facing the camera
+
+        c.change(camera.transform(), holder.transform(), ui.transform(), anchor.transform());
+        gw.Frames(6);  // two follows: one from where the change left it, one from the anchor
+        const glm::vec3 at = ui.transform().position();
+        const glm::vec3 there = anchor.transform().position();
+        EXPECT_NEAR(glm::length(at - there), 0.0f, 1e-4f) << c.what;
+        const glm::vec3 expected = glm::normalize(camera.transform().position() - there);
+        EXPECT_NEAR(glm::length(ui.transform().forward() - expected), 0.0f, 1e-4f) << c.what;
+    }
+}
+
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "runtime/schema/type_registry.hpp"
 #include "runtime/ui/canvas_group.hpp"
 #include "runtime/ui/image.hpp"
 #include "runtime/ui/text.hpp"
@@ -26,6 +30,141 @@ std::string Order(rt::UISystem& system) {
         }
     }
     return out;
+}
+
+glm::vec2 ScreenPos(const rt::RectTransform& rt) { return glm::vec2(rt.transform().position()); }
+
+testing::AssertionResult Near(glm::vec2 actual, glm::vec2 expected) {
+    if (std::abs(actual.x - expected.x) < 1e-3f && std::abs(actual.y - expected.y) < 1e-3f)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") instead of (" << expected.x
+                                       << ", " << expected.y << ")";
+}
+
+// A panel mid-screen with a badge along its top edge, a hidden dot on it, a
+// corner element on the screen, and a world-space label with a caption.
+struct LayoutScene {
+    hm_test::UiWorld ui;
+    rt::RectTransform& panel = ui.Element("Panel", {540, 960}, {400, 200});
+    rt::RectTransform& badge = Child("Badge", panel);
+    rt::RectTransform& dot = Child("Dot", panel);
+    rt::RectTransform& corner = Child("Corner", *ui.canvasObject);
+    rt::GameObject& label = ui.tw->CreateObject("Label");
+    rt::RectTransform& caption = Child("Caption", label);
+
+    LayoutScene() {
+        badge.anchorMin = {0, 1};  // stretched along the top edge, held by its top right
+        badge.anchorMax = {1, 1};
+        badge.pivot = {1, 1};
+        badge.sizeDelta = {-360, 40};
+        badge.SetAnchoredPosition({-10, -10});  // at (730, 1050)
+        dot.anchorMin = dot.anchorMax = glm::vec2(0.5f);
+        dot.sizeDelta = {10, 10};
+        dot.SetAnchoredPosition({5, 5});
+        dot.gameObject().SetActive(false);
+        corner.anchorMin = corner.anchorMax = corner.pivot = glm::vec2(1, 1);
+        corner.sizeDelta = {100, 50};
+        corner.SetAnchoredPosition({-20, -30});  // at (1060, 1890)
+        label.AddComponent<rt::Canvas>()->renderMode = rt::CanvasRenderMode::WorldSpace;
+        auto* labelRect = label.AddComponent<rt::RectTransform>();
+        labelRect->sizeDelta = {200, 100};
+        label.transform().SetPosition({10, 20, 0});
+        caption.anchorMin = caption.anchorMax = caption.pivot = glm::vec2(1, 1);
+        caption.sizeDelta = {50, 20};
+        caption.SetAnchoredPosition({0, 0});  // at the label's top right, (110, 70)
+    }
+    rt::RectTransform& Child(const char* name, rt::Component& parent) { return Child(name, parent.gameObject()); }
+    rt::RectTransform& Child(const char* name, rt::GameObject& parent) {
+        return *ui.tw->CreateObject(name, &parent.transform()).AddComponent<rt::RectTransform>();
+    }
+    rt::RectTransform& labelRect() { return *label.GetComponent<rt::RectTransform>(); }
+};
+
+// A layout that changed nothing is not repeated until something it reads
+// changes; every such change must still be placed by the next layout.
+TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
+    struct Case {
+        const char* what;
+        std::function<void(LayoutScene&)> change;
+        rt::RectTransform& (*element)(LayoutScene&);
+        glm::vec2 expected;
+    };
+    auto badge = [](LayoutScene& s) -> rt::RectTransform& { return s.badge; };
+    auto dot = [](LayoutScene& s) -> rt::RectTransform& { return s.dot; };
+    auto corner = [](LayoutScene& s) -> rt::RectTransform& { return s.corner; };
+    auto caption = [](LayoutScene& s) -> rt::RectTransform& { return s.caption; };
+    const Case cases[] = {
+        {"the parent resized", [](LayoutScene& s) { s.panel.sizeDelta = {600, 300}; }, badge, {830, 1100}},
+        {"its pivot", [](LayoutScene& s) { s.badge.pivot = {0, 1}; }, badge, {330, 1050}},
+        {"its anchors",
+         [](LayoutScene& s) { s.badge.anchorMin = s.badge.anchorMax = glm::vec2(0.5f, 1); }, badge, {530, 1050}},
+        {"moved by code, laid out, then its parent resized",
+         [](LayoutScene& s) {
+             s.badge.transform().SetPosition({700, 1000, 0});  // adopted: 40 left of and 60 below the corner
+             s.ui.tw->System<rt::UISystem>().Layout();
+             s.panel.sizeDelta = {600, 300};
+         },
+         badge, {800, 1050}},
+        {"changed while hidden, then shown",
+         [](LayoutScene& s) {
+             s.dot.anchorMin = s.dot.anchorMax = glm::vec2(1, 1);
+             s.dot.gameObject().SetActive(true);
+         },
+         dot, {745, 1065}},
+        {"the screen resized", [](LayoutScene& s) { s.ui.tw->input().SetScreenSize({720, 1280}); }, corner,
+         {700, 1250}},
+        {"the canvas scaled", [](LayoutScene& s) { s.ui.canvas->referenceResolution = {540, 960}; }, corner,
+         {1040, 1860}},
+        {"a world-space root resized", [](LayoutScene& s) { s.labelRect().sizeDelta = {400, 200}; }, caption,
+         {210, 120}},
+        {"a world-space root moved", [](LayoutScene& s) { s.label.transform().SetPosition({-5, 5, 0}); }, caption,
+         {95, 55}},
+    };
+    for (const Case& c : cases) {
+        LayoutScene scene;
+        rt::UISystem& system = scene.ui.tw->System<rt::UISystem>();
+        system.Layout();
+        system.Layout();  // settled: nothing left to change
+        c.change(scene);
+        system.Layout();
+        EXPECT_TRUE(Near(ScreenPos(c.element(scene)), c.expected)) << c.what;
+        system.Layout();
+        EXPECT_TRUE(Near(ScreenPos(c.element(scene)), c.expected)) << c.what << ", laid out again";
+    }
+}
+
+// Resizes a panel after the frame's first layout (from the touch routing)
+// and before its last.
+class LateResizer : public rt::Component {
+  public:
+    rt::RectTransform* panel = nullptr;
+    glm::vec2 size{0.0f};
+    static void Declare(rt::Declaration<LateResizer>&) {}
+
+  protected:
+    void LateUpdate() override {
+        if (panel != nullptr) panel->sizeDelta = size;
+    }
+};
+
+TEST(UISystem, AChangeBetweenTheTwoLayoutsOfAFrameIsPlacedByItsEnd) {
+    auto types = std::make_shared<rt::TypeRegistry>();
+    types->Register<LateResizer>("LateResizer");
+    hm_test::UiWorld ui(types);
+    rt::RectTransform& panel = ui.Element("Panel", {540, 960}, {400, 200});
+    rt::GameObject& b = ui.tw->CreateObject("Badge", &panel.transform());
+    auto& badge = *b.AddComponent<rt::RectTransform>();
+    badge.anchorMin = badge.anchorMax = badge.pivot = glm::vec2(1, 1);
+    badge.sizeDelta = {40, 40};
+    badge.SetAnchoredPosition({-10, -10});
+    auto* resizer = ui.tw->CreateObject("Resizer").AddComponent<LateResizer>();
+    for (int i = 0; i < 3; ++i) ui.Frame({});
+    EXPECT_TRUE(Near(ScreenPos(badge), {730, 1050}));
+
+    resizer->panel = &panel;
+    resizer->size = {600, 300};
+    ui.Frame({});
+    EXPECT_TRUE(Near(ScreenPos(badge), {830, 1100}));
 }
 
 TEST(UISystem, DrawsCanvasesBySortingOrderAndSiblingsInOrder) {
