@@ -237,8 +237,10 @@ struct Codec<Ref<T>> {
         }
     }
     static void Copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) {
-        to = from;
-        if (!from) return;
+        if (!from) {
+            to = from;
+            return;
+        }
         const GameObject* original;
         if constexpr (std::is_same_v<T, GameObject>) {
             original = from.get();
@@ -246,7 +248,10 @@ struct Codec<Ref<T>> {
             original = &from->gameObject();
         }
         GameObject* copy = map.Map(original);
-        if (copy == nullptr) return;  // points outside the copied hierarchy: keep it
+        if (copy == nullptr) {  // points outside the copied hierarchy: keep it
+            to = from;
+            return;
+        }
         if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
             to = RefTraits<T>::From(*copy);
         } else {

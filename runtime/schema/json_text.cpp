@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -65,14 +67,16 @@ private:
         }
     }
 
+    // Members and items wait on shared stacks until their container closes,
+    // which then takes them in one allocation of the right size.
     bool Object(Json& out, int depth) {
         if (depth > kMaxDepth) return false;
         ++p_;  // '{'
-        out = Json::object();
-        auto& members = *out.get_ptr<Json::object_t*>();
+        const size_t base = members_.size();
         SkipSpace();
         if (p_ != end_ && *p_ == '}') {
             ++p_;
+            out = Json::object();
             return true;
         }
         std::string key;
@@ -84,45 +88,68 @@ private:
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
             SkipSpace();
+            Json value;
+            if (!Value(value, depth)) return false;
             // A repeated key keeps its first place and takes the last value,
             // as the library's parser does.
-            Json& slot = members.emplace(key, Json()).first->second;
-            if (!Value(slot, depth)) return false;
+            bool repeated = false;
+            for (size_t i = base; i < members_.size(); ++i) {
+                if (members_[i].first == key) {
+                    members_[i].second = std::move(value);
+                    repeated = true;
+                    break;
+                }
+            }
+            if (!repeated) members_.emplace_back(std::move(key), std::move(value));
             SkipSpace();
             if (p_ == end_) return false;
             if (*p_ == '}') {
                 ++p_;
-                return true;
+                break;
             }
             if (*p_ != ',') return false;
             ++p_;
             SkipSpace();
         }
+        out = Json::object();
+        auto& members = *out.get_ptr<Json::object_t*>();
+        members.reserve(members_.size() - base);
+        for (size_t i = base; i < members_.size(); ++i)
+            members.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
+        members_.resize(base);
+        return true;
     }
 
     bool Array(Json& out, int depth) {
         if (depth > kMaxDepth) return false;
         ++p_;  // '['
-        out = Json::array();
-        auto& items = *out.get_ptr<Json::array_t*>();
+        const size_t base = items_.size();
         SkipSpace();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
+            out = Json::array();
             return true;
         }
         for (;;) {
-            items.emplace_back();
-            if (!Value(items.back(), depth)) return false;
+            Json value;
+            if (!Value(value, depth)) return false;
+            items_.push_back(std::move(value));
             SkipSpace();
             if (p_ == end_) return false;
             if (*p_ == ']') {
                 ++p_;
-                return true;
+                break;
             }
             if (*p_ != ',') return false;
             ++p_;
             SkipSpace();
         }
+        out = Json::array();
+        auto& items = *out.get_ptr<Json::array_t*>();
+        items.reserve(items_.size() - base);
+        for (size_t i = base; i < items_.size(); ++i) items.push_back(std::move(items_[i]));
+        items_.resize(base);
+        return true;
     }
 
     // ASCII only, short escapes only: the library checks UTF-8 and decodes \u.
@@ -210,6 +237,8 @@ private:
 
     const char* p_;
     const char* end_;
+    std::vector<std::pair<std::string, Json>> members_;
+    std::vector<Json> items_;
 };
 
 }  // namespace

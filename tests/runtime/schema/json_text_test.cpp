@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -97,7 +98,7 @@ TEST(JsonText, ReadsWhatTheLibraryReadsWithTheSameKindsOfNumber) {
         "0.1", "0.30000000000000004", "3.4028234663852886e38", "4.9e-324", "1e-400",
         "[0.56, 1.1, 2.675, 1e22, 9007199254740993]",
         R"("plain")", R"("")", R"("a\"b\\c\/d\b\f\n\r\t")", R"("\u00e9 and \ud83d\ude00")",
-        "\"caf\xc3\xa9\"",
+        "\"caf\xc3\xa9\"",          "\"\x7f\"",
         R"({"a": 1, "b": 2, "a": 3})",  // a repeated key keeps its place and takes the last value
         R"({"a": {"x": 1}, "a": [2]})",
         R"({"objects": [{"name": "A", "transform": {"position": [0, 1.5, -2]}, "children": []}]})",
@@ -121,18 +122,50 @@ TEST(JsonText, BadTextFailsWithTheLibrarysMessage) {
     ExpectSameAsLibrary(std::string("[1,\0 2]", 7));
 }
 
-TEST(JsonText, EveryFixtureFileReadsAsTheLibraryReadsIt) {
-    int files = 0;
+std::vector<std::string> FixtureTexts() {
+    std::vector<std::string> texts;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(HEXMARCH_TEST_FIXTURES)) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        SCOPED_TRACE(entry.path().string());
-        ExpectSameAsLibrary(text.str());
-        ++files;
+        texts.push_back(text.str());
     }
-    EXPECT_GT(files, 10);
+    return texts;
+}
+
+TEST(JsonText, EveryFixtureFileReadsAsTheLibraryReadsIt) {
+    const auto texts = FixtureTexts();
+    EXPECT_GT(texts.size(), 10u);
+    for (const std::string& text : texts) ExpectSameAsLibrary(text);
+}
+
+// Near misses: fixture files with one byte changed, and short runs of tokens
+// that are valid JSON now and then.
+TEST(JsonText, DamagedAndRandomTextReadsAsTheLibraryReadsIt) {
+    std::mt19937 random(20261223);
+    const std::string bytes = "{}[],:\"\\ \n0123456789-+.eEtrufalsn\x01\x7f\xc3\xa9/u";
+    for (const std::string& text : FixtureTexts()) {
+        for (int i = 0; i < 40; ++i) {
+            std::string damaged = text;
+            const size_t at = random() % damaged.size();
+            switch (random() % 3) {
+                case 0: damaged[at] = bytes[random() % bytes.size()]; break;
+                case 1: damaged.erase(at, 1); break;
+                default: damaged.insert(at, 1, bytes[random() % bytes.size()]); break;
+            }
+            ExpectSameAsLibrary(damaged);
+        }
+    }
+    const char* const tokens[] = {"{", "}", "[", "]", ",", ":", " ", "\"k\"", "\"a\\nb\"", "\"\\u0041\"",
+                                  "0", "-0", "12", "-3", "1.5", "2e-3", "1E400", "01", "true", "false", "null",
+                                  "nul", "\"", "99999999999999999999"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        const int n = 1 + static_cast<int>(random() % 10);
+        for (int k = 0; k < n; ++k) text += tokens[random() % std::size(tokens)];
+        ExpectSameAsLibrary(text);
+    }
 }
 
 }  // namespace
