@@ -28,7 +28,8 @@ class CloneMap {
 public:
     void Add(const GameObject* original, GameObject* copy) { pairs_.push_back({original, copy}); }
     void Seal() {
-        std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return std::less<>()(a.original, b.original); });
+        std::sort(pairs_.begin(), pairs_.end(),
+                  [](const Pair& a, const Pair& b) { return std::less<>()(a.original, b.original); });
     }
     GameObject* Map(const GameObject* original) const {
         auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,

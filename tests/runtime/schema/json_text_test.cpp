@@ -18,15 +18,18 @@ namespace {
         return ::testing::AssertionFailure() << at << ": " << a.type_name() << " " << a.dump() << " vs "
                                              << b.type_name() << " " << b.dump();
     if (a.is_object()) {
-        if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": " << a.size() << " vs " << b.size() << " keys";
+        if (a.size() != b.size())
+            return ::testing::AssertionFailure() << at << ": " << a.size() << " vs " << b.size() << " keys";
         for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
-            if (ia.key() != ib.key()) return ::testing::AssertionFailure() << at << ": key " << ia.key() << " vs " << ib.key();
+            if (ia.key() != ib.key())
+                return ::testing::AssertionFailure() << at << ": key " << ia.key() << " vs " << ib.key();
             if (auto r = SameJson(ia.value(), ib.value(), at + "." + ia.key()); !r) return r;
         }
         return ::testing::AssertionSuccess();
     }
     if (a.is_array()) {
-        if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": " << a.size() << " vs " << b.size() << " items";
+        if (a.size() != b.size())
+            return ::testing::AssertionFailure() << at << ": " << a.size() << " vs " << b.size() << " items";
         for (size_t i = 0; i < a.size(); ++i)
             if (auto r = SameJson(a[i], b[i], at + "[" + std::to_string(i) + "]"); !r) return r;
         return ::testing::AssertionSuccess();
