@@ -80,6 +80,16 @@ GameObject& World::Instantiate(const GameObject& original, const glm::vec3& posi
     return InstantiateImpl(original, parent, &position, &rotation, {true, false});
 }
 
+namespace {
+
+void CountTree(const GameObject& root, size_t& objects, size_t& components) {
+    ++objects;
+    components += root.components().size();
+    for (const GameObject* child : root.children()) CountTree(*child, objects, components);
+}
+
+}  // namespace
+
 // One deep copy in the making: objects first, then the fields, once every
 // object a reference may point at exists.
 struct World::CloneJob {
@@ -132,6 +142,10 @@ GameObject& World::InstantiateImpl(const GameObject& original, Transform* parent
                                    const glm::quat* rotation, InstantiateOptions options) {
     CloneJob job;
     job.asTemplate = options.asTemplate || (parent != nullptr && parent->gameObject().isTemplate_);
+    size_t objects = 0, components = 0;
+    CountTree(original, objects, components);
+    job.map.Reserve(objects);
+    job.pairs.reserve(components);
     GameObject& root = CloneTree(original, nullptr, job);
     job.map.Seal();
     for (const CloneJob::Pair& p : job.pairs) {

@@ -26,6 +26,7 @@ namespace rt {
 // any reference is looked up.
 class CloneMap {
 public:
+    void Reserve(size_t objects) { pairs_.reserve(objects); }
     void Add(const GameObject* original, GameObject* copy) { pairs_.push_back({original, copy}); }
     void Seal() {
         std::sort(pairs_.begin(), pairs_.end(),
