@@ -53,9 +53,14 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::Attach(GameObject& object, std::shared_ptr<Component> component) {
+    const ComponentType& type = types_->TypeOf(*component);
+    Attach(object, std::move(component), type);
+}
+
+void World::Attach(GameObject& object, std::shared_ptr<Component> component, const ComponentType& type) {
     Component& c = *component;
     c.owner_ = &object;
-    c.type_ = &types_->TypeOf(c);
+    c.type_ = &type;
     c.casts_ = &c.type_->casts;
     c.self_ = component;
     c.serial_ = nextComponentSerial_++;
@@ -66,15 +71,6 @@ void World::Attach(GameObject& object, std::shared_ptr<Component> component) {
     if (object.activeInHierarchy_) EnableComponent(c);
 }
 
-namespace {
-
-struct ClonePair {
-    const Component* from;
-    Component* to;
-};
-
-}  // namespace
-
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     return InstantiateImpl(original, parent, nullptr, nullptr, {true, false});
 }
@@ -84,52 +80,79 @@ GameObject& World::Instantiate(const GameObject& original, const glm::vec3& posi
     return InstantiateImpl(original, parent, &position, &rotation, {true, false});
 }
 
+namespace {
+
+void CountTree(const GameObject& root, size_t& objects, size_t& components) {
+    ++objects;
+    components += root.components().size();
+    for (const GameObject* child : root.children()) CountTree(*child, objects, components);
+}
+
+}  // namespace
+
+// One deep copy in the making: objects first, then the fields, once every
+// object a reference may point at exists.
+struct World::CloneJob {
+    struct Pair {
+        const Component* from;
+        Component* to;
+    };
+    CloneMap map;
+    std::vector<Pair> pairs;
+    bool asTemplate;
+};
+
+GameObject& World::CloneTree(const GameObject& src, GameObject* into, CloneJob& job) {
+    GameObject& obj = *NewObject(src.name_);
+    obj.tag_ = src.tag_;
+    obj.activeSelf_ = src.activeSelf_;
+    obj.isTemplate_ = job.asTemplate;
+    obj.suspended_ = (into == nullptr);
+    obj.transform_.localPosition_ = src.transform_.localPosition_;
+    obj.transform_.localRotation_ = src.transform_.localRotation_;
+    obj.transform_.localScale_ = src.transform_.localScale_;
+    obj.transform_.Restamp();
+    if (into != nullptr) {
+        obj.parent_ = into;
+        into->children_.push_back(&obj);
+        ++hierarchyEdits_;
+    }
+    job.map.Add(&src, &obj);
+    obj.components_.reserve(src.components_.size());
+    for (const auto& c : src.components_) {
+        if (c->destroyed()) continue;
+        const ComponentType& type = c->type();
+        if (!type.create) {
+            log().Warning("Cannot copy component of unregistered type " + type.name + " on " + src.Path());
+            continue;
+        }
+        auto made = type.create();
+        Component* raw = made.get();
+        raw->enabled_ = c->enabled_;
+        // The copy is of the original's own type: no need to look it up again.
+        Attach(obj, std::move(made), type);
+        job.pairs.push_back({c.get(), raw});
+    }
+    obj.children_.reserve(src.children_.size());
+    for (const GameObject* child : src.children_) CloneTree(*child, &obj, job);
+    return obj;
+}
+
 GameObject& World::InstantiateImpl(const GameObject& original, Transform* parent, const glm::vec3* position,
                                    const glm::quat* rotation, InstantiateOptions options) {
-    CloneMap map;
-    std::vector<ClonePair> pairs;
-    const bool asTemplate = options.asTemplate || (parent != nullptr && parent->gameObject().isTemplate_);
-
-    std::function<GameObject&(const GameObject&, GameObject*)> cloneTree = [&](const GameObject& src,
-                                                                               GameObject* into) -> GameObject& {
-        auto copy = NewObject(src.name_);
-        GameObject& obj = *copy;
-        obj.tag_ = src.tag_;
-        obj.activeSelf_ = src.activeSelf_;
-        obj.isTemplate_ = asTemplate;
-        obj.suspended_ = (into == nullptr);
-        obj.transform_.localPosition_ = src.transform_.localPosition_;
-        obj.transform_.localRotation_ = src.transform_.localRotation_;
-        obj.transform_.localScale_ = src.transform_.localScale_;
-        obj.transform_.Restamp();
-        if (into != nullptr) {
-            obj.parent_ = into;
-            into->children_.push_back(&obj);
-            ++hierarchyEdits_;
-        }
-        map.objects[&src] = &obj;
-        for (const auto& c : src.components_) {
-            if (c->destroyed()) continue;
-            const ComponentType& type = c->type();
-            if (!type.create) {
-                log().Warning("Cannot copy component of unregistered type " + type.name + " on " + src.Path());
-                continue;
-            }
-            auto made = type.create();
-            Component* raw = made.get();
-            raw->enabled_ = c->enabled_;
-            Attach(obj, std::move(made));
-            pairs.push_back({c.get(), raw});
-        }
-        for (const GameObject* child : src.children_) cloneTree(*child, &obj);
-        return obj;
-    };
-
-    GameObject& root = cloneTree(original, nullptr);
-    for (const ClonePair& p : pairs) {
+    CloneJob job;
+    job.asTemplate = options.asTemplate || (parent != nullptr && parent->gameObject().isTemplate_);
+    size_t objects = 0, components = 0;
+    CountTree(original, objects, components);
+    job.map.Reserve(objects);
+    job.pairs.reserve(components);
+    GameObject& root = CloneTree(original, nullptr, job);
+    job.map.Seal();
+    for (const CloneJob::Pair& p : job.pairs) {
         const ComponentType& type = p.from->type();
-        type.fields.CopyObject(type.self(const_cast<Component*>(p.from)), type.self(p.to), map);
+        type.fields.CopyObject(type.self(const_cast<Component*>(p.from)), type.self(p.to), job.map);
     }
+    const bool asTemplate = job.asTemplate;
     if (parent != nullptr) {
         root.parent_ = &parent->gameObject();
         parent->gameObject().children_.push_back(&root);

@@ -22,6 +22,7 @@
 namespace rt {
 
 class TypeRegistry;
+struct ComponentType;
 class SceneBuilder;
 class ContentLibrary;
 
@@ -124,6 +125,9 @@ private:
     };
     GameObject& InstantiateImpl(const GameObject& original, Transform* parent, const glm::vec3* position,
                                 const glm::quat* rotation, InstantiateOptions options);
+    struct CloneJob;
+    GameObject& CloneTree(const GameObject& src, GameObject* into, CloneJob& job);
+    void Attach(GameObject& object, std::shared_ptr<Component> component, const ComponentType& type);
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
     void RefreshActivity(GameObject& object, bool parentActive);

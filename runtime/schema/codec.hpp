@@ -1,7 +1,9 @@
 #pragma once
 // How each field type is read from JSON, written back, and copied when a
 // hierarchy is instantiated (references into the copied hierarchy are remapped).
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -20,12 +22,28 @@
 
 namespace rt {
 
-struct CloneMap {
-    std::unordered_map<const GameObject*, GameObject*> objects;
-    GameObject* Map(const GameObject* original) const {
-        auto it = objects.find(original);
-        return it == objects.end() ? nullptr : it->second;
+// Originals and their copies; sealed (sorted) once the copy stands, before
+// any reference is looked up.
+class CloneMap {
+public:
+    void Reserve(size_t objects) { pairs_.reserve(objects); }
+    void Add(const GameObject* original, GameObject* copy) { pairs_.push_back({original, copy}); }
+    void Seal() {
+        std::sort(pairs_.begin(), pairs_.end(),
+                  [](const Pair& a, const Pair& b) { return std::less<>()(a.original, b.original); });
     }
+    GameObject* Map(const GameObject* original) const {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                                   [](const Pair& p, const GameObject* o) { return std::less<>()(p.original, o); });
+        return it == pairs_.end() || it->original != original ? nullptr : it->copy;
+    }
+
+private:
+    struct Pair {
+        const GameObject* original;
+        GameObject* copy;
+    };
+    std::vector<Pair> pairs_;
 };
 
 template <class T, class Enable = void>
@@ -221,8 +239,10 @@ struct Codec<Ref<T>> {
         }
     }
     static void Copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) {
-        to = from;
-        if (!from) return;
+        if (!from) {
+            to = from;
+            return;
+        }
         const GameObject* original;
         if constexpr (std::is_same_v<T, GameObject>) {
             original = from.get();
@@ -230,14 +250,17 @@ struct Codec<Ref<T>> {
             original = &from->gameObject();
         }
         GameObject* copy = map.Map(original);
-        if (copy == nullptr) return;  // points outside the copied hierarchy: keep it
+        if (copy == nullptr) {  // points outside the copied hierarchy: keep it
+            to = from;
+            return;
+        }
         if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
             to = RefTraits<T>::From(*copy);
         } else {
             // The same component slot on the copy.
             size_t index = original->IndexOf(*from);
             const auto& comps = copy->components();
-            to = index < comps.size() ? Ref<T>(comps[index], dynamic_cast<T*>(comps[index].get())) : Ref<T>();
+            to = index < comps.size() ? Ref<T>(comps[index], ComponentCast<T>(comps[index].get())) : Ref<T>();
         }
     }
 };

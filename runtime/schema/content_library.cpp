@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "runtime/core/world.hpp"
+#include "runtime/schema/json_text.hpp"
 #include "runtime/schema/scene_builder.hpp"
 
 namespace rt {
@@ -26,10 +27,23 @@ std::optional<Json> ContentLibrary::ReadJson(const std::filesystem::path& file, 
         problems.push_back(Problem{file.string(), "", "", "cannot be opened"});
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    // One read of the whole file where its size is known.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size >= 0 && in) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        in.clear();
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = std::move(all).str();
+    }
     try {
-        return Json::parse(text.str());
+        return ParseJsonText(text);
     } catch (const Json::exception& e) {  // syntax errors, and numbers too large to hold
         problems.push_back(Problem{file.string(), "", "", std::string("not valid JSON: ") + e.what()});
         return std::nullopt;

@@ -10,12 +10,13 @@ class Linker : public rt::Component {
 public:
     rt::Ref<rt::GameObject> target;
     rt::Ref<rt::Transform> lid;
+    rt::Ref<Linker> peer;
     int strength = 1;
     std::vector<std::string> tags;
     bool awakeSawTarget = false;
     static void Declare(rt::Declaration<Linker>& d) {
         d.Field("target", &Linker::target).Field("lid", &Linker::lid).Field("strength", &Linker::strength);
-        d.Field("tags", &Linker::tags);
+        d.Field("tags", &Linker::tags).Field("peer", &Linker::peer);
     }
 
 protected:
@@ -62,6 +63,57 @@ TEST(SceneLoading, InstantiatingAtRunTimeCopiesTheHierarchy) {
     EXPECT_NE(linker->target.get(), first->FindChild("Lid"));
     EXPECT_FLOAT_EQ(copy.transform().position().z, 3.0f);
     EXPECT_TRUE(copy.activeInHierarchy());
+}
+
+TEST(SceneLoading, EveryReferenceInsideACopyPointsAtTheCopyAndOthersStay) {
+    hm_test::TestWorld tw(Types());
+    rt::GameObject& outside = tw->CreateObject("Outside");
+    auto* outsider = outside.AddComponent<Linker>();
+    rt::GameObject& root = tw->CreateObject("Root");
+    auto* first = root.AddComponent<Linker>();
+    auto* second = root.AddComponent<Linker>();
+    first->peer = second->RefAs<Linker>();    // the second component of its kind on the same object
+    first->target = root.ref();
+    second->peer = outsider->RefAs<Linker>();  // outside the copied tree: kept as it is
+    second->target = outside.ref();
+    // Enough objects that a lookup by the wrong original would show.
+    constexpr int kChildren = 40;
+    std::vector<rt::GameObject*> children;
+    for (int i = 0; i < kChildren; ++i) {
+        rt::GameObject& child = tw->CreateObject("c" + std::to_string(i), &root.transform());
+        child.AddComponent<Linker>();
+        children.push_back(&child);
+    }
+    for (int i = 0; i < kChildren; ++i) {
+        auto* linker = children[i]->GetComponent<Linker>();
+        linker->target = children[(i + 1) % kChildren]->ref();
+        linker->lid = children[(i + kChildren - 1) % kChildren]->transformRef();
+        linker->peer = children[(i * 7) % kChildren]->GetComponent<Linker>()->RefAs<Linker>();
+    }
+
+    auto expectPointsIntoItself = [&](rt::GameObject& copy, const rt::GameObject& original) {
+        ASSERT_NE(&copy, &original);
+        ASSERT_EQ(copy.children().size(), static_cast<size_t>(kChildren));
+        auto linkers = copy.GetComponents<Linker>();
+        ASSERT_EQ(linkers.size(), 2u);
+        EXPECT_EQ(linkers[0]->peer.get(), linkers[1]);
+        EXPECT_EQ(linkers[0]->target.get(), &copy);
+        EXPECT_EQ(linkers[1]->peer.get(), outsider);
+        EXPECT_EQ(linkers[1]->target.get(), &outside);
+        for (int i = 0; i < kChildren; ++i) {
+            SCOPED_TRACE(i);
+            auto* linker = copy.children()[i]->GetComponent<Linker>();
+            EXPECT_EQ(linker->target.get(), copy.children()[(i + 1) % kChildren]);
+            EXPECT_EQ(linker->lid.get(), &copy.children()[(i + kChildren - 1) % kChildren]->transform());
+            EXPECT_EQ(linker->peer.get(), copy.children()[(i * 7) % kChildren]->GetComponent<Linker>());
+        }
+    };
+    rt::GameObject& copy = tw->Instantiate(root);
+    expectPointsIntoItself(copy, root);
+    // A copy of the copy maps onto its own objects, not the first copy's or the original's.
+    rt::GameObject& again = tw->Instantiate(copy);
+    expectPointsIntoItself(again, copy);
+    EXPECT_EQ(first->peer.get(), second) << "the original is left alone";
 }
 
 TEST(SceneLoading, BadFilesAreReportedWithFileObjectAndField) {
