@@ -265,13 +265,13 @@ void PhysicsScene::RemoveBody(Rigidbody& body) {
 
 void PhysicsScene::ForgetObject(GameObject& object) {
     for (const auto& component : object.components()) {
-        if (auto* collider = dynamic_cast<Collider*>(component.get())) {
+        if (auto* collider = ComponentCast<Collider>(component.get())) {
             RemoveCollider(*collider);
             const uint64_t serial = collider->physicsSerial_;
             if (serial != 0)
                 std::erase_if(ignored_,
                               [serial](const auto& p) { return p.first == serial || p.second == serial; });
-        } else if (auto* body = dynamic_cast<Rigidbody*>(component.get())) {
+        } else if (auto* body = ComponentCast<Rigidbody>(component.get())) {
             RemoveBody(*body);
         }
     }
