@@ -127,6 +127,7 @@ private:
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
     void RefreshActivity(GameObject& object, bool parentActive);
+    void NotifyActivation(GameObject& object, bool active);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     // The live components that may use a per-frame hook, in creation order.

@@ -263,7 +263,11 @@ void PhysicsScene::CollectCollidersBelow(const GameObject& object) {
         if (const Collider* c = AsCollider(*component); c != nullptr && c->physicsSlot_ >= 0)
             belowScratch_.push_back(c->physicsSlot_);
     }
-    for (const GameObject* child : object.children()) CollectCollidersBelow(*child);
+    // Colliders of an object that is inactive in the scene are not registered,
+    // unless it is being switched off right now; a freshly enabled bullet's
+    // models and effects are still asleep when its body comes.
+    for (const GameObject* child : object.children())
+        if (child->activeInHierarchy() || child->switchingOff()) CollectCollidersBelow(*child);
 }
 
 const Collider* PhysicsScene::AsCollider(const Component& component) {
