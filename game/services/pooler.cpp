@@ -58,7 +58,10 @@ std::optional<Pooler::ObjectList> Pooler::UpdateFromPool(const std::string& tag,
 void Pooler::CheckExtandPool(const std::string& tag, int amount) {
     auto it = m_poolDictionary.find(tag);
     if (it == m_poolDictionary.end()) return;  // the spawn reports the tag
-    ObjectPoolItem& item = *it->second;
+    CheckExtandPool(*it->second, amount);
+}
+
+void Pooler::CheckExtandPool(ObjectPoolItem& item, int amount) {
     const long long shortfall = static_cast<long long>(item.m_ActiveObjects) + amount - item.amountToPool;
     if (shortfall <= 0) return;
     if (item.Expandable) {
@@ -69,7 +72,7 @@ void Pooler::CheckExtandPool(const std::string& tag, int amount) {
     // A pool that may not grow recycles its oldest handed-out objects, as
     // many as are missing and no more than it holds.
     const long long recycled = std::min<long long>(shortfall, static_cast<long long>(item.m_Pool.size()));
-    for (long long i = 0; i < recycled; ++i) DeSpawnFromPoolFirst(tag);
+    for (long long i = 0; i < recycled; ++i) DeSpawnFromPoolFirst(item);
 }
 
 void Pooler::AddObjectToPool(ObjectPoolItem& item, int amountToAdd) {
@@ -84,13 +87,19 @@ void Pooler::AddObjectToPool(ObjectPoolItem& item, int amountToAdd) {
 Pooler::ObjectList Pooler::SpawnFromPool(const std::string& tag, int amount, const glm::vec3& position,
                                          const glm::quat& rotation, std::optional<glm::vec3> minPosition,
                                          std::optional<glm::vec3> maxPosition) {
-    CheckExtandPool(tag, amount);
+    // Looked up once for the whole spawn: a shot asks for one bullet at a time.
+    auto it = m_poolDictionary.find(tag);
+    ObjectPoolItem* item = it != m_poolDictionary.end() ? it->second : nullptr;
+    if (item != nullptr) CheckExtandPool(*item, amount);
     ObjectList spawned;
     // A pool that may not grow hands out at most what it holds.
-    if (auto it = m_poolDictionary.find(tag); it != m_poolDictionary.end() && !it->second->Expandable)
-        amount = std::min<int>(amount, static_cast<int>(it->second->m_Pool.size()));
+    if (item != nullptr && !item->Expandable) amount = std::min<int>(amount, static_cast<int>(item->m_Pool.size()));
     for (int i = 0; i < amount; ++i) {
-        if (rt::GameObject* o = SpawnFromPool(tag, position, rotation, minPosition, maxPosition))
+        if (item == nullptr) {
+            log().Warning(kInvalidTag + tag);
+            continue;
+        }
+        if (rt::GameObject* o = SpawnFromPool(*item, position, rotation, minPosition, maxPosition))
             spawned.push_back(o->ref());
     }
     return spawned;
@@ -99,21 +108,28 @@ Pooler::ObjectList Pooler::SpawnFromPool(const std::string& tag, int amount, con
 rt::GameObject* Pooler::SpawnFromPool(const std::string& tag, glm::vec3 position, const glm::quat& rotation,
                                       std::optional<glm::vec3> minPosition, std::optional<glm::vec3> maxPosition) {
     ObjectPoolItem* item = Find(tag);
-    if (item == nullptr || item->m_Pool.empty()) return nullptr;
-    rt::Ref<rt::GameObject> front = item->m_Pool.front();
-    item->m_Pool.pop_front();
+    if (item == nullptr) return nullptr;
+    return SpawnFromPool(*item, position, rotation, minPosition, maxPosition);
+}
+
+rt::GameObject* Pooler::SpawnFromPool(ObjectPoolItem& item, glm::vec3 position, const glm::quat& rotation,
+                                      std::optional<glm::vec3> minPosition, std::optional<glm::vec3> maxPosition) {
+    if (item.m_Pool.empty()) return nullptr;
+    rt::Ref<rt::GameObject> front = std::move(item.m_Pool.front());
+    item.m_Pool.pop_front();
     objectToSpawn = front;
-    if (!front) return nullptr;  // a copy destroyed behind the pool's back
-    front->SetActive(true);
+    rt::GameObject* object = front.get();
+    if (object == nullptr) return nullptr;  // a copy destroyed behind the pool's back
+    object->SetActive(true);
     if (minPosition && maxPosition) position = Vector3Extention::Random(position, *minPosition, *maxPosition, random());
-    front->transform().SetPosition(position);
+    object->transform().SetPosition(position);
     // Callers pass an all-zero rotation and aim the object themselves.
     const bool degenerate = rotation.x == 0 && rotation.y == 0 && rotation.z == 0 && rotation.w == 0;
-    front->transform().SetRotation(degenerate ? glm::quat(1, 0, 0, 0) : rotation);
-    item->m_Pool.push_back(front);
-    ++item->m_ActiveObjects;
-    Changed(*item);
-    return front.get();
+    object->transform().SetRotation(degenerate ? glm::quat(1, 0, 0, 0) : rotation);
+    item.m_Pool.push_back(std::move(front));
+    ++item.m_ActiveObjects;
+    Changed(item);
+    return object;
 }
 
 void Pooler::DespawnFromPool(const std::string& tag, int amount) {
@@ -137,21 +153,23 @@ void Pooler::DeSpawnFromPool(const std::string& tag) {
 }
 
 void Pooler::DeSpawnFromPoolFirst(const std::string& tag) {
-    ObjectPoolItem* item = Find(tag);
-    if (item == nullptr || item->m_Pool.empty()) return;
+    if (ObjectPoolItem* item = Find(tag)) DeSpawnFromPoolFirst(*item);
+}
+
+void Pooler::DeSpawnFromPoolFirst(ObjectPoolItem& item) {
+    if (item.m_Pool.empty()) return;
     // The first handed-out object is the oldest; it goes back to the free front.
-    const size_t freeCount = item->m_Pool.size() - static_cast<size_t>(std::clamp<long long>(
-                                                       item->m_ActiveObjects, 0, static_cast<long long>(item->m_Pool.size())));
-    const size_t index = std::min(freeCount, item->m_Pool.size() - 1);
-    const auto at = item->m_Pool.begin() + static_cast<std::ptrdiff_t>(index);
+    const size_t freeCount = item.m_Pool.size() - static_cast<size_t>(std::clamp<long long>(
+                                                      item.m_ActiveObjects, 0, static_cast<long long>(item.m_Pool.size())));
+    const size_t index = std::min(freeCount, item.m_Pool.size() - 1);
+    const auto at = item.m_Pool.begin() + static_cast<std::ptrdiff_t>(index);
     // To the front, the objects before it one step back: only those move
     // (none when nothing is free, as in a full pool that may not grow).
-    std::rotate(item->m_Pool.begin(), at, at + 1);
-    rt::Ref<rt::GameObject> first = item->m_Pool.front();
-    objectToDeSpawn = first;
-    if (first) first->SetActive(false);
-    --item->m_ActiveObjects;
-    Changed(*item);
+    std::rotate(item.m_Pool.begin(), at, at + 1);
+    objectToDeSpawn = item.m_Pool.front();
+    if (rt::GameObject* first = objectToDeSpawn.get()) first->SetActive(false);
+    --item.m_ActiveObjects;
+    Changed(item);
 }
 
 void Pooler::DespawnObjectFromPool(const std::string& tag, rt::GameObject& object) { DeSpawnFromPool(tag, object); }

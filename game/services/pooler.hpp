@@ -44,15 +44,19 @@ protected:
 private:
     ObjectPoolItem* Find(const std::string& tag);
     void CheckExtandPool(const std::string& tag, int amount);
+    void CheckExtandPool(ObjectPoolItem& item, int amount);
     void AddObjectToPool(ObjectPoolItem& item, int amountToAdd);
     ObjectList SpawnFromPool(const std::string& tag, int amount, const glm::vec3& position,
                              const glm::quat& rotation, std::optional<glm::vec3> minPosition,
                              std::optional<glm::vec3> maxPosition);
     rt::GameObject* SpawnFromPool(const std::string& tag, glm::vec3 position, const glm::quat& rotation,
                                   std::optional<glm::vec3> minPosition, std::optional<glm::vec3> maxPosition);
+    rt::GameObject* SpawnFromPool(ObjectPoolItem& item, glm::vec3 position, const glm::quat& rotation,
+                                  std::optional<glm::vec3> minPosition, std::optional<glm::vec3> maxPosition);
     void DespawnFromPool(const std::string& tag, int amount);
     void DeSpawnFromPool(const std::string& tag);
     void DeSpawnFromPoolFirst(const std::string& tag);
+    void DeSpawnFromPoolFirst(ObjectPoolItem& item);
     void DeSpawnFromPool(const std::string& tag, rt::GameObject& object);
     void Changed(ObjectPoolItem& item);
 };

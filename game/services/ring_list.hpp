@@ -71,7 +71,7 @@ class RingList {
     }
     void push_front(T value) {
         if (count_ == slots_.size()) Grow();
-        head_ = (head_ + slots_.size() - 1) % slots_.size();
+        head_ = (head_ == 0 ? slots_.size() : head_) - 1;
         slots_[head_] = std::move(value);
         ++count_;
     }
@@ -82,12 +82,17 @@ class RingList {
     }
     void pop_front() {
         slots_[head_] = T{};
-        head_ = (head_ + 1) % slots_.size();
+        if (++head_ == slots_.size()) head_ = 0;
         --count_;
     }
 
   private:
-    size_t Slot(size_t i) const { return (head_ + i) % slots_.size(); }
+    // i never reaches the ring's size: one wrap at most, and no division (a
+    // pool is read this way at every shot).
+    size_t Slot(size_t i) const {
+        const size_t at = head_ + i;
+        return at < slots_.size() ? at : at - slots_.size();
+    }
     void Grow() {
         std::vector<T> grown;
         grown.reserve(slots_.empty() ? 4 : slots_.size() * 2);

@@ -129,7 +129,11 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool startQueued_ = false;
+    // Whether it ever started a routine or scheduled an operation: switching
+    // off one that never did has nothing to end (most pooled components).
+    bool usedRoutines_ = false;
     uint8_t unusedHooks_ = 0;  // kFixedUpdateHook... found not overridden
+    uint8_t listedHooks_ = 0;  // the World's hook lists that hold it
     uint64_t serial_ = 0;      // creation order within its World
     static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
 };

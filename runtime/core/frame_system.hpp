@@ -15,10 +15,15 @@ public:
     virtual void AnimationStep(float /*dt*/) {}
     virtual void NavigationStep(float /*dt*/) {}
     virtual void CameraStep(float /*dt*/) {}
-    // An object went active or inactive in the hierarchy.
-    virtual void OnActivation(GameObject& /*object*/, bool /*active*/) {}
+    // An object went active or inactive in the hierarchy. The base version
+    // tells the World that this system has no use for it (objects switch often).
+    virtual void OnActivation(GameObject& /*object*/, bool /*active*/) { activationUnused_ = true; }
     // An object is about to be freed.
     virtual void OnDestroyObject(GameObject& /*object*/) {}
+
+private:
+    friend class World;
+    bool activationUnused_ = false;
 };
 
 }  // namespace rt

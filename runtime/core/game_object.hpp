@@ -64,6 +64,10 @@ public:
     Ref<GameObject> ref() const { return Ref<GameObject>(self_.lock()); }
     Ref<Transform> transformRef() const { return Ref<Transform>(self_.lock(), const_cast<Transform*>(&transform_)); }
 
+    // Going inactive is under way: activeInHierarchy() already reads false, but
+    // some of its components and children may not have been switched off yet.
+    bool switchingOff() const { return switchingOff_; }
+
     bool pendingDestroy() const { return pendingDestroy_; }
     bool persistent() const;   // survives scene loads (itself or its root)
     bool isTemplate() const { return isTemplate_; }
@@ -83,6 +87,7 @@ private:
     std::vector<std::shared_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    bool switchingOff_ = false;
     bool suspended_ = false;   // being built: no lifecycle calls yet
     bool isTemplate_ = false;  // a template's master copy: never live
     bool pendingDestroy_ = false;

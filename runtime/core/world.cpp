@@ -197,6 +197,16 @@ void World::DontDestroyOnLoad(GameObject& object) { object.root()->dontDestroyOn
 
 // Activation ----------------------------------------------------------------
 
+namespace {
+
+// A child that is off by itself, already inactive and without children of its
+// own: refreshing it would change nothing (pooled objects hold many such).
+bool SettledOff(const GameObject& child) {
+    return !child.activeSelf() && !child.activeInHierarchy() && child.children().empty();
+}
+
+}  // namespace
+
 void World::RefreshActivity(GameObject& object, bool parentActive) {
     const bool active = object.activeSelf_ && parentActive && !object.suspended_ && !object.isTemplate_ &&
                         !(object.pendingDestroy_ && tearingDown_);
@@ -210,19 +220,21 @@ void World::RefreshActivity(GameObject& object, bool parentActive) {
         return;
     }
     object.activeInHierarchy_ = active;
+    const bool wasSwitchingOff = object.switchingOff_;
     if (active) {
-        for (auto& system : systems_) system->OnActivation(object, true);
+        NotifyActivation(object, true);
         for (size_t i = 0; i < object.components_.size() && object.activeInHierarchy_; ++i) {
             Component& c = *object.components_[i];
             if (!c.destroyed_) EnableComponent(c);
         }
     } else {
+        object.switchingOff_ = true;
         for (size_t i = 0; i < object.components_.size(); ++i) {
             Component& c = *object.components_[i];
             DisableComponent(c);
-            routines_.EndAllOf(c);
+            if (c.usedRoutines_) routines_.EndAllOf(c);
         }
-        for (auto& system : systems_) system->OnActivation(object, false);
+        NotifyActivation(object, false);
     }
     // The children as they stood before any hook ran (a hook may re-parent
     // them), kept on one shared stack so that switching a tree costs no allocation.
@@ -231,9 +243,17 @@ void World::RefreshActivity(GameObject& object, bool parentActive) {
     const size_t last = activityStack_.size();
     for (size_t i = first; i < last; ++i) {
         GameObject* child = activityStack_[i];
-        if (child->parent_ == &object) RefreshActivity(*child, object.activeInHierarchy_);
+        if (child->parent_ == &object && !SettledOff(*child)) RefreshActivity(*child, object.activeInHierarchy_);
     }
     activityStack_.resize(first);
+    object.switchingOff_ = wasSwitchingOff;
+}
+
+void World::NotifyActivation(GameObject& object, bool active) {
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        FrameSystem& system = *systems_[i];
+        if (!system.activationUnused_) system.OnActivation(object, active);
+    }
 }
 
 void World::EnableComponent(Component& c) {
@@ -267,10 +287,14 @@ std::vector<Component*>::iterator World::HookList::Find(uint64_t serial) {
 void World::HookList::Add(Component& c) {
     if (c.unusedHooks_ & hook) return;
     components.insert(Find(c.serial_), &c);
+    c.listedHooks_ |= hook;
     ++edits;
 }
 
 void World::HookList::Remove(Component& c) {
+    // Most components use no per-frame hook: nothing to look for.
+    if (!(c.listedHooks_ & hook)) return;
+    c.listedHooks_ &= static_cast<uint8_t>(~hook);
     auto at = Find(c.serial_);
     if (at == components.end() || *at != &c) return;
     components.erase(at);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -131,6 +132,7 @@ private:
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
     void RefreshActivity(GameObject& object, bool parentActive);
+    void NotifyActivation(GameObject& object, bool active);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     // The live components that may use a per-frame hook, in creation order.
@@ -184,7 +186,14 @@ private:
     bool componentsDirty_ = false;
 
     std::vector<std::unique_ptr<FrameSystem>> systems_;
-    std::unordered_map<std::type_index, FrameSystem*> systemsByType_;
+    // A handful, looked up whenever a body or a collider is switched on or off:
+    // a short list searched by type identity costs less than hashing the type.
+    struct SystemEntry {
+        const std::type_info* type;
+        FrameSystem* system;
+    };
+    std::vector<SystemEntry> systemsByType_;
+    FrameSystem* FindSystemOf(const std::type_info& type) const;
 
     std::string activeScene_;
     std::string pendingScene_;
@@ -226,21 +235,28 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     return out;
 }
 
+inline FrameSystem* World::FindSystemOf(const std::type_info& type) const {
+    for (const SystemEntry& entry : systemsByType_)
+        if (entry.type == &type) return entry.system;
+    // The same type may have more than one type_info across libraries.
+    for (const SystemEntry& entry : systemsByType_)
+        if (*entry.type == type) return entry.system;
+    return nullptr;
+}
+
 template <class S>
 S& World::System() {
-    auto it = systemsByType_.find(typeid(S));
-    if (it != systemsByType_.end()) return static_cast<S&>(*it->second);
+    if (FrameSystem* found = FindSystemOf(typeid(S))) return static_cast<S&>(*found);
     auto system = std::make_unique<S>(*this);
     S& ref = *system;
-    systemsByType_[typeid(S)] = system.get();
+    systemsByType_.push_back({&typeid(S), system.get()});
     systems_.push_back(std::move(system));
     return ref;
 }
 
 template <class S>
 S* World::FindSystem() const {
-    auto it = systemsByType_.find(typeid(S));
-    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+    return static_cast<S*>(FindSystemOf(typeid(S)));
 }
 
 }  // namespace rt

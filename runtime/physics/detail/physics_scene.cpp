@@ -310,7 +310,11 @@ void PhysicsScene::CollectCollidersBelow(const GameObject& object) {
         if (const Collider* c = AsCollider(*component); c != nullptr && c->physicsSlot_ >= 0)
             belowScratch_.push_back(c->physicsSlot_);
     }
-    for (const GameObject* child : object.children()) CollectCollidersBelow(*child);
+    // Colliders of an object that is inactive in the scene are not registered,
+    // unless it is being switched off right now; a freshly enabled bullet's
+    // models and effects are still asleep when its body comes.
+    for (const GameObject* child : object.children())
+        if (child->activeInHierarchy() || child->switchingOff()) CollectCollidersBelow(*child);
 }
 
 const Collider* PhysicsScene::AsCollider(const Component& component) {
@@ -609,17 +613,16 @@ void PhysicsScene::SyncStructure() {
     std::sort(tearDown_.begin(), tearDown_.end(),
               [this](int a, int b) { return bodies_[a].serial < bodies_[b].serial; });
     for (int slot : tearDown_) BuildBody(slot);
+    UpdateWriteOrder(tearDown_);
 
     dirtyColliders_.clear();
     deadColliders_.clear();
     dirtyBodies_.clear();
     deadBodies_.clear();
     tearDown_.clear();
-
-    UpdateWriteOrder();
 }
 
-void PhysicsScene::UpdateWriteOrder() {
+void PhysicsScene::UpdateWriteOrder(const std::vector<int>& built) {
     // Parents are written back before their children, whose world pose they move.
     auto moving = [](const BodyRecord& rec) {
         return rec.rb != nullptr && !rec.kinematic &&
@@ -635,10 +638,12 @@ void PhysicsScene::UpdateWriteOrder() {
     auto before = [](const WriteEntry& a, const WriteEntry& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.serial < b.serial;
     };
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        BodyRecord& rec = bodies_[i];
+    // Only a body built in this pass can have started moving or changed depth;
+    // the others keep their places.
+    for (int slot : built) {
+        BodyRecord& rec = bodies_[slot];
         if (rec.listed || !moving(rec)) continue;
-        const WriteEntry entry{static_cast<int>(i), rec.depth, rec.serial};
+        const WriteEntry entry{slot, rec.depth, rec.serial};
         writeOrder_.insert(std::upper_bound(writeOrder_.begin(), writeOrder_.end(), entry, before), entry);
         rec.listed = true;
     }

@@ -212,7 +212,7 @@ class PhysicsScene {
         uint64_t serial;
     };
     std::vector<WriteEntry> writeOrder_;
-    void UpdateWriteOrder();
+    void UpdateWriteOrder(const std::vector<int>& built);
     std::vector<int> belowScratch_;  // MarkCollidersBelowDirty's slots
     // Component types and whether they are colliders, sorted by address.
     std::vector<std::pair<const ComponentType*, bool>> colliderTypes_;

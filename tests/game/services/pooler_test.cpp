@@ -127,6 +127,11 @@ TEST(Pooler, UnknownTagsWarnAndDoNothing) {
     EXPECT_TRUE(spawned->empty());
     f.pooler->UpdateFromPool("SpecialAttackBullets", -1, {}, std::nullopt, std::nullopt, {});
     EXPECT_EQ(f.gw->log().CountContaining(rt::LogLevel::Warning, "Invalid Tag : SpecialAttackBullets"), 2u);
+    // One warning for every object asked for.
+    spawned = f.pooler->UpdateFromPool("SpecialAttackBullets", 3, {}, std::nullopt, std::nullopt, {});
+    ASSERT_TRUE(spawned.has_value());
+    EXPECT_TRUE(spawned->empty());
+    EXPECT_EQ(f.gw->log().CountContaining(rt::LogLevel::Warning, "Invalid Tag : SpecialAttackBullets"), 5u);
 }
 
 TEST(Pooler, APoolThatMayNotGrowRecyclesItsOldestObject) {
