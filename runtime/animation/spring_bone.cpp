@@ -50,7 +50,10 @@ void SpringBone::OnDisable() {
 void SpringBone::LateUpdate() {
     Transform* parent = transform().parent();
     if (parent == nullptr) return;  // nothing drives it
-    const glm::vec3 now = parent->position();
+    // Nothing above the bone changed since the last frame: the parent stands where it stood.
+    const uint64_t stamp = parent->placementStamp();
+    const glm::vec3 now = hasLast_ && stamp == lastStamp_ ? lastParent_ : parent->position();
+    lastStamp_ = stamp;
     const float dt = time().deltaTime;
     if (!hasLast_) {
         lastParent_ = now;

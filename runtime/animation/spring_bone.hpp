@@ -16,6 +16,7 @@
 // rest with no motion left over. A jump of the parent larger than
 // `teleportDistance` in one frame (a respawn, a re-parenting) resets the
 // spring instead of flinging the bone.
+#include <cstdint>
 #include <glm/vec3.hpp>
 
 #include "runtime/core/component.hpp"
@@ -53,6 +54,7 @@ class SpringBone : public Component {
     glm::vec3 offset_{0.0f};    // world space
     glm::vec3 velocity_{0.0f};  // world space
     glm::vec3 lastParent_{0.0f};
+    uint64_t lastStamp_ = 0;  // the parent's placement stamp when lastParent_ was read
     bool hasLast_ = false;
 };
 

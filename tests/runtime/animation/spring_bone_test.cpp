@@ -100,6 +100,39 @@ TEST(SpringBone, AtRestItStillAnswersItsParentAndPutsItselfBack) {
     EXPECT_LT(rig.tip.transform().localPosition().x, 0.0f);
 }
 
+TEST(SpringBone, AfterARestAnyMoveAboveItsParentSwingsIt) {
+    // A resting bone does not read its parent's place again until something
+    // above it changes; each way of changing it must be seen.
+    struct Case {
+        const char* what;
+        void (*change)(rt::GameObject& grandparent, rt::GameObject& parent, rt::GameObject& elsewhere);
+    };
+    const Case cases[] = {
+        {"the parent moves",
+         [](rt::GameObject&, rt::GameObject& p, rt::GameObject&) { p.transform().Translate({0.1f, 0, 0}); }},
+        {"the grandparent moves",
+         [](rt::GameObject& g, rt::GameObject&, rt::GameObject&) { g.transform().Translate({0.1f, 0, 0}); }},
+        {"the parent is put under another object",
+         [](rt::GameObject&, rt::GameObject& p, rt::GameObject& e) { p.transform().SetParent(&e.transform(), false); }},
+    };
+    for (const Case& c : cases) {
+        hm_test::TestWorld tw;
+        rt::GameObject& grandparent = tw->CreateObject("squad");
+        rt::GameObject& elsewhere = tw->CreateObject("other squad");
+        elsewhere.transform().SetLocalPosition({0.1f, 0, 0});
+        rt::GameObject& parent = tw->CreateObject("body", &grandparent.transform());
+        rt::GameObject& tip = tw->CreateObject("antenna", &parent.transform());
+        tip.transform().SetLocalPosition({0, 1, 0});
+        auto* bone = tip.AddComponent<rt::SpringBone>();
+        tw.Frames(30);
+        ASSERT_EQ(bone->offset(), glm::vec3(0.0f)) << c.what;
+        c.change(grandparent, parent, elsewhere);
+        tw->Step(kDt);
+        EXPECT_LT(bone->offset().x, 0.0f) << c.what;
+        EXPECT_LT(tip.transform().localPosition().x, 0.0f) << c.what;
+    }
+}
+
 TEST(SpringBone, FollowsItsParentsAxesAndScale) {
     hm_test::TestWorld tw;
     Rig rig(tw);
