@@ -251,8 +251,9 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 }
 
 uint64_t Transform::version() const {
-    Transform* p = parent();
-    return localVersion_ + (p ? p->version() : 0);
+    uint64_t sum = localVersion_;
+    for (const GameObject* o = owner_->parent_; o != nullptr; o = o->parent_) sum += o->transform_.localVersion_;
+    return sum;
 }
 
 }  // namespace rt
