@@ -20,6 +20,7 @@
 #include <glm/vec3.hpp>
 
 #include "runtime/core/component.hpp"
+#include "runtime/core/ref.hpp"
 
 namespace rt {
 
@@ -54,7 +55,9 @@ class SpringBone : public Component {
     glm::vec3 offset_{0.0f};    // world space
     glm::vec3 velocity_{0.0f};  // world space
     glm::vec3 lastParent_{0.0f};
-    uint64_t lastStamp_ = 0;  // the parent's placement stamp when lastParent_ was read
+    // Which parent lastParent_ was read from, and its placement stamp then.
+    Ref<Transform> lastParentTransform_;
+    uint64_t lastStamp_ = 0;
     bool hasLast_ = false;
 };
 
