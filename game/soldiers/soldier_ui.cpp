@@ -1,5 +1,6 @@
 #include "game/soldiers/soldier_ui.hpp"
 
+#include <cstring>
 #include <string>
 
 #include "game/flow/database.hpp"
@@ -48,9 +49,17 @@ void SoldierUI::UpdateUI(int32_t health, int32_t maxHealth) {
 void SoldierUI::Update() {
     rt::Camera* camera = rt::Camera::main(world());
     if (camera == nullptr) return;
-    const glm::vec3 p = transform().position();
+    rt::Transform& label = transform();
+    const glm::vec3 p = label.position();
     // A fixed heading towards the screen, tilted to the camera's height.
-    transform().LookAt({p.x, camera->transform().position().y, p.z - 100.0f});
+    const glm::vec3 target{p.x, camera->transform().position().y, p.z - 100.0f};
+    // Nothing moved since the last turn and the target is the same to the bit:
+    // turning again would write the rotation the label already has.
+    const uint64_t stamp = label.placementStamp();
+    if (stamp == facedStamp_ && std::memcmp(&target, &facedTarget_, sizeof target) == 0) return;
+    label.LookAt(target);
+    facedStamp_ = label.placementStamp();
+    facedTarget_ = target;
 }
 
 void SoldierUI::Declare(rt::Declaration<SoldierUI>& d) {

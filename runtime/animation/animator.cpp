@@ -330,7 +330,21 @@ bool Animator::Enter(int layer, uint64_t epoch) {
 void Animator::Advance(float dt) {
     if (!Ready() || !isActiveAndEnabled()) return;
     const uint64_t epoch = epoch_;
-    for (size_t l = 0; l < layers_.size(); ++l) {
+    const double step = dt;
+    // The layers stay put: only starting over replaces them, and that ends the loop.
+    for (size_t l = 0, n = layers_.size(); l < n; ++l) {
+        LayerRun& run = layers_[l];
+        if (run.coasting) {
+            // The same sums and comparisons the full step makes, without its lookups.
+            const double time = run.time + step;
+            const double passTime = run.passTime + step;
+            if (passTime + kTimeSlack < run.passWake && run.quietVersion == valuesVersion_ &&
+                time + kTimeSlack < run.quietUntil) {
+                run.time = time;
+                run.passTime = passTime;
+                continue;
+            }
+        }
         if (!AdvanceLayer(static_cast<int>(l), dt, epoch)) break;
     }
     if (epoch_ != epoch) return;  // started over meanwhile: nothing to clear
@@ -343,7 +357,26 @@ void Animator::Advance(float dt) {
     }
 }
 
+double Animator::PassWake(const AnimatorLayer& layer, const LayerRun& run) {
+    const AnimatorState& state = layer.states[static_cast<size_t>(run.state)];
+    double wake = std::numeric_limits<double>::infinity();
+    if (run.nextEvent < state.events.size()) wake = static_cast<double>(state.events[run.nextEvent].time);
+    if (state.loop) wake = std::min(wake, static_cast<double>(state.duration));
+    return wake;
+}
+
 bool Animator::AdvanceLayer(int layer, float dt, uint64_t epoch) {
+    layers_[static_cast<size_t>(layer)].coasting = false;
+    if (!StepLayer(layer, dt, epoch)) return false;
+    // Still the same run (StepLayer returns false once the animator started over).
+    LayerRun& run = layers_[static_cast<size_t>(layer)];
+    if (run.state < 0 || run.pendingEnter) return true;
+    run.passWake = PassWake(asset_->layers[static_cast<size_t>(layer)], run);
+    run.coasting = true;
+    return true;
+}
+
+bool Animator::StepLayer(int layer, float dt, uint64_t epoch) {
     const AnimatorLayer& def = asset_->layers[static_cast<size_t>(layer)];
     LayerRun* run = &layers_[static_cast<size_t>(layer)];
     if (run->state < 0) return true;

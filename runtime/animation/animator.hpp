@@ -98,6 +98,11 @@ class Animator : public Component {
         // transition of this state can hold, so the scan is skipped.
         uint64_t quietVersion = 0;
         double quietUntil = 0;
+        // Set after a step that ended normally: until the pass time reaches
+        // `passWake` (the next event of the pass, or the end of a looping
+        // pass) and while the scan stays quiet, a step only adds time.
+        bool coasting = false;
+        double passWake = 0;
     };
 
     bool Ready();  // loads the named controller when needed; true when valid
@@ -114,6 +119,8 @@ class Animator : public Component {
     // Each returns false when the animator stopped (went inactive, was disabled
     // or switched controller) during the calls it made.
     bool AdvanceLayer(int layer, float dt, uint64_t epoch);
+    bool StepLayer(int layer, float dt, uint64_t epoch);
+    static double PassWake(const AnimatorLayer& layer, const LayerRun& run);
     bool Enter(int layer, uint64_t epoch);
     bool PassEvents(int layer, uint64_t epoch);
     static bool EventDue(const AnimatorLayer& layer, const LayerRun& run);

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "runtime/core/game_object.hpp"
 #include "runtime/core/time.hpp"
 #include "runtime/core/transform.hpp"
 #include "runtime/schema/declaration.hpp"
@@ -50,7 +51,13 @@ void SpringBone::OnDisable() {
 void SpringBone::LateUpdate() {
     Transform* parent = transform().parent();
     if (parent == nullptr) return;  // nothing drives it
-    const glm::vec3 now = parent->position();
+    // The same parent, and nothing above the bone changed since the last frame:
+    // the parent stands where it stood. (Another parent may share the stamp.)
+    const uint64_t stamp = parent->placementStamp();
+    const bool sameParent = lastParentTransform_ == parent;
+    const glm::vec3 now = hasLast_ && sameParent && stamp == lastStamp_ ? lastParent_ : parent->position();
+    lastStamp_ = stamp;
+    if (!sameParent) lastParentTransform_ = parent->gameObject().transformRef();
     const float dt = time().deltaTime;
     if (!hasLast_) {
         lastParent_ = now;

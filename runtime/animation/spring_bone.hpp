@@ -16,9 +16,11 @@
 // rest with no motion left over. A jump of the parent larger than
 // `teleportDistance` in one frame (a respawn, a re-parenting) resets the
 // spring instead of flinging the bone.
+#include <cstdint>
 #include <glm/vec3.hpp>
 
 #include "runtime/core/component.hpp"
+#include "runtime/core/ref.hpp"
 
 namespace rt {
 
@@ -53,6 +55,9 @@ class SpringBone : public Component {
     glm::vec3 offset_{0.0f};    // world space
     glm::vec3 velocity_{0.0f};  // world space
     glm::vec3 lastParent_{0.0f};
+    // Which parent lastParent_ was read from, and its placement stamp then.
+    Ref<Transform> lastParentTransform_;
+    uint64_t lastStamp_ = 0;
     bool hasLast_ = false;
 };
 

@@ -11,6 +11,44 @@
 namespace rt {
 
 namespace {
+
+// glm's matrix products four lanes at a time. Each lane does the very
+// operations glm's own product does, in its order ((a0*b0 + a1*b1) + a2*b2) +
+// a3*b3, so the results are the same to the bit, zeros' signs included.
+using Lanes = float __attribute__((vector_size(16)));
+
+struct Columns {
+    Lanes c[4];
+};
+
+Lanes Splat(float f) { return Lanes{f, f, f, f}; }
+
+Columns Load(const glm::mat4& m) {
+    Columns r;
+    for (int j = 0; j < 4; ++j) r.c[j] = Lanes{m[j][0], m[j][1], m[j][2], m[j][3]};
+    return r;
+}
+
+void Store(const Columns& m, glm::mat4& out) {
+    for (int j = 0; j < 4; ++j) out[j] = glm::vec4(m.c[j][0], m.c[j][1], m.c[j][2], m.c[j][3]);
+}
+
+Columns Multiply(const Columns& a, const Columns& b) {
+    Columns r;
+    for (int j = 0; j < 4; ++j)
+        r.c[j] = a.c[0] * Splat(b.c[j][0]) + a.c[1] * Splat(b.c[j][1]) + a.c[2] * Splat(b.c[j][2]) +
+                 a.c[3] * Splat(b.c[j][3]);
+    return r;
+}
+
+// translate(I, p) * toMat4(q) * scale(I, s), with glm's operations.
+Columns LocalMatrix(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
+    const Lanes e0{1, 0, 0, 0}, e1{0, 1, 0, 0}, e2{0, 0, 1, 0}, e3{0, 0, 0, 1};
+    const Columns translate{{e0, e1, e2, e0 * Splat(p.x) + e1 * Splat(p.y) + e2 * Splat(p.z) + e3}};
+    const Columns scale{{e0 * Splat(s.x), e1 * Splat(s.y), e2 * Splat(s.z), e3}};
+    return Multiply(Multiply(translate, Load(glm::toMat4(q))), scale);
+}
+
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
     if (d < 0) d += 360.0f;
@@ -119,27 +157,57 @@ void Transform::SetSiblingIndex(size_t index) {
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
-glm::mat4 Transform::localToWorld() const {
-    const uint64_t newest = NewestStampUp();
-    if (worldStamp_ == newest) return world_;
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    Transform* p = parent();
-    world_ = p ? p->localToWorld() * local : local;
-    worldStamp_ = newest;
+const glm::mat4& Transform::WorldMatrix(uint64_t& newest) const {
+    // One walk up the chain: each parent is made current before its child.
+    const Transform* p = parent();
+    const glm::mat4* parentWorld = nullptr;
+    uint64_t chain = stamp_;
+    if (p != nullptr) {
+        uint64_t up = 0;
+        parentWorld = &p->WorldMatrix(up);
+        chain = std::max(chain, up);
+    }
+    newest = chain;
+    if (worldStamp_ == chain) return world_;
+    const Columns local = LocalMatrix(localPosition_, localRotation_, localScale_);
+    Store(parentWorld != nullptr ? Multiply(Load(*parentWorld), local) : local, world_);
+    worldStamp_ = chain;
     return world_;
+}
+
+const glm::quat& Transform::WorldRotation(uint64_t& newest) const {
+    const Transform* p = parent();
+    const glm::quat* parentRotation = nullptr;
+    uint64_t chain = stamp_;
+    if (p != nullptr) {
+        uint64_t up = 0;
+        parentRotation = &p->WorldRotation(up);
+        chain = std::max(chain, up);
+    }
+    newest = chain;
+    if (rotationStamp_ == chain) return worldRotation_;
+    worldRotation_ = parentRotation != nullptr ? glm::normalize(*parentRotation * localRotation_) : localRotation_;
+    rotationStamp_ = chain;
+    return worldRotation_;
+}
+
+glm::mat4 Transform::localToWorld() const {
+    uint64_t newest = 0;
+    return WorldMatrix(newest);
 }
 
 glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 glm::vec3 Transform::position() const {
     Transform* p = parent();
-    return p ? glm::vec3(p->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+    if (p == nullptr) return localPosition_;
+    uint64_t newest = 0;
+    return glm::vec3(p->WorldMatrix(newest) * glm::vec4(localPosition_, 1.0f));
 }
 
 glm::quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    uint64_t newest = 0;
+    return WorldRotation(newest);
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -183,8 +251,9 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 }
 
 uint64_t Transform::version() const {
-    Transform* p = parent();
-    return localVersion_ + (p ? p->version() : 0);
+    uint64_t sum = localVersion_;
+    for (const GameObject* o = owner_->parent_; o != nullptr; o = o->parent_) sum += o->transform_.localVersion_;
+    return sum;
 }
 
 }  // namespace rt

@@ -65,6 +65,10 @@ public:
     // Bumped on every change of this transform or an ancestor's, so systems
     // (physics, navigation) can tell code moved an object.
     uint64_t version() const;
+    // Changes whenever the world position, rotation or scale may have changed
+    // (this transform or an ancestor changed, or the chain of parents did): a
+    // reader that saw a value under a stamp can reuse it while the stamp holds.
+    uint64_t placementStamp() const { return NewestStampUp(); }
 
 private:
     friend class World;
@@ -74,6 +78,9 @@ private:
     }
     void Restamp() { stamp_ = ++*stampClock_; }
     uint64_t NewestStampUp() const;
+    // The cached world values, brought up to date; `newest` gets the chain's newest stamp.
+    const glm::mat4& WorldMatrix(uint64_t& newest) const;
+    const glm::quat& WorldRotation(uint64_t& newest) const;
     GameObject* owner_;
     uint64_t* stampClock_;  // the world's, held here: a move is a hot path and the owner is a pointer away
     glm::vec3 localPosition_{0.0f};
@@ -86,7 +93,9 @@ private:
     // stamps a member of the chain anew).
     uint64_t stamp_ = 0;
     mutable uint64_t worldStamp_ = 0;
+    mutable uint64_t rotationStamp_ = 0;
     mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
 };
 
 }  // namespace rt

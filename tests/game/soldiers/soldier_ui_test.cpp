@@ -127,4 +127,44 @@ TEST(SoldierLabel, KeepsOneHeadingTiltedToTheCameraHeight) {
     EXPECT_NEAR(forward.z, expected.z, 1e-4f);
 }
 
+TEST(SoldierLabel, TurnsBackToItsHeadingAfterAnyChangeOnceItStoodStill) {
+    // A label whose soldier and camera stand still is not turned again; each
+    // change below must still bring it back to the heading.
+    struct Change {
+        const char* what;
+        void (*apply)(rt::GameObject& camera, Soldier& soldier, rt::Transform& label);
+    };
+    const Change changes[] = {
+        {"the soldier turns",
+         [](rt::GameObject&, Soldier& s, rt::Transform&) { s.transform().SetLocalEulerAngles({0, 150, 0}); }},
+        {"the camera rises",
+         [](rt::GameObject& c, Soldier&, rt::Transform&) { c.transform().SetPosition({0, 30, -20}); }},
+        {"the label is turned from outside",
+         [](rt::GameObject&, Soldier&, rt::Transform& l) { l.SetLocalEulerAngles({0, 0, 45}); }},
+    };
+    for (const Change& change : changes) {
+        hm_test::GameWorld gw;
+        rt::GameObject& camera = gw->CreateObject("Camera");
+        camera.SetTag(rt::kMainCameraTag);
+        camera.transform().SetPosition({0, 12, -20});
+        camera.AddComponent<rt::Camera>();
+        BattleSide side = MakeBattleSide(*gw, "Enemy", {5, 0, 5}, false);
+        Ready(side, 10);
+        side.soldier->transform().SetLocalEulerAngles({0, 70, 0});
+        gw.Frames(3);
+        rt::Transform& label = side.soldier->soldierUI->transform();
+        change.apply(camera, *side.soldier, label);
+        gw.Frames(1);
+
+        const glm::vec3 p = label.position();
+        const glm::vec3 expected =
+            glm::normalize(glm::vec3(p.x, camera.transform().position().y, p.z - 100.0f) - p);
+        const glm::vec3 forward = label.forward();
+        EXPECT_NEAR(forward.x, expected.x, 1e-4f) << change.what;
+        EXPECT_NEAR(forward.y, expected.y, 1e-4f) << change.what;
+        EXPECT_NEAR(forward.z, expected.z, 1e-4f) << change.what;
+        EXPECT_NEAR(label.up().x, 0.0f, 1e-4f) << change.what << ": no roll left";
+    }
+}
+
 }  // namespace

@@ -218,6 +218,26 @@ TEST(Animator, ChangesMadeWhileNothingCouldFireAreSeenAtTheNextStep) {
     EXPECT_EQ(a.CurrentStateName(0), "Run");
 }
 
+TEST(Animator, QuietStepsDoNotHideAnEventFromWhatChangedMeanwhile) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    tw.Steps(6);  // quiet steps through the first pass of Upper, its 0.5 s event passing unheard
+    ASSERT_TRUE(tw.probe->calls.empty());
+    a.SetLayerWeight(1, 1.0f);
+    tw.Steps(6);
+    EXPECT_TRUE(tw.probe->calls.empty()) << "the next pass's event is at 1.5 s";
+    tw.Steps(1);
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"Breathe"})) << "heard once its layer shows";
+
+    // A switch of controller in the middle of a pass: the new state's event keeps its own time.
+    tw.probe->calls.clear();
+    a.SetController("deactivating");
+    tw.Steps(2);  // entered, then 0.125 s in
+    EXPECT_TRUE(tw.probe->calls.empty());
+    tw.Steps(1);
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"HideSelf"}));
+}
+
 TEST(Animator, LayerWeightsAreReadAndSetByIndex) {
     AnimWorld tw;
     rt::Animator& a = tw.Make("basic");

@@ -100,6 +100,50 @@ TEST(SpringBone, AtRestItStillAnswersItsParentAndPutsItselfBack) {
     EXPECT_LT(rig.tip.transform().localPosition().x, 0.0f);
 }
 
+TEST(SpringBone, AfterARestAnyMoveAboveItsParentSwingsIt) {
+    // A resting bone does not read its parent's place again until something
+    // above it changes; each way of changing it must be seen.
+    struct Objects {
+        rt::GameObject& squad;  // moved last before the rest: the newest of every chain below it
+        rt::GameObject& body;
+        rt::GameObject& otherBody;  // the body's sibling, 0.1 to its right
+        rt::GameObject& elsewhere;  // a root, 0.1 to the right of the squad
+        rt::GameObject& antenna;
+    };
+    struct Case {
+        const char* what;
+        void (*change)(Objects& o);
+    };
+    const Case cases[] = {
+        {"the parent moves", [](Objects& o) { o.body.transform().Translate({0.1f, 0, 0}); }},
+        {"the grandparent moves", [](Objects& o) { o.squad.transform().Translate({0.1f, 0, 0}); }},
+        {"the parent is put under another object",
+         [](Objects& o) { o.body.transform().SetParent(&o.elsewhere.transform(), false); }},
+        {"the bone is put under its parent's sibling",
+         [](Objects& o) { o.antenna.transform().SetParent(&o.otherBody.transform(), false); }},
+    };
+    for (const Case& c : cases) {
+        hm_test::TestWorld tw;
+        rt::GameObject& squad = tw->CreateObject("squad");
+        rt::GameObject& elsewhere = tw->CreateObject("other squad");
+        elsewhere.transform().SetLocalPosition({0.1f, 0, 0});
+        rt::GameObject& body = tw->CreateObject("body", &squad.transform());
+        rt::GameObject& otherBody = tw->CreateObject("other body", &squad.transform());
+        otherBody.transform().SetLocalPosition({0.1f, 0, 0});
+        rt::GameObject& antenna = tw->CreateObject("antenna", &body.transform());
+        antenna.transform().SetLocalPosition({0, 1, 0});
+        squad.transform().SetLocalPosition({0, 0, 0});
+        auto* bone = antenna.AddComponent<rt::SpringBone>();
+        Objects objects{squad, body, otherBody, elsewhere, antenna};
+        tw.Frames(30);
+        ASSERT_EQ(bone->offset(), glm::vec3(0.0f)) << c.what;
+        c.change(objects);
+        tw->Step(kDt);
+        EXPECT_LT(bone->offset().x, 0.0f) << c.what;
+        EXPECT_LT(antenna.transform().localPosition().x, 0.0f) << c.what;
+    }
+}
+
 TEST(SpringBone, FollowsItsParentsAxesAndScale) {
     hm_test::TestWorld tw;
     Rig rig(tw);

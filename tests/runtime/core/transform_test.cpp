@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include "tests/support/test_world.hpp"
 
@@ -69,6 +75,75 @@ TEST(Transform, ACopyStandsWhereItsParentPutsIt) {
     rt::GameObject& copy = tw->Instantiate(original, &holder.transform());
     EXPECT_TRUE(Near(copy.transform().GetChild(0).position(), {5, 1, 7}));
     EXPECT_TRUE(Near(child.transform().position(), {5, 1, 0}));
+}
+
+// The world matrix is glm's product of translate * rotate * scale down the
+// chain, bit for bit: the signs of zeros and odd scales included.
+TEST(Transform, WorldMatrixIsGlmsProductToTheBit) {
+    struct Local {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    auto plain = [](const Local& l) {
+        return glm::translate(glm::mat4(1.0f), l.position) * glm::toMat4(l.rotation) *
+               glm::scale(glm::mat4(1.0f), l.scale);
+    };
+    const glm::quat turned = glm::normalize(glm::quat(0.3f, -0.5f, 0.7f, -0.1f));
+    const Local cases[][2] = {
+        {{{0, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}}, {{-0.0f, 0, -0.0f}, {1, 0, 0, 0}, {1, 1, 1}}},
+        {{{-0.0f, -3, 0}, {1, -0.0f, 0, -0.0f}, {-1, 1, -0.0f}}, {{0, -0.0f, 2}, {-0.0f, 0, 1, 0}, {1, -2, 1}}},
+        {{{1e7f, -2e-7f, 3}, turned, {0.01f, 0.01f, 0.01f}}, {{0.1f, 0.2f, 0.3f}, glm::conjugate(turned), {3, 5, 7}}},
+        {{{4, 5, 6}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)), {1, 1, 1}},
+         {{-1, 0, 1}, glm::angleAxis(glm::radians(180.0f), glm::vec3(1, 0, 0)), {2, 2, 2}}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        hm_test::TestWorld tw;
+        rt::GameObject& parent = tw->CreateObject("Parent");
+        rt::GameObject& child = tw->CreateObject("Child", &parent.transform());
+        const Local& p = cases[i][0];
+        const Local& c = cases[i][1];
+        parent.transform().SetLocalPosition(p.position);
+        parent.transform().SetLocalRotation(p.rotation);
+        parent.transform().SetLocalScale(p.scale);
+        child.transform().SetLocalPosition(c.position);
+        child.transform().SetLocalRotation(c.rotation);
+        child.transform().SetLocalScale(c.scale);
+        // The same rotations the transforms hold (they keep them normalized).
+        const Local pl{p.position, parent.transform().localRotation(), p.scale};
+        const Local cl{c.position, child.transform().localRotation(), c.scale};
+        const glm::mat4 expected = plain(pl) * plain(cl);
+        const glm::mat4 actual = child.transform().localToWorld();
+        EXPECT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0) << "case " << i;
+        const glm::mat4 parentExpected = plain(pl);
+        const glm::mat4 parentActual = parent.transform().localToWorld();
+        EXPECT_EQ(std::memcmp(&parentExpected, &parentActual, sizeof parentExpected), 0) << "case " << i;
+    }
+}
+
+TEST(Transform, WorldRotationFollowsEveryChangeUpTheChain) {
+    hm_test::TestWorld tw;
+    rt::GameObject& a = tw->CreateObject("A");
+    rt::GameObject& b = tw->CreateObject("B", &a.transform());
+    rt::GameObject& c = tw->CreateObject("C", &b.transform());
+    rt::GameObject& other = tw->CreateObject("Other");
+    const glm::quat yaw = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    const glm::quat roll = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+    auto expect = [&](const glm::quat& q, const char* what) {
+        const glm::quat r = c.transform().rotation();
+        EXPECT_NEAR(std::fabs(glm::dot(r, q)), 1.0f, 1e-5f) << what;
+    };
+    c.transform().SetLocalRotation(roll);
+    expect(roll, "its own");
+    a.transform().SetLocalRotation(yaw);
+    expect(yaw * roll, "the grandparent turned");
+    b.transform().SetLocalRotation(yaw);
+    expect(yaw * yaw * roll, "the parent turned");
+    other.transform().SetLocalRotation(roll);
+    b.transform().SetParent(&other.transform(), false);
+    expect(roll * yaw * roll, "the parent moved under another object");
+    b.transform().SetParent(nullptr, false);
+    expect(yaw * roll, "the parent made a root");
 }
 
 }  // namespace
