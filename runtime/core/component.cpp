@@ -27,6 +27,7 @@ bool Component::isActiveAndEnabled() const { return live_ && !destroyed_; }
 void Component::Update() { unusedHooks_ |= kUpdateHook; }
 void Component::FixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
 void Component::LateUpdate() { unusedHooks_ |= kLateUpdateHook; }
+void Component::SetUpdateNeeded(bool needed) { owner_->world().SetUpdateNeeded(*this, needed); }
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!owner_->activeInHierarchy()) {

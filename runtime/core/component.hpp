@@ -104,6 +104,9 @@ protected:
     virtual void Update();
     virtual void FixedUpdate();
     virtual void LateUpdate();
+    // For an Update that has nothing to do for a while: the frame loop stops
+    // calling it until it is needed again (call that before it is).
+    void SetUpdateNeeded(bool needed);
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -134,6 +137,7 @@ private:
     bool usedRoutines_ = false;
     uint8_t unusedHooks_ = 0;  // kFixedUpdateHook... found not overridden
     uint8_t listedHooks_ = 0;  // the World's hook lists that hold it
+    uint8_t restingHooks_ = 0; // kUpdateHook while its Update is not needed
     uint64_t serial_ = 0;      // creation order within its World
     static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
 };

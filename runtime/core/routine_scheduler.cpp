@@ -1,6 +1,8 @@
 #include "runtime/core/routine_scheduler.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "runtime/core/component.hpp"
 #include "runtime/schema/declaration.hpp"
@@ -76,7 +78,10 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
     --running_;
     raw->running = false;
     RoutineId id = raw->done ? 0 : raw->id;
-    if (raw->done || raw->cancelled) Sweep();
+    if (raw->done || raw->cancelled) {
+        sweepWanted_ = true;
+        Sweep();
+    }
     return id;
 }
 
@@ -84,6 +89,7 @@ void RoutineScheduler::Stop(RoutineId id) {
     for (auto& task : tasks_) {
         if (task->id == id) task->cancelled = true;
     }
+    sweepWanted_ = true;
     Sweep();
 }
 
@@ -91,6 +97,7 @@ void RoutineScheduler::StopAll(const Component& owner) {
     for (auto& task : tasks_) {
         if (task->owner == &owner) task->cancelled = true;
     }
+    sweepWanted_ = true;
     Sweep();
 }
 
@@ -109,8 +116,17 @@ bool RoutineScheduler::Schedule(Component& owner, std::string_view operation, fl
     // Looked up once here, so firing needs no string and no allocation.
     const OperationInfo* op = owner.type().FindOperation(operation);
     if (op == nullptr) return false;
-    calls_.push_back(ScheduledCall{&owner, op, static_cast<double>(time_.time) + delay, time_.frameCount,
-                                   nextSequence_++, false});
+    double due = static_cast<double>(time_.time) + delay;
+    // Such a call never falls due; at the end it stays out of the others' way.
+    if (std::isnan(due)) due = std::numeric_limits<double>::infinity();
+    if (firstCall_ == calls_.size()) {
+        calls_.clear();
+        firstCall_ = 0;
+    }
+    // After every call due no later: same-time calls run in the order scheduled.
+    auto at = std::upper_bound(calls_.begin() + static_cast<std::ptrdiff_t>(firstCall_), calls_.end(), due,
+                               [](double d, const ScheduledCall& c) { return d < c.due; });
+    calls_.insert(at, ScheduledCall{&owner, op, due, time_.frameCount, nextSequence_++, false});
     // Every call may fall due in one frame: the buffer grows with the list,
     // not at each new peak of due calls.
     dueBuffer_.reserve(calls_.capacity());
@@ -118,8 +134,12 @@ bool RoutineScheduler::Schedule(Component& owner, std::string_view operation, fl
 }
 
 void RoutineScheduler::Cancel(const Component& owner, std::string_view operation) {
-    for (auto& call : calls_) {
-        if (call.owner == &owner && call.operation->name == operation) call.cancelled = true;
+    for (size_t i = firstCall_; i < calls_.size(); ++i) {
+        ScheduledCall& call = calls_[i];
+        if (!call.cancelled && call.owner == &owner && call.operation->name == operation) {
+            call.cancelled = true;
+            ++cancelledCalls_;
+        }
     }
     for (auto& call : dueBuffer_) {
         if (call.owner == &owner && call.operation->name == operation) call.cancelled = true;
@@ -127,8 +147,12 @@ void RoutineScheduler::Cancel(const Component& owner, std::string_view operation
 }
 
 void RoutineScheduler::CancelAll(const Component& owner) {
-    for (auto& call : calls_) {
-        if (call.owner == &owner) call.cancelled = true;
+    for (size_t i = firstCall_; i < calls_.size(); ++i) {
+        ScheduledCall& call = calls_[i];
+        if (!call.cancelled && call.owner == &owner) {
+            call.cancelled = true;
+            ++cancelledCalls_;
+        }
     }
     for (auto& call : dueBuffer_) {
         if (call.owner == &owner) call.cancelled = true;
@@ -136,17 +160,23 @@ void RoutineScheduler::CancelAll(const Component& owner) {
 }
 
 bool RoutineScheduler::IsScheduled(const Component& owner, std::string_view operation) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const ScheduledCall& c) {
-        return c.owner == &owner && !c.cancelled && c.operation->name == operation;
-    });
+    return std::any_of(calls_.begin() + static_cast<std::ptrdiff_t>(firstCall_), calls_.end(),
+                       [&](const ScheduledCall& c) {
+                           return c.owner == &owner && !c.cancelled && c.operation->name == operation;
+                       });
+}
+
+void RoutineScheduler::DropCancelledCalls() {
+    calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(firstCall_));
+    firstCall_ = 0;
+    std::erase_if(calls_, [](const ScheduledCall& c) { return c.cancelled; });
+    cancelledCalls_ = 0;
 }
 
 void RoutineScheduler::EndAllOf(const Component& owner) {
     StopAll(owner);
     CancelAll(owner);
-    if (running_ == 0) {
-        std::erase_if(calls_, [](const ScheduledCall& c) { return c.cancelled; });
-    }
+    if (running_ == 0) DropCancelledCalls();
 }
 
 bool RoutineScheduler::Due(const RoutineTask& task) const {
@@ -171,33 +201,44 @@ void RoutineScheduler::RunDue() {
         task->running = true;
         task->leaf.resume();
         task->running = false;
+        if (task->done || task->cancelled) sweepWanted_ = true;
     }
 
-    // Scheduled operations, earliest first, then in the order they were scheduled.
+    // Scheduled operations, earliest first, then in the order they were
+    // scheduled: the list's own order. One scheduled this frame waits for the next.
     dueBuffer_.clear();
-    for (auto& call : calls_) {
-        if (!call.cancelled && call.scheduledFrame < time_.frameCount && static_cast<double>(time_.time) >= call.due) {
+    const double now = static_cast<double>(time_.time);
+    size_t end = firstCall_;
+    while (end < calls_.size() && now >= calls_[end].due) ++end;
+    for (size_t i = firstCall_; i < end; ++i) {
+        ScheduledCall& call = calls_[i];
+        if (!call.cancelled && call.scheduledFrame < time_.frameCount) {
             dueBuffer_.push_back(call);
             call.cancelled = true;
         }
     }
-    // Sequences are unique, so this order is total and a plain sort keeps it
-    // without the buffer a stable sort would allocate.
-    std::sort(dueBuffer_.begin(), dueBuffer_.end(), [](const ScheduledCall& a, const ScheduledCall& b) {
-        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-    });
+    // Spent and cancelled calls of the due stretch leave it; those made this
+    // frame close up towards the rest, in their order.
+    size_t write = end;
+    for (size_t i = end; i > firstCall_; --i) {
+        if (!calls_[i - 1].cancelled) calls_[--write] = calls_[i - 1];
+    }
+    firstCall_ = write;
     for (size_t i = 0; i < dueBuffer_.size(); ++i) {
         if (dueBuffer_[i].cancelled) continue;
         dueBuffer_[i].operation->call(*dueBuffer_[i].owner, 0);
     }
     dueBuffer_.clear();
     --running_;
-    std::erase_if(calls_, [](const ScheduledCall& c) { return c.cancelled; });
+    // Calls cancelled ahead of their time wait in the list; they are cleared
+    // out before they could make up most of it.
+    if (cancelledCalls_ * 2 > calls_.size() - firstCall_) DropCancelledCalls();
     Sweep();
 }
 
 void RoutineScheduler::Sweep() {
-    if (running_ > 0) return;
+    if (running_ > 0 || !sweepWanted_) return;
+    sweepWanted_ = false;
     // Finished tasks are kept for the next Start: a firing loop started at
     // every exchange then costs only its coroutine frame.
     size_t kept = 0;

@@ -70,15 +70,22 @@ private:
     };
     void Sweep();
     bool Due(const RoutineTask& task) const;
+    void DropCancelledCalls();
 
     const Time& time_;
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
     std::vector<std::unique_ptr<RoutineTask>> spareTasks_;  // finished, ready for reuse
+    // Kept in running order, earliest due first and, at the same time, in the
+    // order they were scheduled; the ones before `firstCall_` are spent. A
+    // frame then looks only at the calls that are due.
     std::vector<ScheduledCall> calls_;
+    size_t firstCall_ = 0;
+    size_t cancelledCalls_ = 0;  // marked since the last clean-up, at least
     std::vector<ScheduledCall> dueBuffer_;
     RoutineId nextId_ = 1;
     uint64_t nextSequence_ = 1;
     int running_ = 0;
+    bool sweepWanted_ = false;  // a task may have finished or been stopped
 };
 
 }  // namespace rt

@@ -196,7 +196,17 @@ glm::mat4 Transform::localToWorld() const {
     return WorldMatrix(newest);
 }
 
-glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+const glm::mat4& Transform::WorldInverse() const {
+    uint64_t newest = 0;
+    const glm::mat4& world = WorldMatrix(newest);
+    if (inverseStamp_ != newest) {
+        inverse_ = glm::inverse(world);
+        inverseStamp_ = newest;
+    }
+    return inverse_;
+}
+
+glm::mat4 Transform::worldToLocal() const { return WorldInverse(); }
 
 glm::vec3 Transform::position() const {
     Transform* p = parent();
@@ -217,7 +227,7 @@ glm::vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     Transform* p = parent();
-    localPosition_ = p ? glm::vec3(p->worldToLocal() * glm::vec4(world, 1.0f)) : world;
+    localPosition_ = p ? glm::vec3(p->WorldInverse() * glm::vec4(world, 1.0f)) : world;
     Touch();
 }
 
@@ -232,7 +242,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(worldToLocal() * glm::vec4(world, 1.0f));
+    return glm::vec3(WorldInverse() * glm::vec4(world, 1.0f));
 }
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRotation_ * QuatFromEuler(eulerDegrees)); }

@@ -81,6 +81,9 @@ private:
     // The cached world values, brought up to date; `newest` gets the chain's newest stamp.
     const glm::mat4& WorldMatrix(uint64_t& newest) const;
     const glm::quat& WorldRotation(uint64_t& newest) const;
+    // The inverse of the world matrix, kept under the same stamp: children
+    // placed in world space each need it, and inverting costs more than a walk.
+    const glm::mat4& WorldInverse() const;
     GameObject* owner_;
     uint64_t* stampClock_;  // the world's, held here: a move is a hot path and the owner is a pointer away
     glm::vec3 localPosition_{0.0f};
@@ -94,8 +97,10 @@ private:
     uint64_t stamp_ = 0;
     mutable uint64_t worldStamp_ = 0;
     mutable uint64_t rotationStamp_ = 0;
+    mutable uint64_t inverseStamp_ = 0;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
+    mutable glm::mat4 inverse_{1.0f};
 };
 
 }  // namespace rt

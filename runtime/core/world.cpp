@@ -285,7 +285,7 @@ std::vector<Component*>::iterator World::HookList::Find(uint64_t serial) {
 }
 
 void World::HookList::Add(Component& c) {
-    if (c.unusedHooks_ & hook) return;
+    if ((c.unusedHooks_ | c.restingHooks_) & hook) return;
     components.insert(Find(c.serial_), &c);
     c.listedHooks_ |= hook;
     ++edits;
@@ -305,6 +305,20 @@ void World::AddLive(Component& c) {
     fixedUpdates_.Add(c);
     updates_.Add(c);
     lateUpdates_.Add(c);
+}
+
+void World::SetUpdateNeeded(Component& c, bool needed) {
+    const bool resting = (c.restingHooks_ & Component::kUpdateHook) != 0;
+    if (needed == !resting) return;
+    if (needed) {
+        c.restingHooks_ &= static_cast<uint8_t>(~Component::kUpdateHook);
+        // Back in its place by serial: a walk under way reaches it if it has
+        // not passed that place yet, as it would have.
+        if (c.live_ && !c.destroyed_) updates_.Add(c);
+    } else {
+        updates_.Remove(c);
+        c.restingHooks_ |= Component::kUpdateHook;
+    }
 }
 
 void World::RemoveLive(Component& c) {

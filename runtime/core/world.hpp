@@ -146,6 +146,7 @@ private:
         std::vector<Component*>::iterator Find(uint64_t serial);  // first at or after it
     };
     void AddLive(Component& c);
+    void SetUpdateNeeded(Component& c, bool needed);
     void RemoveLive(Component& c);
     void FinishBuilding(GameObject& root);
     void DestroyNow(GameObject& object);

@@ -30,6 +30,7 @@ void ParticleEffect::PlaySelf() {
     playing_ = true;
     elapsed_ = 0;
     ++playCount_;
+    SetUpdateNeeded(true);
 }
 
 void ParticleEffect::Play(bool withChildren) {
@@ -55,8 +56,13 @@ void ParticleEffect::OnEnable() {
 // A hidden effect stops, as a deactivated one would on any engine.
 void ParticleEffect::OnDisable() { playing_ = false; }
 
+// A pooled impact effect waits most of its life: one that is not playing
+// leaves the frame loop until it plays again.
 void ParticleEffect::Update() {
-    if (!playing_) return;
+    if (!playing_) {
+        SetUpdateNeeded(false);
+        return;
+    }
     elapsed_ += time().deltaTime;
     if (looping) {
         if (duration > 0 && elapsed_ >= duration) elapsed_ = std::fmod(elapsed_, duration);

@@ -208,6 +208,101 @@ TEST(Scheduling, OperationsByNameRunOnceAfterTheirDelayAndCanBeCancelled) {
     EXPECT_EQ(s->events.size(), 1u);
 }
 
+// Scheduled calls that write who ran into a shared journal.
+class Caller : public rt::Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    void A() { journal->push_back(label + ".A"); }
+    void B() { journal->push_back(label + ".B"); }
+    // Schedules at no delay from inside a scheduled call.
+    void Chain() {
+        journal->push_back(label + ".Chain");
+        Invoke("A", 0.0f);
+    }
+    static void Declare(rt::Declaration<Caller>& d) {
+        d.Operation("A", &Caller::A).Operation("B", &Caller::B).Operation("Chain", &Caller::Chain);
+    }
+};
+
+TEST(Scheduling, DueCallsRunEarliestFirstThenInTheOrderScheduled) {
+    struct Call {
+        int who;
+        const char* operation;
+        float delay;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Call> calls;
+        std::vector<std::pair<int, const char*>> cancels;  // after scheduling
+        std::vector<std::string> expected;                 // once all are due
+    };
+    const std::vector<Case> cases = {
+        {"same time, scheduled order across objects",
+         {{1, "A", 0.1f}, {0, "A", 0.1f}, {1, "B", 0.1f}, {0, "B", 0.1f}},
+         {},
+         {"c1.A", "c0.A", "c1.B", "c0.B"}},
+        {"an earlier due scheduled later runs first",
+         {{0, "A", 0.3f}, {1, "A", 0.1f}, {0, "B", 0.2f}, {1, "B", 0.1f}},
+         {},
+         {"c1.A", "c1.B", "c0.B", "c0.A"}},
+        {"a cancelled call among same-time ones does not run",
+         {{0, "A", 0.1f}, {1, "A", 0.1f}, {0, "B", 0.1f}, {1, "B", 0.2f}},
+         {{1, "A"}},
+         {"c0.A", "c0.B", "c1.B"}},
+        {"a call scheduled from a due one runs in a later frame, after what was due",
+         {{0, "Chain", 0.1f}, {1, "A", 0.1f}},
+         {},
+         {"c0.Chain", "c1.A", "c0.A"}},
+        {"cancelling every call leaves none",
+         {{0, "A", 0.1f}, {0, "B", 0.0f}, {1, "A", 0.1f}},
+         {{0, "A"}, {0, "B"}, {1, "A"}},
+         {}},
+    };
+    auto types = std::make_shared<rt::TypeRegistry>();
+    types->Register<Caller>("Caller");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> journal;
+        hm_test::TestWorld tw(types);
+        std::vector<Caller*> callers;
+        for (int i = 0; i < 2; ++i) {
+            auto* caller = tw->CreateObject("c").AddComponent<Caller>();
+            caller->journal = &journal;
+            caller->label = "c" + std::to_string(i);
+            callers.push_back(caller);
+        }
+        tw.Frames(1);
+        for (const Call& call : c.calls) callers[call.who]->Invoke(call.operation, call.delay);
+        for (const auto& [who, operation] : c.cancels) {
+            callers[who]->CancelInvoke(operation);
+            EXPECT_FALSE(callers[who]->IsInvoking(operation));
+        }
+        tw.Frames(30);
+        EXPECT_EQ(journal, c.expected);
+        for (Caller* caller : callers) EXPECT_FALSE(caller->IsInvoking("A") || caller->IsInvoking("B"));
+    }
+}
+
+TEST(Scheduling, ACallDueThisFrameWaitsForTheNextWhenScheduledInIt) {
+    auto types = std::make_shared<rt::TypeRegistry>();
+    types->Register<Caller>("Caller");
+    std::vector<std::string> journal;
+    hm_test::TestWorld tw(types);
+    auto* late = tw->CreateObject("late").AddComponent<Caller>();
+    late->journal = &journal;
+    late->label = "late";
+    tw.Frames(1);
+    late->Invoke("A", 0.1f);
+    tw.Frames(3);
+    late->Invoke("B", -1.0f);  // already due, but made this frame
+    EXPECT_TRUE(late->IsInvoking("B"));
+    tw.Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"late.B"}));
+    tw.Frames(10);
+    EXPECT_EQ(journal, (std::vector<std::string>{"late.B", "late.A"}));
+}
+
 TEST(Scenes, ObjectsMarkedToSurviveOutliveASceneLoad) {
     std::vector<std::string> journal;  // outlives the world, which writes to it as it goes
     hm_test::TestWorld tw;

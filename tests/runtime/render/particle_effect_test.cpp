@@ -51,4 +51,54 @@ TEST(ParticleEffect, AnInactiveEffectNeitherStartsNorKeepsPlaying) {
     EXPECT_TRUE(e.isPlaying()) << "playOnAwake starts it whenever it comes back";
 }
 
+// Plays an effect from its own Update, once.
+class Trigger : public rt::Component {
+public:
+    rt::ParticleEffect* target = nullptr;
+
+protected:
+    void Update() override {
+        if (target != nullptr) target->Play();
+        target = nullptr;
+    }
+};
+
+TEST(ParticleEffect, AnEffectThatPlaysAgainIsUpdatedAgain) {
+    hm_test::TestWorld tw;
+    rt::ParticleEffect& e = Effect(*tw, "impact", 0.1f, false);
+    e.Play();
+    tw.Frames(10);
+    ASSERT_FALSE(e.isPlaying());
+    tw.Frames(5);  // idle frames between plays
+    e.Play();
+    tw.Frames(3);
+    EXPECT_GT(e.elapsed(), 0.04f) << "a replayed effect advances";
+    EXPECT_TRUE(e.isPlaying());
+    tw.Frames(5);
+    EXPECT_FALSE(e.isPlaying()) << "and ends after its duration";
+
+    e.playOnAwake = true;
+    e.gameObject().SetActive(false);
+    tw.Frames(2);
+    e.gameObject().SetActive(true);
+    tw.Frames(3);
+    EXPECT_GT(e.elapsed(), 0.04f) << "played on coming back, it advances too";
+}
+
+TEST(ParticleEffect, PlayedFromAnUpdateItAdvancesInThatFrameOnlyIfItComesLater) {
+    hm_test::TestWorld tw;
+    rt::ParticleEffect& before = Effect(*tw, "before", 1.0f, false);
+    auto* trigger = tw->CreateObject("trigger").AddComponent<Trigger>();
+    rt::ParticleEffect& after = Effect(*tw, "after", 1.0f, false);
+    tw.Frames(3);  // both idle
+    for (rt::ParticleEffect* e : {&before, &after}) {
+        SCOPED_TRACE(e == &after ? "after" : "before");
+        trigger->target = e;
+        tw->Step(0.02f);
+        ASSERT_TRUE(e->isPlaying());
+        EXPECT_FLOAT_EQ(e->elapsed(), e == &after ? 0.02f : 0.0f)
+            << "the frame's walk reaches an effect it has not passed yet";
+    }
+}
+
 }  // namespace
