@@ -34,7 +34,6 @@ RoutineId Component::StartRoutine(Routine routine) {
         log().Warning("Routine not started: " + owner_->Path() + " is inactive");
         return 0;
     }
-    usedRoutines_ = true;
     return owner_->world().routines().Start(*this, std::move(routine));
 }
 
@@ -43,7 +42,6 @@ void Component::StopAllRoutines() { owner_->world().routines().StopAll(*this); }
 
 void Component::Invoke(std::string_view operation, float delay) {
     if (!owner_->activeInHierarchy()) return;
-    usedRoutines_ = true;
     if (!owner_->world().routines().Schedule(*this, operation, delay))
         log().Warning("Nothing scheduled: " + type_->name + " declares no operation \"" + std::string(operation) + "\"");
 }

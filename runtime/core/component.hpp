@@ -94,6 +94,7 @@ protected:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
+    friend class RoutineScheduler;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -133,12 +134,14 @@ private:
     bool destroyed_ = false;
     bool startQueued_ = false;
     // Whether it ever started a routine or scheduled an operation: switching
-    // off one that never did has nothing to end (most pooled components).
+    // off one that never did has nothing to end (most pooled components). Set
+    // by the scheduler itself, so no way in can leave it stale.
     bool usedRoutines_ = false;
     uint8_t unusedHooks_ = 0;  // kFixedUpdateHook... found not overridden
     uint8_t listedHooks_ = 0;  // the World's hook lists that hold it
     uint8_t restingHooks_ = 0; // kUpdateHook while its Update is not needed
     uint64_t serial_ = 0;      // creation order within its World
+    uint32_t scheduledCalls_ = 0;  // the scheduler's calls for it still to run
     static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
 };
 

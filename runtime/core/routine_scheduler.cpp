@@ -53,6 +53,7 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
+    owner.usedRoutines_ = true;
     Routine::Handle root = routine.Release();
     if (!root) return 0;
     std::unique_ptr<RoutineTask> task;
@@ -116,6 +117,8 @@ bool RoutineScheduler::Schedule(Component& owner, std::string_view operation, fl
     // Looked up once here, so firing needs no string and no allocation.
     const OperationInfo* op = owner.type().FindOperation(operation);
     if (op == nullptr) return false;
+    owner.usedRoutines_ = true;
+    ++owner.scheduledCalls_;
     double due = static_cast<double>(time_.time) + delay;
     // Such a call never falls due; at the end it stays out of the others' way.
     if (std::isnan(due)) due = std::numeric_limits<double>::infinity();
@@ -134,12 +137,16 @@ bool RoutineScheduler::Schedule(Component& owner, std::string_view operation, fl
 }
 
 void RoutineScheduler::Cancel(const Component& owner, std::string_view operation) {
-    for (size_t i = firstCall_; i < calls_.size(); ++i) {
-        ScheduledCall& call = calls_[i];
-        if (!call.cancelled && call.owner == &owner && call.operation->name == operation) {
-            call.cancelled = true;
-            ++cancelledCalls_;
-        }
+    // From the newest: a call cancelled early was mostly scheduled lately, and
+    // the walk ends once the owner's calls are all seen.
+    for (uint32_t left = owner.scheduledCalls_, i = static_cast<uint32_t>(calls_.size()); left > 0 && i > firstCall_;) {
+        ScheduledCall& call = calls_[--i];
+        if (call.cancelled || call.owner != &owner) continue;
+        --left;
+        if (call.operation->name != operation) continue;
+        call.cancelled = true;
+        --call.owner->scheduledCalls_;
+        ++cancelledCalls_;
     }
     for (auto& call : dueBuffer_) {
         if (call.owner == &owner && call.operation->name == operation) call.cancelled = true;
@@ -147,12 +154,12 @@ void RoutineScheduler::Cancel(const Component& owner, std::string_view operation
 }
 
 void RoutineScheduler::CancelAll(const Component& owner) {
-    for (size_t i = firstCall_; i < calls_.size(); ++i) {
-        ScheduledCall& call = calls_[i];
-        if (!call.cancelled && call.owner == &owner) {
-            call.cancelled = true;
-            ++cancelledCalls_;
-        }
+    for (size_t i = calls_.size(); owner.scheduledCalls_ > 0 && i > firstCall_;) {
+        ScheduledCall& call = calls_[--i];
+        if (call.cancelled || call.owner != &owner) continue;
+        call.cancelled = true;
+        --call.owner->scheduledCalls_;
+        ++cancelledCalls_;
     }
     for (auto& call : dueBuffer_) {
         if (call.owner == &owner) call.cancelled = true;
@@ -160,6 +167,7 @@ void RoutineScheduler::CancelAll(const Component& owner) {
 }
 
 bool RoutineScheduler::IsScheduled(const Component& owner, std::string_view operation) const {
+    if (owner.scheduledCalls_ == 0) return false;
     return std::any_of(calls_.begin() + static_cast<std::ptrdiff_t>(firstCall_), calls_.end(),
                        [&](const ScheduledCall& c) {
                            return c.owner == &owner && !c.cancelled && c.operation->name == operation;
@@ -215,6 +223,7 @@ void RoutineScheduler::RunDue() {
         if (!call.cancelled && call.scheduledFrame < time_.frameCount) {
             dueBuffer_.push_back(call);
             call.cancelled = true;
+            --call.owner->scheduledCalls_;
         }
     }
     // Spent and cancelled calls of the due stretch leave it; those made this

@@ -254,6 +254,10 @@ TEST(Scheduling, DueCallsRunEarliestFirstThenInTheOrderScheduled) {
          {{0, "Chain", 0.1f}, {1, "A", 0.1f}},
          {},
          {"c0.Chain", "c1.A", "c0.A"}},
+        {"cancelling by name reaches the owner's older calls past its newer ones",
+         {{0, "A", 0.1f}, {1, "A", 0.1f}, {0, "B", 0.2f}, {1, "B", 0.1f}, {0, "A", 0.3f}},
+         {{0, "A"}},
+         {"c1.A", "c1.B", "c0.B"}},
         {"cancelling every call leaves none",
          {{0, "A", 0.1f}, {0, "B", 0.0f}, {1, "A", 0.1f}},
          {{0, "A"}, {0, "B"}, {1, "A"}},
@@ -284,7 +288,7 @@ TEST(Scheduling, DueCallsRunEarliestFirstThenInTheOrderScheduled) {
     }
 }
 
-TEST(Scheduling, ACallDueThisFrameWaitsForTheNextWhenScheduledInIt) {
+TEST(Scheduling, ACallAlreadyDueWaitsOutTheFrameItWasMadeFor) {
     auto types = std::make_shared<rt::TypeRegistry>();
     types->Register<Caller>("Caller");
     std::vector<std::string> journal;
@@ -295,12 +299,29 @@ TEST(Scheduling, ACallDueThisFrameWaitsForTheNextWhenScheduledInIt) {
     tw.Frames(1);
     late->Invoke("A", 0.1f);
     tw.Frames(3);
-    late->Invoke("B", -1.0f);  // already due, but made this frame
+    late->Invoke("B", -1.0f);  // already due, but made between frames: for the coming one
     EXPECT_TRUE(late->IsInvoking("B"));
     tw.Frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"late.B"}));
+    EXPECT_TRUE(journal.empty());
+    tw.Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"late.B"})) << "ahead of an earlier call not yet due";
     tw.Frames(10);
     EXPECT_EQ(journal, (std::vector<std::string>{"late.B", "late.A"}));
+}
+
+TEST(Scheduling, DeactivationEndsWhatWasScheduledAndStartedStraightThroughTheScheduler) {
+    auto types = std::make_shared<rt::TypeRegistry>();
+    types->Register<Sequencer>("Sequencer");
+    hm_test::TestWorld tw(types);
+    rt::GameObject& o = tw->CreateObject("o");
+    auto* s = o.AddComponent<Sequencer>();
+    ASSERT_TRUE(tw->routines().Schedule(*s, "Ping", 0.1f));
+    tw->routines().Start(*s, s->Scaled());
+    o.SetActive(false);
+    o.SetActive(true);
+    EXPECT_FALSE(s->IsInvoking("Ping"));
+    tw.Frames(60);
+    EXPECT_EQ(s->events, (std::vector<std::string>{"scaled-begin"}));
 }
 
 TEST(Scenes, ObjectsMarkedToSurviveOutliveASceneLoad) {
