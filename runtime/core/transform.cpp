@@ -152,6 +152,8 @@ void Transform::SetSiblingIndex(size_t index) {
     siblings.erase(it);
     index = std::min(index, siblings.size());
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), owner_);
+    // A new order is an edit too, for anything that keeps lists in hierarchy order.
+    ++owner_->world().hierarchyEdits_;
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
