@@ -21,10 +21,10 @@ static_assert(NavMeshSourceGeometry::kMaxTriangleIndices == 6 * kCylinderSides +
 
 // Box corners: bit 0 picks +x, bit 1 +y, bit 2 +z.
 constexpr int kBoxTriangles[] = {
-    0, 1, 3, 0, 3, 2,  // y-
-    4, 6, 7, 4, 7, 5,  // y+ (winding fixed below anyway)
-    0, 4, 5, 0, 5, 1,  // z-
-    2, 3, 7, 2, 7, 6,  // z+
+    0, 1, 3, 0, 3, 2,  // z-
+    4, 6, 7, 4, 7, 5,  // z+ (winding fixed below anyway)
+    0, 4, 5, 0, 5, 1,  // y-
+    2, 3, 7, 2, 7, 6,  // y+
     0, 2, 6, 0, 6, 4,  // x-
     1, 5, 7, 1, 7, 3,  // x+
 };
