@@ -125,6 +125,10 @@ bool RoutineScheduler::Schedule(Component& owner, std::string_view operation, fl
     if (firstCall_ == calls_.size()) {
         calls_.clear();
         firstCall_ = 0;
+    } else if (calls_.size() == calls_.capacity()) {
+        // While some call is always pending (a long battle) the spent ones
+        // ahead of it would pile up: they leave before the list grows.
+        DropCancelledCalls();
     }
     // After every call due no later: same-time calls run in the order scheduled.
     auto at = std::upper_bound(calls_.begin() + static_cast<std::ptrdiff_t>(firstCall_), calls_.end(), due,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,35 @@ TEST(Scheduling, DueCallsRunEarliestFirstThenInTheOrderScheduled) {
         EXPECT_EQ(journal, c.expected);
         for (Caller* caller : callers) EXPECT_FALSE(caller->IsInvoking("A") || caller->IsInvoking("B"));
     }
+}
+
+// A long battle: some call is always pending while thousands are made,
+// spent and cancelled; none may be lost, run twice or run after its cancel.
+TEST(Scheduling, AStreamThatNeverRunsDryRunsEveryCallOnce) {
+    auto types = std::make_shared<rt::TypeRegistry>();
+    types->Register<Caller>("Caller");
+    std::vector<std::string> journal;
+    hm_test::TestWorld tw(types);
+    std::vector<Caller*> callers;
+    for (int i = 0; i < 2; ++i) {
+        auto* caller = tw->CreateObject("c").AddComponent<Caller>();
+        caller->journal = &journal;
+        caller->label = "c" + std::to_string(i);
+        callers.push_back(caller);
+    }
+    tw.Frames(1);
+    constexpr int kFrames = 3000;
+    for (int i = 0; i < kFrames; ++i) {
+        callers[0]->Invoke("A", 0.1f);
+        callers[1]->Invoke("B", 0.5f);
+        if (i % 3 != 0) callers[1]->CancelInvoke("B");  // leaves one B in three
+        tw.Frames(1);
+    }
+    tw.Frames(60);
+    const auto count = [&](const char* entry) { return std::count(journal.begin(), journal.end(), entry); };
+    EXPECT_EQ(count("c0.A"), kFrames);
+    EXPECT_EQ(count("c1.B"), 0) << "each B is cancelled by a later frame's cancel before it falls due";
+    EXPECT_FALSE(callers[0]->IsInvoking("A") || callers[1]->IsInvoking("B"));
 }
 
 TEST(Scheduling, ACallAlreadyDueWaitsOutTheFrameItWasMadeFor) {
