@@ -226,6 +226,18 @@ public:
     }
 };
 
+// Callers "c0" and "c1", both writing into `journal`.
+std::vector<Caller*> TwoCallers(hm_test::TestWorld& tw, std::vector<std::string>& journal) {
+    std::vector<Caller*> callers;
+    for (int i = 0; i < 2; ++i) {
+        auto* caller = tw->CreateObject("c").AddComponent<Caller>();
+        caller->journal = &journal;
+        caller->label = "c" + std::to_string(i);
+        callers.push_back(caller);
+    }
+    return callers;
+}
+
 TEST(Scheduling, DueCallsRunEarliestFirstThenInTheOrderScheduled) {
     struct Call {
         int who;
@@ -270,13 +282,7 @@ TEST(Scheduling, DueCallsRunEarliestFirstThenInTheOrderScheduled) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> journal;
         hm_test::TestWorld tw(types);
-        std::vector<Caller*> callers;
-        for (int i = 0; i < 2; ++i) {
-            auto* caller = tw->CreateObject("c").AddComponent<Caller>();
-            caller->journal = &journal;
-            caller->label = "c" + std::to_string(i);
-            callers.push_back(caller);
-        }
+        const std::vector<Caller*> callers = TwoCallers(tw, journal);
         tw.Frames(1);
         for (const Call& call : c.calls) callers[call.who]->Invoke(call.operation, call.delay);
         for (const auto& [who, operation] : c.cancels) {
@@ -296,13 +302,7 @@ TEST(Scheduling, AStreamThatNeverRunsDryRunsEveryCallOnce) {
     types->Register<Caller>("Caller");
     std::vector<std::string> journal;
     hm_test::TestWorld tw(types);
-    std::vector<Caller*> callers;
-    for (int i = 0; i < 2; ++i) {
-        auto* caller = tw->CreateObject("c").AddComponent<Caller>();
-        caller->journal = &journal;
-        caller->label = "c" + std::to_string(i);
-        callers.push_back(caller);
-    }
+    const std::vector<Caller*> callers = TwoCallers(tw, journal);
     tw.Frames(1);
     constexpr int kFrames = 3000;
     for (int i = 0; i < kFrames; ++i) {
