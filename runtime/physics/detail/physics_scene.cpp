@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <typeinfo>
 
@@ -101,6 +102,21 @@ MarginShape AsMarginShape(const btCollisionObject& object) {
     return out;
 }
 
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+bool SameBits(const btTransform& a, const btTransform& b) {
+    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
+           SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
+}
+
+// Child transforms of a compound move its bounds without moving its object.
+int ShapeRevision(const btCollisionObject& object) {
+    const btCollisionShape& shape = *object.getCollisionShape();
+    return shape.isCompound() ? static_cast<const btCompoundShape&>(shape).getUpdateRevision() : 0;
+}
+
 struct CandidateCollector final : btBroadphaseAabbCallback {
     explicit CandidateCollector(std::vector<const btCollisionObject*>& out) : out_(out) {}
     bool process(const btBroadphaseProxy* proxy) override {
@@ -124,6 +140,8 @@ class PhysicsScene::BridgeWorld final : public btDiscreteDynamicsWorld {
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
         scene_.CollectBulletContacts();
     }
+
+    void updateAabbs() override { scene_.RefreshActiveBounds(); }
 
   private:
     PhysicsScene& scene_;
@@ -445,7 +463,8 @@ void PhysicsScene::PollBodies() {
             continue;
         }
         if (rec.currentVersion != rec.version) {
-            TeleportBody(rec);
+            // An inert body keeps no pose of its own: its colliders follow their transforms.
+            if (rec.mode != BodyMode::Inert) TeleportBody(rec);
             rec.version = rec.currentVersion;
         }
         if (rb.mass != rec.mass || rb.useGravity != rec.useGravity || !(rb.constraints == rec.constraints))
@@ -520,7 +539,7 @@ void PhysicsScene::TeleportBody(BodyRecord& rec) {
         // of the move for the step, so it shoves what it meets rather than
         // appearing inside it.
         if (!rec.kinematic) rec.body->setInterpolationWorldTransform(tr);
-        world_->updateSingleAabb(rec.body.get());
+        RefreshBounds(*rec.body, rec.bounds);
     }
 }
 
@@ -529,7 +548,42 @@ void PhysicsScene::UpdateStandalonePose(ColliderRecord& rec) {
     rec.placed.position = t.TransformPoint(rec.geometry.center);
     rec.placed.rotation = t.rotation();
     rec.object->setWorldTransform(btTransform(ToBt(rec.placed.rotation), ToBt(rec.placed.position)));
-    world_->updateSingleAabb(rec.object.get());
+    rec.marginsStale = true;
+    RefreshBounds(*rec.object, rec.bounds);
+}
+
+void PhysicsScene::RefreshBounds(btCollisionObject& object, BoundsMemo& memo) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    const int revision = ShapeRevision(object);
+    // Still the bounds the proxy was given from this very pose and shape:
+    // Bullet would hand the broadphase the same again.
+    if (memo.valid && memo.shapeRevision == revision && SameBits(memo.pose, object.getWorldTransform()) &&
+        SameBits(proxy->m_aabbMin, memo.lo) && SameBits(proxy->m_aabbMax, memo.hi)) {
+        const btVector3 lo = memo.lo, hi = memo.hi;
+        broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
+        return;
+    }
+    world_->updateSingleAabb(&object);
+    // A dynamic body's bounds also cover where it is heading; a body whose
+    // bounds grew too large is taken out of the simulation instead.
+    memo.valid = object.isStaticOrKinematicObject() && object.getActivationState() != DISABLE_SIMULATION;
+    memo.pose = object.getWorldTransform();
+    memo.shapeRevision = revision;
+    memo.lo = proxy->m_aabbMin;
+    memo.hi = proxy->m_aabbMax;
+}
+
+void PhysicsScene::RefreshActiveBounds() {
+    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    const bool all = world_->getForceUpdateAllAabbs();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject& object = *objects[i];
+        if (!all && !object.isActive()) continue;
+        const int index = object.getUserIndex();
+        BoundsMemo& memo =
+            object.getUserIndex2() == kStandaloneTag ? colliders_[index].bounds : bodies_[index].bounds;
+        RefreshBounds(object, memo);
+    }
 }
 
 void PhysicsScene::ApplyBodySettings(BodyRecord& rec) {
@@ -716,6 +770,7 @@ void PhysicsScene::BuildStandalone(ColliderRecord& rec) {
         rec.shapeDims = rec.dims;
     }
     rec.object = std::make_unique<btCollisionObject>();
+    rec.bounds = BoundsMemo{};
     rec.object->setCollisionShape(rec.shape.get());
     int flags = rec.object->getCollisionFlags();
     if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -726,6 +781,7 @@ void PhysicsScene::BuildStandalone(ColliderRecord& rec) {
     const Transform& t = rec.collider->transform();
     rec.placed = {rec.dims, t.TransformPoint(rec.geometry.center), t.rotation()};
     rec.object->setWorldTransform(btTransform(ToBt(rec.placed.rotation), ToBt(rec.placed.position)));
+    rec.marginsStale = true;
     rec.presence = Presence::Standalone;
 }
 
@@ -790,6 +846,7 @@ void PhysicsScene::BuildBody(int slot) {
     info.m_linearDamping = 0;  // drag is applied here, the same way for every kind of body
     info.m_angularDamping = 0;
     rec.body = std::make_unique<btRigidBody>(info);
+    rec.bounds = BoundsMemo{};
     btRigidBody& body = *rec.body;
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (rec.kinematic)
@@ -979,6 +1036,14 @@ void PhysicsScene::CollectCandidates(const glm::vec3& lo, const glm::vec3& hi) {
     broadphase_->aabbTest(ToBt(lo), ToBt(hi), collector);
 }
 
+const MarginShape& PhysicsScene::MarginsOf(ColliderRecord& rec) {
+    if (rec.marginsStale) {
+        rec.margins = AsMarginShape(*rec.object);
+        rec.marginsStale = false;
+    }
+    return rec.margins;
+}
+
 bool PhysicsScene::MeetTriggers(btBroadphasePair& pair) {
     const auto& o0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -988,7 +1053,7 @@ bool PhysicsScene::MeetTriggers(btBroadphasePair& pair) {
     // Bullet skips the pair too, keeping what it had found.
     if (!dispatcher_->needsCollision(&o0, &o1)) return false;
     float distance = 0;
-    const Overlap overlap = ShapesOverlap(AsMarginShape(o0), AsMarginShape(o1), distance);
+    const Overlap overlap = ShapesOverlap(MarginsOf(colliders_[a]), MarginsOf(colliders_[b]), distance);
     if (overlap == Overlap::Open) return false;
     // Bullet's points for the pair would be reported beside ours.
     if (pair.m_algorithm != nullptr) {

@@ -19,6 +19,7 @@
 #include "runtime/physics/collision_detection_mode.hpp"
 #include "runtime/physics/detail/contact_tracker.hpp"
 #include "runtime/physics/detail/shape_query.hpp"
+#include "runtime/physics/detail/trigger_overlap.hpp"
 #include "runtime/physics/rigidbody_constraints.hpp"
 
 namespace rt {
@@ -73,6 +74,17 @@ class PhysicsScene {
     // without solid colliders, nothing to do.
     enum class BodyMode : uint8_t { Unbuilt, Bullet, Swept, Free, Inert };
 
+    // The pose and shape a static or kinematic object's broadphase bounds
+    // were last worked out from. Bullet makes such bounds from those alone, so
+    // while they hold, handing the same bounds back is what working them out
+    // again would do, at a fraction of the cost (most of them stand still).
+    struct BoundsMemo {
+        btTransform pose = btTransform::getIdentity();
+        int shapeRevision = 0;
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+        bool valid = false;
+    };
+
     struct ColliderRecord {
         Collider* collider = nullptr;  // null once removed
         uint32_t generation = 0;
@@ -93,6 +105,11 @@ class PhysicsScene {
         ShapeDims shapeDims;  // what `shape` was built for
         std::unique_ptr<btConvexShape> shape;
         std::unique_ptr<btCollisionObject> object;  // standalone
+        BoundsMemo bounds;                          // standalone
+        // Standalone: its shape for the closed-form trigger test, worked out
+        // when a pair first needs it after a move.
+        MarginShape margins;
+        bool marginsStale = true;
     };
 
     struct BodyRecord {
@@ -109,6 +126,7 @@ class PhysicsScene {
         InlineVector<int, kInlineChildren> children;
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btRigidBody> body;
+        BoundsMemo bounds;
         uint64_t version = ~uint64_t{0};
         uint64_t currentVersion = 0;
         // What it was built with.
@@ -140,6 +158,10 @@ class PhysicsScene {
     void BuildBody(int slot);
     void BuildStandalone(ColliderRecord& rec);
     void UpdateStandalonePose(ColliderRecord& rec);
+    // Bullet's updateSingleAabb, or the bounds it would give again.
+    void RefreshBounds(btCollisionObject& object, BoundsMemo& memo);
+    // Bullet's pass over the active objects' bounds, in its order.
+    void RefreshActiveBounds();
     void UpdateChildPose(int slot, BodyRecord& body);
     void ApplyBodySettings(BodyRecord& rec);
     void TeleportBody(BodyRecord& rec);
@@ -165,6 +187,7 @@ class PhysicsScene {
     // From the dispatcher, for each pair the broadphase found: whether it was
     // a trigger pair decided here, so that Bullet's narrow phase is spared.
     bool MeetTriggers(btBroadphasePair& pair);
+    const MarginShape& MarginsOf(ColliderRecord& rec);
     void WriteBack();
     void Dispatch();
     void DeliverSide(const ContactEvent& event, bool loReceives);
