@@ -106,6 +106,8 @@ bool SameBits(const btVector3& a, const btVector3& b) {
     return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
 }
 
+bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof(btScalar)) == 0; }
+
 bool SameBits(const btTransform& a, const btTransform& b) {
     return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
            SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
@@ -142,6 +144,7 @@ class PhysicsScene::BridgeWorld final : public btDiscreteDynamicsWorld {
     }
 
     void updateAabbs() override { scene_.RefreshActiveBounds(); }
+    void saveKinematicState(btScalar timeStep) override { scene_.SaveKinematicStates(timeStep); }
 
   private:
     PhysicsScene& scene_;
@@ -222,6 +225,7 @@ void PhysicsScene::AddCollider(Collider& collider) {
         ReserveLists();
     }
     ColliderRecord& rec = colliders_[slot];
+    ++registered_;
     rec.collider = &collider;
     rec.serial = EnsureSerial(collider.physicsSerial_);
     collider.physicsSlot_ = slot;
@@ -232,6 +236,7 @@ void PhysicsScene::RemoveCollider(Collider& collider) {
     const int slot = collider.physicsSlot_;
     if (slot < 0) return;
     collider.physicsSlot_ = -1;
+    --registered_;
     ColliderRecord& rec = colliders_[slot];
     rec.collider = nullptr;
     ++rec.generation;  // contacts still naming the old generation are void
@@ -251,6 +256,7 @@ void PhysicsScene::AddBody(Rigidbody& body) {
         ReserveLists();
     }
     BodyRecord& rec = bodies_[slot];
+    ++registered_;
     rec.rb = &body;
     rec.serial = EnsureSerial(body.physicsSerial_);
     if (rigidbodyType_ == nullptr && typeid(body) == typeid(Rigidbody)) rigidbodyType_ = &body.type();
@@ -274,6 +280,7 @@ void PhysicsScene::RemoveBody(Rigidbody& body) {
     const int slot = body.physicsSlot_;
     if (slot < 0) return;
     body.physicsSlot_ = -1;
+    --registered_;
     BodyRecord& rec = bodies_[slot];
     rec.rb = nullptr;
     ++rec.generation;
@@ -282,6 +289,9 @@ void PhysicsScene::RemoveBody(Rigidbody& body) {
 }
 
 void PhysicsScene::ForgetObject(GameObject& object) {
+    // Objects usually go after their components left: nothing to look for
+    // then, which matters when a whole scene goes at once.
+    if (registered_ == 0 && ignored_.empty()) return;
     for (const auto& component : object.components()) {
         if (auto* collider = ComponentCast<Collider>(component.get())) {
             RemoveCollider(*collider);
@@ -573,6 +583,35 @@ void PhysicsScene::RefreshBounds(btCollisionObject& object, BoundsMemo& memo) {
     memo.hi = proxy->m_aabbMax;
 }
 
+void PhysicsScene::SaveKinematicStates(btScalar dt) {
+    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(objects[i]);
+        if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
+            continue;
+        StillMemo& memo = bodies_[body->getUserIndex()].still;
+        const btTransform& pose = body->getWorldTransform();
+        // Standing where it stood at the last step, and where it was worked
+        // out from then: the same velocities, which contacts may have written over.
+        if (memo.valid && SameBits(memo.dt, dt) && SameBits(pose, memo.pose) &&
+            SameBits(body->getInterpolationWorldTransform(), memo.pose)) {
+            body->setLinearVelocity(memo.linear);
+            body->setAngularVelocity(memo.angular);
+            body->setInterpolationLinearVelocity(memo.interpolationLinear);
+            body->setInterpolationAngularVelocity(memo.interpolationAngular);
+            continue;
+        }
+        memo.valid = SameBits(body->getInterpolationWorldTransform(), pose) && body->getMotionState() == nullptr;
+        memo.pose = pose;
+        memo.dt = dt;
+        body->saveKinematicState(dt);
+        memo.linear = body->getLinearVelocity();
+        memo.angular = body->getAngularVelocity();
+        memo.interpolationLinear = body->getInterpolationLinearVelocity();
+        memo.interpolationAngular = body->getInterpolationAngularVelocity();
+    }
+}
+
 void PhysicsScene::RefreshActiveBounds() {
     const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
     const bool all = world_->getForceUpdateAllAabbs();
@@ -847,6 +886,7 @@ void PhysicsScene::BuildBody(int slot) {
     info.m_angularDamping = 0;
     rec.body = std::make_unique<btRigidBody>(info);
     rec.bounds = BoundsMemo{};
+    rec.still = StillMemo{};
     btRigidBody& body = *rec.body;
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (rec.kinematic)

@@ -84,6 +84,16 @@ class PhysicsScene {
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};
         bool valid = false;
     };
+    // What Bullet worked out for a kinematic body that stood still: the
+    // velocities it reads off a pose that did not change, which a body still
+    // at that pose gets again.
+    struct StillMemo {
+        btTransform pose = btTransform::getIdentity();
+        btScalar dt = 0;
+        btVector3 linear{0, 0, 0}, angular{0, 0, 0};
+        btVector3 interpolationLinear{0, 0, 0}, interpolationAngular{0, 0, 0};
+        bool valid = false;
+    };
 
     struct ColliderRecord {
         Collider* collider = nullptr;  // null once removed
@@ -127,6 +137,7 @@ class PhysicsScene {
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btRigidBody> body;
         BoundsMemo bounds;
+        StillMemo still;  // kinematic
         uint64_t version = ~uint64_t{0};
         uint64_t currentVersion = 0;
         // What it was built with.
@@ -162,6 +173,8 @@ class PhysicsScene {
     void RefreshBounds(btCollisionObject& object, BoundsMemo& memo);
     // Bullet's pass over the active objects' bounds, in its order.
     void RefreshActiveBounds();
+    // Bullet's pass giving kinematic bodies the velocities of their moves.
+    void SaveKinematicStates(btScalar dt);
     void UpdateChildPose(int slot, BodyRecord& body);
     void ApplyBodySettings(BodyRecord& rec);
     void TeleportBody(BodyRecord& rec);
@@ -223,6 +236,7 @@ class PhysicsScene {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<BridgeWorld> world_;
 
+    std::size_t registered_ = 0;  // colliders and bodies now in the records
     std::vector<ColliderRecord> colliders_;
     std::vector<BodyRecord> bodies_;
     std::vector<int> freeColliders_, freeBodies_;
