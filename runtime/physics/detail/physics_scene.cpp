@@ -113,12 +113,6 @@ bool SameBits(const btTransform& a, const btTransform& b) {
            SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
 }
 
-// Child transforms of a compound move its bounds without moving its object.
-int ShapeRevision(const btCollisionObject& object) {
-    const btCollisionShape& shape = *object.getCollisionShape();
-    return shape.isCompound() ? static_cast<const btCompoundShape&>(shape).getUpdateRevision() : 0;
-}
-
 struct CandidateCollector final : btBroadphaseAabbCallback {
     explicit CandidateCollector(std::vector<const btCollisionObject*>& out) : out_(out) {}
     bool process(const btBroadphaseProxy* proxy) override {
@@ -534,6 +528,7 @@ void PhysicsScene::UpdateChildPose(int slot, BodyRecord& body) {
     if (at == body.children.end()) return;
     body.compound->updateChildTransform(static_cast<int>(at - body.children.begin()),
                                         btTransform(ToBt(rec.localRotation), ToBt(rec.localPosition)));
+    ++body.shapeEdits;  // Bullet's compound keeps its revision for added and removed children
 }
 
 void PhysicsScene::TeleportBody(BodyRecord& rec) {
@@ -549,7 +544,7 @@ void PhysicsScene::TeleportBody(BodyRecord& rec) {
         // of the move for the step, so it shoves what it meets rather than
         // appearing inside it.
         if (!rec.kinematic) rec.body->setInterpolationWorldTransform(tr);
-        RefreshBounds(*rec.body, rec.bounds);
+        RefreshBounds(*rec.body, rec.bounds, rec.shapeEdits);
     }
 }
 
@@ -559,12 +554,11 @@ void PhysicsScene::UpdateStandalonePose(ColliderRecord& rec) {
     rec.placed.rotation = t.rotation();
     rec.object->setWorldTransform(btTransform(ToBt(rec.placed.rotation), ToBt(rec.placed.position)));
     rec.marginsStale = true;
-    RefreshBounds(*rec.object, rec.bounds);
+    RefreshBounds(*rec.object, rec.bounds, 0);
 }
 
-void PhysicsScene::RefreshBounds(btCollisionObject& object, BoundsMemo& memo) {
+void PhysicsScene::RefreshBounds(btCollisionObject& object, BoundsMemo& memo, int revision) {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    const int revision = ShapeRevision(object);
     // Still the bounds the proxy was given from this very pose and shape:
     // Bullet would hand the broadphase the same again.
     if (memo.valid && memo.shapeRevision == revision && SameBits(memo.pose, object.getWorldTransform()) &&
@@ -619,9 +613,11 @@ void PhysicsScene::RefreshActiveBounds() {
         btCollisionObject& object = *objects[i];
         if (!all && !object.isActive()) continue;
         const int index = object.getUserIndex();
-        BoundsMemo& memo =
-            object.getUserIndex2() == kStandaloneTag ? colliders_[index].bounds : bodies_[index].bounds;
-        RefreshBounds(object, memo);
+        if (object.getUserIndex2() == kStandaloneTag) {
+            RefreshBounds(object, colliders_[index].bounds, 0);
+        } else {
+            RefreshBounds(object, bodies_[index].bounds, bodies_[index].shapeEdits);
+        }
     }
 }
 

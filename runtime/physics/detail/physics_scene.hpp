@@ -137,7 +137,8 @@ class PhysicsScene {
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btRigidBody> body;
         BoundsMemo bounds;
-        StillMemo still;  // kinematic
+        StillMemo still;     // kinematic
+        int shapeEdits = 0;  // children moved on the compound
         uint64_t version = ~uint64_t{0};
         uint64_t currentVersion = 0;
         // What it was built with.
@@ -169,8 +170,9 @@ class PhysicsScene {
     void BuildBody(int slot);
     void BuildStandalone(ColliderRecord& rec);
     void UpdateStandalonePose(ColliderRecord& rec);
-    // Bullet's updateSingleAabb, or the bounds it would give again.
-    void RefreshBounds(btCollisionObject& object, BoundsMemo& memo);
+    // Bullet's updateSingleAabb, or the bounds it would give again;
+    // `revision` changes whenever the object's shape did.
+    void RefreshBounds(btCollisionObject& object, BoundsMemo& memo, int revision);
     // Bullet's pass over the active objects' bounds, in its order.
     void RefreshActiveBounds();
     // Bullet's pass giving kinematic bodies the velocities of their moves.
