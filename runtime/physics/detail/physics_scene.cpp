@@ -8,11 +8,15 @@
 #include <typeinfo>
 
 #include "runtime/core/game_object.hpp"
+#include "runtime/physics/box_collider.hpp"
+#include "runtime/physics/capsule_collider.hpp"
 #include "runtime/physics/collision.hpp"
+#include "runtime/physics/cylinder_collider.hpp"
 #include "runtime/physics/detail/bullet_heap.hpp"
 #include "runtime/physics/detail/trigger_overlap.hpp"
 #include "runtime/physics/raycast_hit.hpp"
 #include "runtime/physics/rigidbody.hpp"
+#include "runtime/physics/sphere_collider.hpp"
 
 namespace rt::detail {
 
@@ -481,7 +485,7 @@ void PhysicsScene::PollColliders() {
         ColliderRecord& rec = colliders_[i];
         if (rec.collider == nullptr || rec.dirty) continue;
         const Collider& c = *rec.collider;
-        if (c.isTrigger != rec.trigger || !(c.geometry() == rec.geometry)) {
+        if (c.isTrigger != rec.trigger || !SameGeometry(c, rec)) {
             MarkColliderDirty(static_cast<int>(i));
             continue;
         }
@@ -514,6 +518,37 @@ void PhysicsScene::PollColliders() {
             UpdateChildPose(static_cast<int>(i), bodies_[rec.body]);
         }
     }
+}
+
+PhysicsScene::ColliderKind PhysicsScene::KindOf(const Collider& c) {
+    if (dynamic_cast<const BoxCollider*>(&c) != nullptr) return ColliderKind::Box;
+    if (dynamic_cast<const SphereCollider*>(&c) != nullptr) return ColliderKind::Sphere;
+    if (dynamic_cast<const CapsuleCollider*>(&c) != nullptr) return ColliderKind::Capsule;
+    if (dynamic_cast<const CylinderCollider*>(&c) != nullptr) return ColliderKind::Cylinder;
+    return ColliderKind::Other;
+}
+
+bool PhysicsScene::SameGeometry(const Collider& c, const ColliderRecord& rec) {
+    // Each shape's geometry holds its own fields and fixed values besides.
+    const ColliderGeometry& g = rec.geometry;
+    switch (rec.kind) {
+        case ColliderKind::Box:
+            return c.center == g.center && static_cast<const BoxCollider&>(c).size == g.size;
+        case ColliderKind::Sphere:
+            return c.center == g.center && static_cast<const SphereCollider&>(c).radius == g.radius;
+        case ColliderKind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            return c.center == g.center && capsule.radius == g.radius && capsule.height == g.height &&
+                   capsule.direction == g.direction;
+        }
+        case ColliderKind::Cylinder: {
+            const auto& cylinder = static_cast<const CylinderCollider&>(c);
+            return c.center == g.center && cylinder.radius == g.radius && cylinder.height == g.height;
+        }
+        case ColliderKind::Other:
+            break;
+    }
+    return c.geometry() == g;
 }
 
 void PhysicsScene::UpdateChildPose(int slot, BodyRecord& body) {
@@ -781,6 +816,7 @@ void PhysicsScene::PlaceCollider(int slot) {
     const Collider& c = *rec.collider;
     const Transform& t = c.transform();
     rec.trigger = c.isTrigger;
+    rec.kind = KindOf(c);
     rec.geometry = c.geometry();
     rec.scale = t.lossyScale();
     rec.dims = ScaleGeometry(rec.geometry, rec.scale);

@@ -95,6 +95,10 @@ class PhysicsScene {
         bool valid = false;
     };
 
+    // The concrete collider type, known at placement, so that the check for
+    // a changed shape reads its fields without building its whole geometry.
+    enum class ColliderKind : uint8_t { Other, Box, Sphere, Capsule, Cylinder };
+
     struct ColliderRecord {
         Collider* collider = nullptr;  // null once removed
         uint32_t generation = 0;
@@ -103,6 +107,7 @@ class PhysicsScene {
         Presence presence = Presence::None;
         bool dirty = false;
         bool trigger = false;
+        ColliderKind kind = ColliderKind::Other;
         ColliderGeometry geometry;
         glm::vec3 scale{1.0f};
         ShapeDims dims;
@@ -178,6 +183,8 @@ class PhysicsScene {
     // Bullet's pass giving kinematic bodies the velocities of their moves.
     void SaveKinematicStates(btScalar dt);
     void UpdateChildPose(int slot, BodyRecord& body);
+    static ColliderKind KindOf(const Collider& c);
+    static bool SameGeometry(const Collider& c, const ColliderRecord& rec);
     void ApplyBodySettings(BodyRecord& rec);
     void TeleportBody(BodyRecord& rec);
     int ResolveOwner(const Collider& collider) const;

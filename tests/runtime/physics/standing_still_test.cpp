@@ -86,6 +86,29 @@ TEST(StandingStill, AnObjectLeftStandingMeetsWhatIsWhereItNowStands) {
              auto* box = static_cast<rt::BoxCollider*>(t.collider);
              return Mover{t, [box] { box->size = glm::vec3(3.0f); }};
          }},
+        {"static sphere grown", false,
+         [](rt::World& w, Journal& j) {
+             hm_test::Thing t = MakeSphere(w, "mover", {.position = {1.5f, 0, 0}}, j);
+             auto* sphere = static_cast<rt::SphereCollider*>(t.collider);
+             return Mover{t, [sphere] { sphere->radius = 1.5f; }};
+         }},
+        {"static capsule turned towards the probe", false,
+         [](rt::World& w, Journal& j) {
+             hm_test::Thing t = hm_test::MakeThing<rt::CapsuleCollider>(
+                 w, "mover", {.position = {2, 0, 0}}, j, [](rt::CapsuleCollider& c) {
+                     c.radius = 0.3f;
+                     c.height = 3.4f;
+                 });
+             auto* capsule = static_cast<rt::CapsuleCollider*>(t.collider);
+             return Mover{t, [capsule] { capsule->direction = 0; }};
+         }},
+        {"static cylinder widened", false,
+         [](rt::World& w, Journal& j) {
+             hm_test::Thing t = hm_test::MakeThing<rt::CylinderCollider>(w, "mover", {.position = {1.5f, 0, 0}}, j,
+                                                                         [](rt::CylinderCollider&) {});
+             auto* cylinder = static_cast<rt::CylinderCollider*>(t.collider);
+             return Mover{t, [cylinder] { cylinder->radius = 1.5f; }};
+         }},
         {"static box switched off, moved and switched on", false,
          [](rt::World& w, Journal& j) {
              hm_test::Thing t = MakeBox(w, "mover", {.position = kAway}, j);
