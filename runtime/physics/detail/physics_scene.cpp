@@ -606,6 +606,7 @@ void PhysicsScene::RefreshBounds(btCollisionObject& object, BoundsMemo& memo, in
     // A dynamic body's bounds also cover where it is heading; a body whose
     // bounds grew too large is taken out of the simulation instead.
     memo.valid = object.isStaticOrKinematicObject() && object.getActivationState() != DISABLE_SIMULATION;
+    if (!memo.valid) return;
     memo.pose = object.getWorldTransform();
     memo.shapeRevision = revision;
     memo.lo = proxy->m_aabbMin;
