@@ -235,6 +235,7 @@ void PhysicsScene::RemoveCollider(Collider& collider) {
     if (slot < 0) return;
     collider.physicsSlot_ = -1;
     --registered_;
+    ++removals_;
     ColliderRecord& rec = colliders_[slot];
     rec.collider = nullptr;
     ++rec.generation;  // contacts still naming the old generation are void
@@ -1259,14 +1260,18 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
         receivers[1] = &bodies_[selfBody].rb->gameObject();
 
     Collision collision;
-    collision.collider = &otherCollider;
-    const int otherBody = colliders_[other.slot].body;
-    collision.gameObject = otherBody >= 0 && bodies_[otherBody].rb != nullptr
-                               ? &bodies_[otherBody].rb->gameObject()
-                               : &otherCollider.gameObject();
-    collision.point = c.point;
-    collision.normal = loReceives ? c.normal : -c.normal;
-    collision.relativeVelocity = loReceives ? c.relativeVelocity : -c.relativeVelocity;
+    if (!c.trigger) {
+        collision.collider = &otherCollider;
+        const int otherBody = colliders_[other.slot].body;
+        collision.gameObject = otherBody >= 0 && bodies_[otherBody].rb != nullptr
+                                   ? &bodies_[otherBody].rb->gameObject()
+                                   : &otherCollider.gameObject();
+        collision.point = c.point;
+        collision.normal = loReceives ? c.normal : -c.normal;
+        collision.relativeVelocity = loReceives ? c.relativeVelocity : -c.relativeVelocity;
+    }
+    // Only a removal can end either collider's life here.
+    uint64_t removals = removals_;
 
     for (GameObject* receiver : receivers) {
         if (receiver == nullptr) continue;
@@ -1300,7 +1305,10 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
                         break;
                 }
             }
-            if (!Alive(self) || !Alive(other)) return;
+            if (removals_ != removals) {
+                if (!Alive(self) || !Alive(other)) return;
+                removals = removals_;
+            }
         }
     }
 }

@@ -246,6 +246,7 @@ class PhysicsScene {
     std::unique_ptr<BridgeWorld> world_;
 
     std::size_t registered_ = 0;  // colliders and bodies now in the records
+    uint64_t removals_ = 0;       // colliders removed so far
     std::vector<ColliderRecord> colliders_;
     std::vector<BodyRecord> bodies_;
     std::vector<int> freeColliders_, freeBodies_;

@@ -392,4 +392,25 @@ TEST(PhysicsContacts, HandlersMayChangeTheSceneWhileContactsAreDelivered) {
                                 "mine:TriggerStay debris", "debris:TriggerStay mine"}));
 }
 
+// A handler that switches the other collider off ends that contact for the
+// components after it and for the other side, and for nothing else.
+TEST(PhysicsContacts, AContactAHandlerEndsIsDeliveredNoFurther) {
+    Journal journal;
+    hm_test::TestWorld tw;
+    struct Closer : rt::Component {
+        void OnTriggerEnter(rt::Collider& other) override {
+            if (other.gameObject().name() == "ball") other.SetEnabled(false);
+        }
+    };
+    rt::GameObject& gate = tw->CreateObject("gate");
+    gate.AddComponent<Closer>();
+    gate.AddComponent<rt::BoxCollider>()->isTrigger = true;
+    gate.AddComponent<hm_test::ContactJournal>()->journal = &journal;
+    MakeSphere(*tw, "ball", {.body = Body::Kinematic}, journal);
+    MakeSphere(*tw, "cart", {.body = Body::Kinematic, .position = {0.3f, 0, 0}}, journal);
+
+    PhysicsSteps(*tw);
+    EXPECT_EQ(journal, (Journal{"gate:TriggerEnter cart", "cart:TriggerEnter gate"}));
+}
+
 }  // namespace
