@@ -191,14 +191,14 @@ bool AutoPlayer::PlayTrack() {
             if (std::fabs(velocity) < 40.0f) x += velocity * std::clamp(ahead / forward, 0.0f, 0.6f);
         }
         const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
-        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f});
+        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f, true});
     }
     for (const rt::Ref<Obstacle>& obstacle : view_.obstacles) {
         if (!obstacle || !Shown(*obstacle)) continue;
         const glm::vec3 p = obstacle->transform().position();
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
-        seen.push_back({p.x, ahead, -1, Weight(ahead), false, 1.0f});
+        seen.push_back({p.x, ahead, -1, Weight(ahead), false, 1.0f, true});
     }
     std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.ahead < b.ahead; });
 
@@ -218,6 +218,7 @@ bool AutoPlayer::PlayTrack() {
     for (Seen& s : seen) {
         s.safe = feverReach > 0.0f && s.ahead < feverReach;
         s.later = s.ahead > dodge ? 0.05f : 1.0f;
+        s.weighed = !std::isnan(s.weight);
     }
     float bestLane = here.x, bestScore = -std::numeric_limits<float>::infinity();
     for (int step = 0; step <= kLanes; ++step) {
@@ -236,18 +237,27 @@ bool AutoPlayer::PlayTrack() {
                 const float lo = std::min(lane, here.x), hi = std::max(lane, here.x);
                 dx = s.x < lo ? s.x - lo : (s.x > hi ? s.x - hi : 0.0f);
             }
+            // Out of reach a thing adds nothing: skip the arithmetic that would
+            // come to zero (a NaN, in its distance or weight, still goes the long way).
+            const bool plain = s.weighed;
             if (s.value < 0) {
                 if (safe) continue;
+                if (plain && std::fabs(dx) >= kObstacleReach + 0.4f) {
+                    value = std::max(1.0f, value);
+                    continue;
+                }
                 const float hit = touches(dx, kObstacleReach, 0.4f);
                 score -= hit * weight * s.later * (kObstacleCost + 5.0f);
                 value = std::max(1.0f, value - kObstacleCost * hit);
             } else if (safe || static_cast<float>(s.value) <= value) {
+                if (plain && std::fabs(dx) >= kPlatformReach - 0.3f + 0.3f) continue;
                 const float hit = touches(dx, kPlatformReach - 0.3f, 0.3f);
                 score += hit * weight * static_cast<float>(s.value);
                 value += hit * static_cast<float>(s.value);
             } else {
                 // A threat far enough ahead can still be passed on either side
                 // later; what counts is not to be caught in front of it.
+                if (plain && std::fabs(dx) >= kPlatformReach + 0.3f + 0.4f) continue;
                 const float hit = touches(dx, kPlatformReach + 0.3f, 0.4f);
                 score -= hit * weight * s.later * knockCost(value);
                 value -= hit * kDefeatCost;

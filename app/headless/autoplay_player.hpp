@@ -90,6 +90,7 @@ private:
         // The same for every lane weighed:
         bool safe;    // the fever still protects the squad when it gets there
         float later;  // what a threat or obstacle counts for, far enough ahead to be dodged later
+        bool weighed;  // its weight is a number: out of reach, it adds exactly nothing
     };
     std::vector<Seen> seen_;
 };

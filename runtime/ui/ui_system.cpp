@@ -210,6 +210,7 @@ bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top) {
 }
 
 void UISystem::Layout() {
+    laidOutScreen_ = world_.input().screenSize();
     const std::vector<Canvas*>& canvases = SortedRootCanvases(false);
     if (trees_.size() != canvases.size()) trees_.resize(canvases.size());
     const uint64_t edits = world_.hierarchyEdits();
@@ -295,8 +296,19 @@ void UISystem::RouteInput() {
     const uint64_t serial = world_.input().serial();
     if (routedSerial_ == serial) return;
     routedSerial_ = serial;
-    Layout();
     const std::vector<Touch>& touches = world_.input().frame().touches;
+    // Only hit tests, joysticks and buttons read the layout; a frame of plain
+    // steering drags leaves it to the frame's end. A new screen size is laid
+    // out at once, so whatever runs after the routing finds the canvases
+    // already fitted to it.
+    bool needsLayout = world_.input().screenSize() != laidOutScreen_;
+    for (const Touch& touch : touches) {
+        if (needsLayout) break;
+        const Pointer* pointer = touch.phase == TouchPhase::Began ? nullptr : FindPointer(touch.fingerId);
+        needsLayout = touch.phase == TouchPhase::Began ||
+                      (pointer != nullptr && (pointer->button || pointer->joystick));
+    }
+    if (needsLayout) Layout();
 
     for (const Touch& touch : touches) {
         Pointer* pointer = FindPointer(touch.fingerId);

@@ -154,6 +154,7 @@ class UISystem : public FrameSystem {
     std::vector<Pointer> pointers_;
     std::vector<Ref<Button>> clicks_;
     std::optional<uint64_t> routedSerial_;
+    glm::vec2 laidOutScreen_{-1.0f};  // the screen size at the last layout
 };
 
 // False too when the world has no interface at all.
