@@ -141,15 +141,32 @@ void UISystem::ListBelow(std::vector<Element>& out, GameObject& object, uint32_t
 
 void UISystem::BuildTree(LayoutTree& tree, Canvas& canvas) {
     GameObject& root = canvas.gameObject();
-    tree.canvas = &canvas;
-    tree.builtAt = world_.hierarchyEdits();
-    tree.first = root.GetComponent<Canvas>();
-    tree.rootRect = root.GetComponent<RectTransform>();
+    const Canvas* first = root.GetComponent<Canvas>();
+    RectTransform* rootRect = root.GetComponent<RectTransform>();
     const GameObject* parent = root.parent();
-    tree.outerCanvas = parent != nullptr ? parent->GetComponent<Canvas>() : nullptr;
-    tree.outerRect = parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
-    tree.elements.clear();
-    ListBelow(tree.elements, root, kTop);
+    const Canvas* outerCanvas = parent != nullptr ? parent->GetComponent<Canvas>() : nullptr;
+    const RectTransform* outerRect = parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
+    // Most edits are elsewhere in the world: a tree that comes out the same
+    // keeps what its last layout saw, so a settled one stays settled.
+    std::vector<Element>& listed = listed_;
+    listed.clear();
+    ListBelow(listed, root, kTop);
+    const bool same = tree.canvas == &canvas && tree.first == first && tree.rootRect == rootRect &&
+                      tree.outerCanvas == outerCanvas && tree.outerRect == outerRect &&
+                      std::equal(listed.begin(), listed.end(), tree.elements.begin(), tree.elements.end(),
+                                 [](const Element& a, const Element& b) {
+                                     return a.object == b.object && a.rectTransform == b.rectTransform &&
+                                            a.parent == b.parent && a.end == b.end && a.canvas == b.canvas &&
+                                            a.hasChildren == b.hasChildren;
+                                 });
+    tree.builtAt = world_.hierarchyEdits();
+    if (same) return;
+    tree.canvas = &canvas;
+    tree.first = first;
+    tree.rootRect = rootRect;
+    tree.outerCanvas = outerCanvas;
+    tree.outerRect = outerRect;
+    tree.elements.swap(listed);
     tree.handed.resize(tree.elements.size());
     tree.settled = false;
 }

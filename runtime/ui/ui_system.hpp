@@ -150,6 +150,7 @@ class UISystem : public FrameSystem {
     std::vector<Canvas*> sortedAll_;
     std::vector<Canvas*> sortedScreenSpace_;
     std::vector<LayoutTree> trees_;  // per root canvas, in sortedAll_ order
+    std::vector<Element> listed_;    // a tree's elements as listed anew, before they replace its own
     std::vector<GameObject*> targets_;
     std::vector<Pointer> pointers_;
     std::vector<Ref<Button>> clicks_;
