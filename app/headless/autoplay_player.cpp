@@ -172,10 +172,11 @@ bool AutoPlayer::PlayTrack() {
     // glance at their motion tells; positions of the last frame give it.
     const float forward = std::max(runner->playerSpeed, 1.0f);
     const float frame = world_.time().deltaTime > 0.0f ? world_.time().deltaTime : 1.0f / 60.0f;
-    for (size_t i = 0; i < view_.platforms.size(); ++i) {
+    const Platform* const playerPlatform = player.get();
+    for (size_t i = 0, n = view_.platforms.size(); i < n; ++i) {
         const Platform* other = view_.platforms[i].get();
         LastX& now = lastX_[i];
-        if (other == nullptr || other == player.get() || !other->gameObject().activeInHierarchy() ||
+        if (other == nullptr || other == playerPlatform || !other->gameObject().activeInHierarchy() ||
             !other->gameObject().CompareTag("Platform") || other->levelValue < 0) {
             now.seen = false;
             continue;
