@@ -172,10 +172,11 @@ bool AutoPlayer::PlayTrack() {
     // glance at their motion tells; positions of the last frame give it.
     const float forward = std::max(runner->playerSpeed, 1.0f);
     const float frame = world_.time().deltaTime > 0.0f ? world_.time().deltaTime : 1.0f / 60.0f;
-    for (size_t i = 0; i < view_.platforms.size(); ++i) {
+    const Platform* const playerPlatform = player.get();
+    for (size_t i = 0, n = view_.platforms.size(); i < n; ++i) {
         const Platform* other = view_.platforms[i].get();
         LastX& now = lastX_[i];
-        if (other == nullptr || other == player.get() || !other->gameObject().activeInHierarchy() ||
+        if (other == nullptr || other == playerPlatform || !other->gameObject().activeInHierarchy() ||
             !other->gameObject().CompareTag("Platform") || other->levelValue < 0) {
             now.seen = false;
             continue;
@@ -191,14 +192,14 @@ bool AutoPlayer::PlayTrack() {
             if (std::fabs(velocity) < 40.0f) x += velocity * std::clamp(ahead / forward, 0.0f, 0.6f);
         }
         const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
-        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f});
+        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f, true, 0.0f, false});
     }
     for (const rt::Ref<Obstacle>& obstacle : view_.obstacles) {
         if (!obstacle || !Shown(*obstacle)) continue;
         const glm::vec3 p = obstacle->transform().position();
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
-        seen.push_back({p.x, ahead, -1, Weight(ahead), false, 1.0f});
+        seen.push_back({p.x, ahead, -1, Weight(ahead), false, 1.0f, true, 0.0f, false});
     }
     std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.ahead < b.ahead; });
 
@@ -218,6 +219,11 @@ bool AutoPlayer::PlayTrack() {
     for (Seen& s : seen) {
         s.safe = feverReach > 0.0f && s.ahead < feverReach;
         s.later = s.ahead > dodge ? 0.05f : 1.0f;
+        s.weighed = !std::isnan(s.weight);
+        s.reach = !s.weighed ? std::numeric_limits<float>::quiet_NaN()
+                  : s.value < 0 ? kObstacleReach + 0.4f
+                                : kPlatformReach + 0.3f + 0.4f;
+        s.floors = s.value < 0 && !s.safe;
     }
     float bestLane = here.x, bestScore = -std::numeric_limits<float>::infinity();
     for (int step = 0; step <= kLanes; ++step) {
@@ -236,12 +242,19 @@ bool AutoPlayer::PlayTrack() {
                 const float lo = std::min(lane, here.x), hi = std::max(lane, here.x);
                 dx = s.x < lo ? s.x - lo : (s.x > hi ? s.x - hi : 0.0f);
             }
+            // Out of reach a thing adds nothing: skip the arithmetic that would
+            // come to zero (a NaN, in its distance or weight, still goes the long way).
+            if (std::fabs(dx) >= s.reach) {
+                if (s.floors) value = std::max(1.0f, value);
+                continue;
+            }
             if (s.value < 0) {
                 if (safe) continue;
                 const float hit = touches(dx, kObstacleReach, 0.4f);
                 score -= hit * weight * s.later * (kObstacleCost + 5.0f);
                 value = std::max(1.0f, value - kObstacleCost * hit);
             } else if (safe || static_cast<float>(s.value) <= value) {
+                if (s.weighed && std::fabs(dx) >= kPlatformReach - 0.3f + 0.3f) continue;
                 const float hit = touches(dx, kPlatformReach - 0.3f, 0.3f);
                 score += hit * weight * static_cast<float>(s.value);
                 value += hit * static_cast<float>(s.value);

@@ -90,6 +90,9 @@ private:
         // The same for every lane weighed:
         bool safe;    // the fever still protects the squad when it gets there
         float later;  // what a threat or obstacle counts for, far enough ahead to be dodged later
+        bool weighed;  // its weight is a number: out of reach, it adds exactly nothing
+        float reach;   // the farthest from the lane it still touches the squad; NaN: always weighed in full
+        bool floors;   // an obstacle that, even missed, keeps the squad's value at one at least
     };
     std::vector<Seen> seen_;
 };

@@ -31,6 +31,13 @@ rt::Camera* PlatformUI::MainCamera() {
     return cameras_ != nullptr ? cameras_->mainCamera() : nullptr;
 }
 
+glm::vec3 PlatformUI::Seen(const rt::Transform& t, SeenPosition& seen) {
+    // Most frames the camera or the anchor has not moved since the last look.
+    const uint64_t stamp = t.placementStamp();
+    if (seen.transform != &t || seen.stamp != stamp) seen = SeenPosition{&t, stamp, t.position()};
+    return seen.position;
+}
+
 PlatformUI::Mount PlatformUI::CurrentMount() const {
     const rt::Transform* parent = transform().parent();
     return Mount{parent, parent != nullptr ? parent->version() : 0, world().hierarchyEdits()};
@@ -43,7 +50,7 @@ void PlatformUI::Update() {
     rt::Transform& t = transform();
     const Mount mount = CurrentMount();
     if (rt::Camera* camera = MainCamera()) {
-        const glm::vec3 target = camera->transform().position();
+        const glm::vec3 target = Seen(camera->transform(), cameraSeen_);
         if (!(faced_ && facedMount_ == mount && Same(facedTarget_, target) && Same(facedFrom_, t.localPosition()) &&
               Same(facedRotation_, t.localRotation()))) {
             facedFrom_ = t.localPosition();
@@ -55,7 +62,7 @@ void PlatformUI::Update() {
         }
     }
     if (UIPosition) {
-        const glm::vec3 at = UIPosition->position();
+        const glm::vec3 at = Seen(*UIPosition, anchorSeen_);
         if (!(placed_ && placedMount_ == mount && Same(placedAt_, at) && Same(placedLocal_, t.localPosition()))) {
             t.SetPosition(at);
             placed_ = true;

@@ -46,6 +46,17 @@ private:
     };
     Mount CurrentMount() const;
 
+    // A world position as last read, kept while the transform's placement
+    // stamp holds.
+    struct SeenPosition {
+        const rt::Transform* transform = nullptr;
+        uint64_t stamp = 0;
+        glm::vec3 position{0.0f};
+    };
+    static glm::vec3 Seen(const rt::Transform& t, SeenPosition& seen);
+    SeenPosition cameraSeen_;
+    SeenPosition anchorSeen_;
+
     rt::CameraSystem* cameras_ = nullptr;  // the world's, once it has one
     // What the last turn to the camera and the last move to the anchor were
     // made from: the same inputs would write the same values again.

@@ -38,9 +38,11 @@ void CameraRig::UpdateState(float dt) {
         tracked_ += (target - tracked_) * (1.0f - std::exp(-std::max(dt, 0.0f) / damping));
     }
     glm::vec3 position = tracked_;
-    glm::quat rotation = transform().rotation();
-    if (lookAt && !LookRotation(lookAt->position() - position, rotation) && hasState_)
-        rotation = state_.rotation;
+    // The rig's own facing only when there is no aim, or an aim from where it
+    // stands and nothing earlier to keep.
+    glm::quat rotation;
+    if (!lookAt || !LookRotation(lookAt->position() - position, rotation))
+        rotation = lookAt && hasState_ ? state_.rotation : transform().rotation();
     // By index up to today's count, so components an extension adds wait for the next frame.
     const auto& components = gameObject().components();
     for (size_t i = 0, n = components.size(); i < n; ++i) {

@@ -141,15 +141,32 @@ void UISystem::ListBelow(std::vector<Element>& out, GameObject& object, uint32_t
 
 void UISystem::BuildTree(LayoutTree& tree, Canvas& canvas) {
     GameObject& root = canvas.gameObject();
-    tree.canvas = &canvas;
-    tree.builtAt = world_.hierarchyEdits();
-    tree.first = root.GetComponent<Canvas>();
-    tree.rootRect = root.GetComponent<RectTransform>();
+    const Canvas* first = root.GetComponent<Canvas>();
+    RectTransform* rootRect = root.GetComponent<RectTransform>();
     const GameObject* parent = root.parent();
-    tree.outerCanvas = parent != nullptr ? parent->GetComponent<Canvas>() : nullptr;
-    tree.outerRect = parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
-    tree.elements.clear();
-    ListBelow(tree.elements, root, kTop);
+    const Canvas* outerCanvas = parent != nullptr ? parent->GetComponent<Canvas>() : nullptr;
+    const RectTransform* outerRect = parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
+    // Most edits are elsewhere in the world: a tree that comes out the same
+    // keeps what its last layout saw, so a settled one stays settled.
+    std::vector<Element>& listed = listed_;
+    listed.clear();
+    ListBelow(listed, root, kTop);
+    const bool same = tree.canvas == &canvas && tree.first == first && tree.rootRect == rootRect &&
+                      tree.outerCanvas == outerCanvas && tree.outerRect == outerRect &&
+                      std::equal(listed.begin(), listed.end(), tree.elements.begin(), tree.elements.end(),
+                                 [](const Element& a, const Element& b) {
+                                     return a.object == b.object && a.rectTransform == b.rectTransform &&
+                                            a.parent == b.parent && a.end == b.end && a.canvas == b.canvas &&
+                                            a.hasChildren == b.hasChildren;
+                                 });
+    tree.builtAt = world_.hierarchyEdits();
+    if (same) return;
+    tree.canvas = &canvas;
+    tree.first = first;
+    tree.rootRect = rootRect;
+    tree.outerCanvas = outerCanvas;
+    tree.outerRect = outerRect;
+    tree.elements.swap(listed);
     tree.handed.resize(tree.elements.size());
     tree.settled = false;
 }
@@ -210,6 +227,7 @@ bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top) {
 }
 
 void UISystem::Layout() {
+    laidOutScreen_ = world_.input().screenSize();
     const std::vector<Canvas*>& canvases = SortedRootCanvases(false);
     if (trees_.size() != canvases.size()) trees_.resize(canvases.size());
     const uint64_t edits = world_.hierarchyEdits();
@@ -295,8 +313,19 @@ void UISystem::RouteInput() {
     const uint64_t serial = world_.input().serial();
     if (routedSerial_ == serial) return;
     routedSerial_ = serial;
-    Layout();
     const std::vector<Touch>& touches = world_.input().frame().touches;
+    // Only hit tests, joysticks and buttons read the layout; a frame of plain
+    // steering drags leaves it to the frame's end. A new screen size is laid
+    // out at once, so whatever runs after the routing finds the canvases
+    // already fitted to it.
+    bool needsLayout = world_.input().screenSize() != laidOutScreen_;
+    for (const Touch& touch : touches) {
+        if (needsLayout) break;
+        const Pointer* pointer = touch.phase == TouchPhase::Began ? nullptr : FindPointer(touch.fingerId);
+        needsLayout = touch.phase == TouchPhase::Began ||
+                      (pointer != nullptr && (pointer->button || pointer->joystick));
+    }
+    if (needsLayout) Layout();
 
     for (const Touch& touch : touches) {
         Pointer* pointer = FindPointer(touch.fingerId);

@@ -150,10 +150,12 @@ class UISystem : public FrameSystem {
     std::vector<Canvas*> sortedAll_;
     std::vector<Canvas*> sortedScreenSpace_;
     std::vector<LayoutTree> trees_;  // per root canvas, in sortedAll_ order
+    std::vector<Element> listed_;    // a tree's elements as listed anew, before they replace its own
     std::vector<GameObject*> targets_;
     std::vector<Pointer> pointers_;
     std::vector<Ref<Button>> clicks_;
     std::optional<uint64_t> routedSerial_;
+    glm::vec2 laidOutScreen_{-1.0f};  // the screen size at the last layout
 };
 
 // False too when the world has no interface at all.

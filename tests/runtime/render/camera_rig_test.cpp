@@ -114,4 +114,26 @@ TEST(CameraRig, DampingClosesTwoThirdsOfTheGapInOneTimeConstant) {
     EXPECT_NEAR(rw.CameraAt().x, 10.0f * (1.0f - std::exp(-1.0f)), 0.05f);
 }
 
+// An aim from the very point the rig stands gives no direction: the rig then
+// keeps the facing it had, or its own when it has none yet.
+TEST(CameraRig, AnAimWithNoDirectionKeepsTheLastFacingOrTheRigsOwn) {
+    RigWorld rw;
+    rt::GameObject& target = rw.tw->CreateObject("target");
+    rt::CameraRig& rig = rw.Rig("rig", {0, 0, 0}, 1);
+    rig.transform().SetEulerAngles({0, 90, 0});  // its own facing: +X
+    rig.lookAt = target.transformRef();
+    rw.tw.Frames(1);
+    EXPECT_TRUE(Near(rw.camera->transform().forward(), {1, 0, 0})) << "nothing earlier: its own";
+
+    target.transform().SetPosition({0, 0, 5});
+    rw.tw.Frames(1);
+    EXPECT_TRUE(Near(rw.camera->transform().forward(), {0, 0, 1})) << "aimed";
+    target.transform().SetPosition({0, 0, 0});
+    rw.tw.Frames(1);
+    EXPECT_TRUE(Near(rw.camera->transform().forward(), {0, 0, 1})) << "the last aim, not its own";
+    rig.lookAt.reset();
+    rw.tw.Frames(1);
+    EXPECT_TRUE(Near(rw.camera->transform().forward(), {1, 0, 0})) << "no aim: its own";
+}
+
 }  // namespace

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "runtime/schema/type_registry.hpp"
+#include "runtime/ui/button.hpp"
 #include "runtime/ui/canvas_group.hpp"
 #include "runtime/ui/image.hpp"
+#include "runtime/ui/joystick.hpp"
 #include "runtime/ui/text.hpp"
 #include "tests/runtime/ui/ui_test_world.hpp"
 
@@ -96,6 +98,22 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
     const Case cases[] = {
         {"the parent resized", [](LayoutScene& s) { s.panel.sizeDelta = {600, 300}; }, badge, {830, 1100}},
         {"its pivot", [](LayoutScene& s) { s.badge.pivot = {0, 1}; }, badge, {330, 1050}},
+        {"its pivot, as an object elsewhere gains a component",
+         [](LayoutScene& s) {
+             s.badge.pivot = {0, 1};
+             s.ui.tw->CreateObject("Elsewhere").AddComponent<rt::CanvasGroup>();
+         },
+         badge, {330, 1050}},
+        {"an edit elsewhere laid out, then its pivot",
+         [](LayoutScene& s) {
+             s.ui.tw->CreateObject("Elsewhere").AddComponent<rt::CanvasGroup>();
+             s.ui.tw->System<rt::UISystem>().Layout();
+             s.badge.pivot = {0, 1};
+         },
+         badge, {330, 1050}},
+        {"moved below another element",
+         [](LayoutScene& s) { s.badge.transform().SetParent(&s.corner.transform(), false); },
+         badge, {1050, 1880}},
         {"its anchors",
          [](LayoutScene& s) { s.badge.anchorMin = s.badge.anchorMax = glm::vec2(0.5f, 1); }, badge, {530, 1050}},
         {"moved by code, laid out, then its parent resized",
@@ -165,6 +183,95 @@ TEST(UISystem, AChangeBetweenTheTwoLayoutsOfAFrameIsPlacedByItsEnd) {
     resizer->size = {600, 300};
     ui.Frame({});
     EXPECT_TRUE(Near(ScreenPos(badge), {830, 1100}));
+}
+
+class ClickCounter : public rt::Component {
+  public:
+    int clicks = 0;
+    void Count() { ++clicks; }
+    static void Declare(rt::Declaration<ClickCounter>& d) { d.Operation("Count", &ClickCounter::Count); }
+};
+
+// A panel holding a button at its top right and a joystick at its bottom
+// left. Growing the panel moves both, but only once a layout places them.
+struct MovingControls {
+    std::shared_ptr<rt::TypeRegistry> types = [] {
+        auto t = std::make_shared<rt::TypeRegistry>();
+        t->Register<ClickCounter>("ClickCounter");
+        return t;
+    }();
+    hm_test::UiWorld ui{types};
+    rt::RectTransform& panel = ui.Element("Panel", {540, 960}, {400, 200});
+    rt::Button* button = nullptr;
+    rt::Joystick* stick = nullptr;
+    ClickCounter* counter = nullptr;
+
+    // Before: the button spans (640..740, 960..1060), the stick (340..540, 860..1060).
+    // After: the button spans (740..840, 1060..1160), the stick (240..440, 760..960).
+    static constexpr glm::vec2 kButtonBefore{690, 1010}, kButtonAfter{790, 1110};
+    static constexpr glm::vec2 kStickBefore{440, 960}, kStickAfter{340, 860};
+
+    MovingControls() {
+        auto& b = *ui.tw->CreateObject("Button", &panel.transform()).AddComponent<rt::RectTransform>();
+        b.anchorMin = b.anchorMax = b.pivot = glm::vec2(1, 1);
+        b.sizeDelta = {100, 100};
+        b.SetAnchoredPosition({0, 0});
+        b.gameObject().AddComponent<rt::Image>();
+        button = b.gameObject().AddComponent<rt::Button>();
+        auto& s = *ui.tw->CreateObject("Stick", &panel.transform()).AddComponent<rt::RectTransform>();
+        s.anchorMin = s.anchorMax = s.pivot = glm::vec2(0, 0);
+        s.sizeDelta = {200, 200};
+        s.SetAnchoredPosition({0, 0});
+        stick = s.gameObject().AddComponent<rt::Joystick>();
+        rt::GameObject& target = ui.tw->CreateObject("Target");
+        counter = target.AddComponent<ClickCounter>();
+        button->onClick.push_back({target.ref(), "Count", 0});
+        ui.Frame({});
+        ui.Frame({});  // laid out and settled
+    }
+    void Grow() { panel.sizeDelta = {600, 400}; }  // a plain write: nothing placed yet
+};
+
+// Touches may be routed on the layout the last frame left while nothing
+// they touch reads it; each phase that does must find the controls where
+// they are now.
+TEST(UISystem, TouchesMeetControlsWhereTheyAreWhenTheTouchArrives) {
+    using P = rt::TouchPhase;
+    {
+        MovingControls m;
+        m.Grow();
+        m.ui.Touch(P::Began, MovingControls::kButtonAfter);
+        EXPECT_TRUE(m.button->pressed()) << "a finger goes down where the button has just moved";
+        m.ui.Touch(P::Ended, MovingControls::kButtonAfter);
+        EXPECT_EQ(m.counter->clicks, 1);
+    }
+    {
+        MovingControls m;
+        m.ui.Touch(P::Began, MovingControls::kButtonBefore);
+        ASSERT_TRUE(m.button->pressed());
+        m.Grow();
+        m.ui.Touch(P::Ended, MovingControls::kButtonBefore);
+        EXPECT_EQ(m.counter->clicks, 0) << "lifted after the button moved out from under it";
+        EXPECT_FALSE(m.button->pressed());
+    }
+    {
+        MovingControls m;
+        m.ui.Touch(P::Began, MovingControls::kStickBefore);
+        m.Grow();
+        m.ui.Touch(P::Moved, MovingControls::kStickAfter + glm::vec2(50, 0));
+        EXPECT_NEAR(m.stick->Horizontal(), 0.5f, 1e-4f) << "a held stick dragged after it moved";
+        EXPECT_NEAR(m.stick->Vertical(), 0.0f, 1e-4f);
+    }
+    {
+        MovingControls m;
+        m.ui.Touch(P::Began, {100, 100});  // steering on the track, away from the controls
+        m.Grow();
+        m.ui.Touch(P::Moved, {200, 100});
+        m.ui.Touch(P::Ended, {200, 100});
+        m.ui.Touch(P::Began, MovingControls::kStickAfter);
+        m.ui.Touch(P::Moved, MovingControls::kStickAfter + glm::vec2(0, -50));
+        EXPECT_NEAR(m.stick->Vertical(), -0.5f, 1e-4f) << "the next finger after a steering drag";
+    }
 }
 
 TEST(UISystem, DrawsCanvasesBySortingOrderAndSiblingsInOrder) {
