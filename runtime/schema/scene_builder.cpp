@@ -235,7 +235,7 @@ void SceneBuilder::AddComponents(GameObject& object, const Json& list, ReadConte
             c.Fail("unknown component type \"" + typeName + "\"");
             continue;
         }
-        auto made = type->create();
+        auto made = type->createIn ? type->createIn(*world_.arena_) : type->create();
         Component* component = made.get();
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "type") continue;
