@@ -5,6 +5,7 @@
 #include "runtime/core/world.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "runtime/schema/declaration.hpp"
+#include "runtime/schema/json_release.hpp"
 #include "runtime/schema/type_registry.hpp"
 
 namespace rt {
@@ -67,7 +68,9 @@ std::vector<GameObject*> SceneBuilder::BuildScene(const std::string& sceneName) 
     }
     auto json = content.ReadJson(*path, problems_);
     if (!json) return {};
-    return BuildSceneJson(file_, *json);
+    std::vector<GameObject*> built = BuildSceneJson(file_, *json);
+    ReleaseJson(*json);
+    return built;
 }
 
 std::vector<GameObject*> SceneBuilder::BuildSceneJson(const std::string& file, const Json& scene) {
