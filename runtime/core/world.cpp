@@ -104,7 +104,7 @@ struct World::CloneJob {
 
 GameObject& World::CloneTree(const GameObject& src, GameObject* into, CloneJob& job) {
     GameObject& obj = *NewObject(src.name_);
-    obj.tag_ = src.tag_;
+    if (obj.tag_ != src.tag_) obj.tag_ = src.tag_;  // mostly both the default
     obj.activeSelf_ = src.activeSelf_;
     obj.isTemplate_ = job.asTemplate;
     obj.suspended_ = (into == nullptr);

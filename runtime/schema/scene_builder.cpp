@@ -257,9 +257,8 @@ void SceneBuilder::AddComponents(GameObject& object, const Json& list, ReadConte
                 c.Fail("expected an object of fields");
                 continue;
             }
-            ReadContext fc = c;
-            fc.field += "." + typeName;
-            type->fields.ReadObject(type->self(component), *fields, fc, true);
+            FieldScope typeScope(c, typeName);
+            type->fields.ReadObject(type->self(component), *fields, c, true);
         }
     }
 }
