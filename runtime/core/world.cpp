@@ -33,7 +33,7 @@ World::~World() {
 // Objects -------------------------------------------------------------------
 
 std::shared_ptr<GameObject> World::NewObject(std::string name) {
-    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    auto object = std::allocate_shared<GameObject>(ArenaAllocator<GameObject>(*arena_), *this, std::move(name));
     object->self_ = object;
     object->sceneGeneration_ = sceneGeneration_;
     objects_.push_back(object);
@@ -104,7 +104,7 @@ struct World::CloneJob {
 
 GameObject& World::CloneTree(const GameObject& src, GameObject* into, CloneJob& job) {
     GameObject& obj = *NewObject(src.name_);
-    obj.tag_ = src.tag_;
+    if (obj.tag_ != src.tag_) obj.tag_ = src.tag_;  // mostly both the default
     obj.activeSelf_ = src.activeSelf_;
     obj.isTemplate_ = job.asTemplate;
     obj.suspended_ = (into == nullptr);
@@ -126,7 +126,7 @@ GameObject& World::CloneTree(const GameObject& src, GameObject* into, CloneJob& 
             log().Warning("Cannot copy component of unregistered type " + type.name + " on " + src.Path());
             continue;
         }
-        auto made = type.create();
+        auto made = type.createIn ? type.createIn(*arena_) : type.create();
         Component* raw = made.get();
         raw->enabled_ = c->enabled_;
         // The copy is of the original's own type: no need to look it up again.
@@ -345,7 +345,8 @@ void World::DestroyNow(GameObject& object) {
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             if (c->destroyed_) continue;
-            routines_.EndAllOf(*c);
+            // One that never started a routine or scheduled a call has nothing to end.
+            if (c->usedRoutines_) routines_.EndAllOf(*c);
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
         }

@@ -13,6 +13,7 @@
 
 #include "runtime/core/frame_system.hpp"
 #include "runtime/core/game_object.hpp"
+#include "runtime/core/object_arena.hpp"
 #include "runtime/core/routine_scheduler.hpp"
 #include "runtime/core/time.hpp"
 #include "runtime/input/input.hpp"
@@ -158,6 +159,8 @@ private:
     void ForEachLive(HookList& list);
     void FreeDestroyed();
 
+    // Before every member that may hold its blocks; each block holds it too.
+    ObjectArena::Handle arena_ = ObjectArena::Create();
     WorldOptions options_;
     std::shared_ptr<const TypeRegistry> types_;
     std::unique_ptr<PlatformServices> platform_;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "runtime/core/world.hpp"
+#include "runtime/schema/json_release.hpp"
 #include "runtime/schema/json_text.hpp"
 #include "runtime/schema/scene_builder.hpp"
 
@@ -11,7 +12,9 @@ namespace rt {
 
 ContentLibrary::ContentLibrary(World& world, std::filesystem::path root) : world_(world), root_(std::move(root)) {}
 
-ContentLibrary::~ContentLibrary() = default;
+ContentLibrary::~ContentLibrary() {
+    for (auto& asset : dataAssets_) ReleaseJson(asset.second);
+}
 
 std::optional<std::filesystem::path> ContentLibrary::PathOf(std::string_view folder, std::string_view name,
                                                             std::string_view extension) const {
@@ -94,6 +97,7 @@ GameObject* ContentLibrary::Template(const std::string& name, std::vector<Proble
         SceneBuilder builder(world_, problems);
         master = builder.BuildTemplate(path->string(), *json);
         loadingTemplates_.erase(name);
+        ReleaseJson(*json);
     }
     if (problems.size() != before || master == nullptr) {
         if (master != nullptr) {

@@ -15,6 +15,8 @@
 
 namespace rt {
 
+class ObjectArena;
+
 struct FieldInfo {
     std::string name;
     std::function<bool(void* object, const Json&, ReadContext&)> read;
@@ -108,6 +110,8 @@ struct ComponentType {
     std::string name;
     std::type_index cppType = typeid(void);
     std::function<std::shared_ptr<Component>()> create;  // empty for abstract types
+    // The same in a World's own storage (null for abstract types).
+    std::shared_ptr<Component> (*createIn)(ObjectArena& arena) = nullptr;
     FieldList fields;
     std::vector<OperationInfo> operations;
     std::function<void*(Component*)> self;  // Component* -> the declared type's address

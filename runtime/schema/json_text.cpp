@@ -1,5 +1,6 @@
 #include "runtime/schema/json_text.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -152,11 +153,20 @@ private:
         return true;
     }
 
+    // Printable ASCII other than the quote and the backslash: the bulk of a
+    // string, passed over one table look-up per character.
+    static constexpr std::array<bool, 256> kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+        return plain;
+    }();
+
     // ASCII only, short escapes only: the library checks UTF-8 and decodes \u.
     bool String(std::string& out) {
         ++p_;  // '"'
         const char* run = p_;
         for (;;) {
+            while (p_ != end_ && kPlain[static_cast<unsigned char>(*p_)]) ++p_;
             if (p_ == end_) return false;
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
@@ -164,11 +174,7 @@ private:
                 ++p_;
                 return true;
             }
-            if (c < 0x20 || c >= 0x80) return false;
-            if (c != '\\') {
-                ++p_;
-                continue;
-            }
+            if (c != '\\') return false;  // a control character or beyond ASCII
             out.append(run, p_);
             if (++p_ == end_) return false;
             switch (*p_) {

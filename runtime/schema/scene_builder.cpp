@@ -5,6 +5,7 @@
 #include "runtime/core/world.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "runtime/schema/declaration.hpp"
+#include "runtime/schema/json_release.hpp"
 #include "runtime/schema/type_registry.hpp"
 
 namespace rt {
@@ -67,7 +68,9 @@ std::vector<GameObject*> SceneBuilder::BuildScene(const std::string& sceneName) 
     }
     auto json = content.ReadJson(*path, problems_);
     if (!json) return {};
-    return BuildSceneJson(file_, *json);
+    std::vector<GameObject*> built = BuildSceneJson(file_, *json);
+    ReleaseJson(*json);
+    return built;
 }
 
 std::vector<GameObject*> SceneBuilder::BuildSceneJson(const std::string& file, const Json& scene) {
@@ -235,7 +238,7 @@ void SceneBuilder::AddComponents(GameObject& object, const Json& list, ReadConte
             c.Fail("unknown component type \"" + typeName + "\"");
             continue;
         }
-        auto made = type->create();
+        auto made = type->createIn ? type->createIn(*world_.arena_) : type->create();
         Component* component = made.get();
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "type") continue;
@@ -254,9 +257,8 @@ void SceneBuilder::AddComponents(GameObject& object, const Json& list, ReadConte
                 c.Fail("expected an object of fields");
                 continue;
             }
-            ReadContext fc = c;
-            fc.field += "." + typeName;
-            type->fields.ReadObject(type->self(component), *fields, fc, true);
+            FieldScope typeScope(c, typeName);
+            type->fields.ReadObject(type->self(component), *fields, c, true);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "runtime/core/object_arena.hpp"
 #include "runtime/schema/declaration.hpp"
 
 namespace rt {
@@ -22,7 +23,13 @@ public:
         auto type = std::make_unique<ComponentType>();
         type->name = std::move(name);
         type->cppType = typeid(T);
-        if constexpr (!std::is_abstract_v<T>) type->create = [] { return std::make_shared<T>(); };
+        if constexpr (!std::is_abstract_v<T>) {
+            type->create = [] { return std::make_shared<T>(); };
+            if constexpr (alignof(T) <= ObjectArena::kAlignment)
+                type->createIn = [](ObjectArena& arena) -> std::shared_ptr<Component> {
+                    return std::allocate_shared<T>(ArenaAllocator<T>(arena));
+                };
+        }
         type->self = [](Component* c) -> void* { return static_cast<T*>(c); };
         if constexpr (requires(Declaration<T>& d) { T::Declare(d); }) {
             Declaration<T> d(*type);

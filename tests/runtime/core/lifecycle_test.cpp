@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/world.hpp"
+#include "runtime/schema/type_registry.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -27,6 +28,12 @@ protected:
     void LateUpdate() override { Note("LateUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
+};
+
+// A probe that also notes when it is freed.
+class MortalProbe : public Probe {
+public:
+    ~MortalProbe() override { Note("freed"); }
 };
 
 Probe& AddProbe(rt::GameObject& o, std::vector<std::string>& journal, std::string label) {
@@ -352,6 +359,42 @@ TEST(Scheduling, DeactivationEndsWhatWasScheduledAndStartedStraightThroughTheSch
     EXPECT_FALSE(s->IsInvoking("Ping"));
     tw.Frames(60);
     EXPECT_EQ(s->events, (std::vector<std::string>{"scaled-begin"}));
+}
+
+TEST(Lifecycle, TearingDownAWorldSwitchesOffThenDestroysThenFreesInOrder) {
+    std::vector<std::string> journal;  // outlives the world, which writes to it as it goes
+    auto types = std::make_shared<rt::TypeRegistry>();
+    types->Register<MortalProbe>("MortalProbe");
+    auto add = [&](rt::GameObject& o, const char* label) {
+        auto p = std::make_shared<MortalProbe>();
+        p->journal = &journal;
+        p->label = label;
+        o.AddComponent(p);
+    };
+    {
+        hm_test::TestWorld tw(types);
+        rt::GameObject& a = tw->CreateObject("a");
+        add(a, "a");
+        add(tw->CreateObject("a1", &a.transform()), "a1");
+        rt::GameObject& b = tw->CreateObject("b");
+        b.SetActive(false);
+        add(b, "b");  // never awake: freed without OnDestroy
+        // The copies are built apart from AddComponent, in the world's own storage.
+        rt::GameObject& c = tw->Instantiate(a);
+        for (rt::GameObject* o : {&c, &c.transform().GetChild(0).gameObject()}) {
+            auto* p = o->GetComponent<MortalProbe>();
+            ASSERT_NE(p, nullptr);
+            p->journal = &journal;
+            p->label = o == &c ? "c" : "c1";
+        }
+        // One that used the scheduler still has its calls ended on the way out.
+        c.GetComponent<MortalProbe>()->StartRoutine([]() -> rt::Routine { co_await rt::Wait{10.0f}; }());
+        tw->Step(0.01f);
+        journal.clear();
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.OnDisable", "a1.OnDisable", "a.OnDestroy", "a1.OnDestroy",
+                                                 "c.OnDisable", "c1.OnDisable", "c.OnDestroy", "c1.OnDestroy",
+                                                 "a.freed", "a1.freed", "b.freed", "c.freed", "c1.freed"}));
 }
 
 TEST(Scenes, ObjectsMarkedToSurviveOutliveASceneLoad) {
