@@ -29,6 +29,7 @@
 // and name, never fatal. With no controller, or a missing or damaged one, the
 // Animator is in no state and every call does nothing (the load warned once).
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,22 +88,25 @@ class Animator : public Component {
 
   private:
     struct LayerRun {
-        int state = -1;
-        double time = 0;       // in the state, all passes
-        double passTime = 0;   // in the current pass
-        size_t nextEvent = 0;  // first event of the current pass not yet passed
-        float weight = 1;
-        bool pendingEnter = false;
+        // Read by every step (kept together at the front).
+        double time = 0;      // in the state, all passes
+        double passTime = 0;  // in the current pass
+        // Set after a step that ended normally: while the pass time stays at or
+        // below `coastPass` (short of the next event of the pass, or of the end
+        // of a looping pass), the time at or below `coastTime` (short of
+        // `quietUntil`) and the scan stays quiet, a step only adds time. NaN
+        // (nothing passes) when the next step must be a full one.
+        double coastPass = std::numeric_limits<double>::quiet_NaN();
+        double coastTime = std::numeric_limits<double>::quiet_NaN();
         // After a scan that found no transition: the parameter version it saw
         // and the first exit time still ahead. Until either moves on, no
         // transition of this state can hold, so the scan is skipped.
         uint64_t quietVersion = 0;
         double quietUntil = 0;
-        // Set after a step that ended normally: until the pass time reaches
-        // `passWake` (the next event of the pass, or the end of a looping
-        // pass) and while the scan stays quiet, a step only adds time.
-        bool coasting = false;
-        double passWake = 0;
+        int state = -1;
+        size_t nextEvent = 0;  // first event of the current pass not yet passed
+        float weight = 1;
+        bool pendingEnter = false;
     };
 
     bool Ready();  // loads the named controller when needed; true when valid
@@ -118,9 +122,12 @@ class Animator : public Component {
     bool Holds(const AnimatorTransition& t, const AnimatorState& state, const LayerRun& run) const;
     // Each returns false when the animator stopped (went inactive, was disabled
     // or switched controller) during the calls it made.
+    void AdvanceLayers(double step);
     bool AdvanceLayer(int layer, float dt, uint64_t epoch);
     bool StepLayer(int layer, float dt, uint64_t epoch);
     static double PassWake(const AnimatorLayer& layer, const LayerRun& run);
+    void PlanCoast(double step);
+    void PayCoast();
     bool Enter(int layer, uint64_t epoch);
     bool PassEvents(int layer, uint64_t epoch);
     static bool EventDue(const AnimatorLayer& layer, const LayerRun& run);
@@ -137,6 +144,15 @@ class Animator : public Component {
     std::vector<uint8_t> consumed_;
     bool anyConsumed_ = false;
     std::vector<LayerRun> layers_;
+    // When every layer coasts: the next `coastLeft_` steps of exactly
+    // `coastStep_`, while the parameters stay at `coastVersion_`, only add
+    // time (checked ahead with the very sums those steps make). The additions
+    // of the `coastOwed_` steps taken so are made, in order, before anything
+    // reads or moves a layer's time.
+    double coastStep_ = 0;
+    uint64_t coastVersion_ = 0;
+    uint32_t coastLeft_ = 0;
+    uint32_t coastOwed_ = 0;
     std::vector<std::string> warned_;
 };
 
