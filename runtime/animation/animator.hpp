@@ -28,6 +28,7 @@
 // Unknown parameter names and layer indices are warned about once per Animator
 // and name, never fatal. With no controller, or a missing or damaged one, the
 // Animator is in no state and every call does nothing (the load warned once).
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -80,6 +81,18 @@ class Animator : public Component {
 
     // Frame loop (AnimationSystem) ---------------------------------------------
     void Advance(float dt);
+    // The step Advance would take when it only adds time to a coast checked
+    // ahead, without the call: true when taken, false when Advance must run.
+    bool Coast(float dt) {
+        // A planned coast implies a loaded, valid controller (a new one ends it).
+        if (coastLeft_ == 0 || valuesVersion_ != coastVersion_ || !loaded_ || loadedName_ != controller ||
+            std::bit_cast<uint64_t>(static_cast<double>(dt)) != std::bit_cast<uint64_t>(coastStep_) ||
+            !isActiveAndEnabled())
+            return false;
+        --coastLeft_;
+        ++coastOwed_;
+        return true;
+    }
 
   protected:
     void Awake() override;
