@@ -403,7 +403,11 @@ void Animator::AdvanceLayers(double step) {
             consumed_[p] = 0;
         }
     }
-    PlanCoast(step);
+    // Only a steady frame time is worth checking ahead: a clock whose frames
+    // vary would pay for plans it never uses.
+    const bool steady = SameBits(step, lastStep_);
+    lastStep_ = step;
+    if (steady) PlanCoast(step);
 }
 
 void Animator::PlanCoast(double step) {

@@ -163,6 +163,7 @@ class Animator : public Component {
     // of the `coastOwed_` steps taken so are made, in order, before anything
     // reads or moves a layer's time.
     double coastStep_ = 0;
+    double lastStep_ = -1;  // of the last full step
     uint64_t coastVersion_ = 0;
     uint32_t coastLeft_ = 0;
     uint32_t coastOwed_ = 0;
