@@ -133,9 +133,9 @@ class Animator : public Component {
     double FirstExitAhead(const AnimatorLayer& layer, const LayerRun& run) const;
     const AnimatorTransition* Pick(const AnimatorLayer& layer, const LayerRun& run) const;
     bool Holds(const AnimatorTransition& t, const AnimatorState& state, const LayerRun& run) const;
+    void AdvanceLayers(double step);
     // Each returns false when the animator stopped (went inactive, was disabled
     // or switched controller) during the calls it made.
-    void AdvanceLayers(double step);
     bool AdvanceLayer(int layer, float dt, uint64_t epoch);
     bool StepLayer(int layer, float dt, uint64_t epoch);
     static double PassWake(const AnimatorLayer& layer, const LayerRun& run);
@@ -160,7 +160,7 @@ class Animator : public Component {
     // When every layer coasts: the next `coastLeft_` steps of exactly
     // `coastStep_`, while the parameters stay at `coastVersion_`, only add
     // time (checked ahead with the very sums those steps make). The additions
-    // of the `coastOwed_` steps taken so are made, in order, before anything
+    // of the `coastOwed_` steps taken so far are made, in order, before anything
     // reads or moves a layer's time.
     double coastStep_ = 0;
     double lastStep_ = -1;  // of the last full step
