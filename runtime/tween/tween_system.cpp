@@ -203,7 +203,8 @@ void TweenSystem::TweenStep(float dt) {
 
 void TweenSystem::AdvanceTop(uint32_t index, Record& r, float dt) {
     r.elapsed += dt;
-    const bool finished = r.kind == TweenKind::Sequence ? GotoSequence(index, r.elapsed) : GotoLeaf(r, r.elapsed);
+    const bool finished =
+        r.kind == TweenKind::Sequence ? GotoSequence(index, r.elapsed) : GotoLeaf(r, r.elapsed);
     if (r.state != TweenState::Alive || !finished) return;
     r.state = TweenState::Completed;
     if (r.onComplete) r.onComplete();
