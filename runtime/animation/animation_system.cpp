@@ -29,7 +29,7 @@ void AnimationSystem::AnimationStep(float dt) {
     // Animators that become active during the step (an event showing another
     // model) join it; removed ones leave a hole until the end.
     for (size_t i = 0; i < animators_.size(); ++i) {
-        if (Animator* a = animators_[i]) a->Advance(dt);
+        if (Animator* a = animators_[i]; a != nullptr && !a->Coast(dt)) a->Advance(dt);
     }
     stepping_ = false;
     Compact();

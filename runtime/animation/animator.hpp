@@ -28,7 +28,9 @@
 // Unknown parameter names and layer indices are warned about once per Animator
 // and name, never fatal. With no controller, or a missing or damaged one, the
 // Animator is in no state and every call does nothing (the load warned once).
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +81,18 @@ class Animator : public Component {
 
     // Frame loop (AnimationSystem) ---------------------------------------------
     void Advance(float dt);
+    // The step Advance would take when it only adds time to a coast checked
+    // ahead, without the call: true when taken, false when Advance must run.
+    bool Coast(float dt) {
+        // A planned coast implies a loaded, valid controller (a new one ends it).
+        if (coastLeft_ == 0 || valuesVersion_ != coastVersion_ || !loaded_ || loadedName_ != controller ||
+            std::bit_cast<uint64_t>(static_cast<double>(dt)) != std::bit_cast<uint64_t>(coastStep_) ||
+            !isActiveAndEnabled())
+            return false;
+        --coastLeft_;
+        ++coastOwed_;
+        return true;
+    }
 
   protected:
     void Awake() override;
@@ -87,22 +101,25 @@ class Animator : public Component {
 
   private:
     struct LayerRun {
-        int state = -1;
-        double time = 0;       // in the state, all passes
-        double passTime = 0;   // in the current pass
-        size_t nextEvent = 0;  // first event of the current pass not yet passed
-        float weight = 1;
-        bool pendingEnter = false;
+        // Read by every step (kept together at the front).
+        double time = 0;      // in the state, all passes
+        double passTime = 0;  // in the current pass
+        // Set after a step that ended normally: while the pass time stays at or
+        // below `coastPass` (short of the next event of the pass, or of the end
+        // of a looping pass), the time at or below `coastTime` (short of
+        // `quietUntil`) and the scan stays quiet, a step only adds time. NaN
+        // (nothing passes) when the next step must be a full one.
+        double coastPass = std::numeric_limits<double>::quiet_NaN();
+        double coastTime = std::numeric_limits<double>::quiet_NaN();
         // After a scan that found no transition: the parameter version it saw
         // and the first exit time still ahead. Until either moves on, no
         // transition of this state can hold, so the scan is skipped.
         uint64_t quietVersion = 0;
         double quietUntil = 0;
-        // Set after a step that ended normally: until the pass time reaches
-        // `passWake` (the next event of the pass, or the end of a looping
-        // pass) and while the scan stays quiet, a step only adds time.
-        bool coasting = false;
-        double passWake = 0;
+        int state = -1;
+        size_t nextEvent = 0;  // first event of the current pass not yet passed
+        float weight = 1;
+        bool pendingEnter = false;
     };
 
     bool Ready();  // loads the named controller when needed; true when valid
@@ -116,11 +133,14 @@ class Animator : public Component {
     double FirstExitAhead(const AnimatorLayer& layer, const LayerRun& run) const;
     const AnimatorTransition* Pick(const AnimatorLayer& layer, const LayerRun& run) const;
     bool Holds(const AnimatorTransition& t, const AnimatorState& state, const LayerRun& run) const;
+    void AdvanceLayers(double step);
     // Each returns false when the animator stopped (went inactive, was disabled
     // or switched controller) during the calls it made.
     bool AdvanceLayer(int layer, float dt, uint64_t epoch);
     bool StepLayer(int layer, float dt, uint64_t epoch);
     static double PassWake(const AnimatorLayer& layer, const LayerRun& run);
+    void PlanCoast(double step);
+    void PayCoast();
     bool Enter(int layer, uint64_t epoch);
     bool PassEvents(int layer, uint64_t epoch);
     static bool EventDue(const AnimatorLayer& layer, const LayerRun& run);
@@ -137,6 +157,16 @@ class Animator : public Component {
     std::vector<uint8_t> consumed_;
     bool anyConsumed_ = false;
     std::vector<LayerRun> layers_;
+    // When every layer coasts: the next `coastLeft_` steps of exactly
+    // `coastStep_`, while the parameters stay at `coastVersion_`, only add
+    // time (checked ahead with the very sums those steps make). The additions
+    // of the `coastOwed_` steps taken so far are made, in order, before anything
+    // reads or moves a layer's time.
+    double coastStep_ = 0;
+    double lastStep_ = -1;  // of the last full step
+    uint64_t coastVersion_ = 0;
+    uint32_t coastLeft_ = 0;
+    uint32_t coastOwed_ = 0;
     std::vector<std::string> warned_;
 };
 

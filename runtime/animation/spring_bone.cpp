@@ -49,7 +49,8 @@ void SpringBone::OnDisable() {
 }
 
 void SpringBone::LateUpdate() {
-    Transform* parent = transform().parent();
+    Transform& self = transform();
+    Transform* parent = self.parent();
     if (parent == nullptr) return;  // nothing drives it
     // The same parent, and nothing above the bone changed since the last frame:
     // the parent stands where it stood. (Another parent may share the stamp.)
@@ -58,7 +59,6 @@ void SpringBone::LateUpdate() {
     const glm::vec3 now = hasLast_ && sameParent && stamp == lastStamp_ ? lastParent_ : parent->position();
     lastStamp_ = stamp;
     if (!sameParent) lastParentTransform_ = parent->gameObject().transformRef();
-    const float dt = time().deltaTime;
     if (!hasLast_) {
         lastParent_ = now;
         hasLast_ = true;
@@ -68,8 +68,9 @@ void SpringBone::LateUpdate() {
     lastParent_ = now;
     // At rest with a still parent the step below would leave everything as it is.
     if (moved == glm::vec3(0.0f) && offset_ == glm::vec3(0.0f) && velocity_ == glm::vec3(0.0f) &&
-        transform().localPosition() == rest_)
+        self.localPosition() == rest_)
         return;
+    const float dt = time().deltaTime;
     if (glm::length(moved) > teleportDistance || !std::isfinite(moved.x + moved.y + moved.z)) {
         Settle();
         hasLast_ = true;
@@ -97,7 +98,7 @@ void SpringBone::LateUpdate() {
     const glm::vec3 scale = parent->lossyScale();
     glm::vec3 local = glm::inverse(parent->rotation()) * offset_;
     for (int a = 0; a < 3; ++a) local[a] = std::fabs(scale[a]) > 1e-6f ? local[a] / scale[a] : 0.0f;
-    transform().SetLocalPosition(rest_ + local);
+    self.SetLocalPosition(rest_ + local);
 }
 
 }  // namespace rt

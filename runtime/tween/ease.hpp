@@ -22,10 +22,9 @@ enum class Ease : unsigned char {
     OutBack,
 };
 
-// The curve at progress t; t is clamped to [0, 1]. Inline: it runs for every
-// tween on every frame.
-inline float Evaluate(Ease ease, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
+// The curve at progress t, for t in [0, 1] (or NaN) already. Inline: it runs
+// for every tween on every frame.
+inline float EvaluateWithin(Ease ease, float t) {
     constexpr float kPi = std::numbers::pi_v<float>;
     switch (ease) {
         case Ease::Linear:
@@ -63,6 +62,9 @@ inline float Evaluate(Ease ease, float t) {
     }
     return t;
 }
+
+// The curve at progress t; t is clamped to [0, 1].
+inline float Evaluate(Ease ease, float t) { return EvaluateWithin(ease, std::clamp(t, 0.0f, 1.0f)); }
 
 // Name of the curve ("Linear", "InOutQuad", ...), for messages and tools.
 const char* EaseName(Ease ease);

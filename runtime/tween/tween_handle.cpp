@@ -47,7 +47,10 @@ void HandleSetLink(TweenSystem* s, TweenId id, Component& component) {
 }
 
 void HandleOnUpdate(TweenSystem* s, TweenId id, TweenCallback fn) {
-    if (TweenRecord* r = s->Find(id)) r->onUpdate = std::move(fn);
+    if (TweenRecord* r = s->Find(id)) {
+        r->onUpdate = std::move(fn);
+        r->updates = static_cast<bool>(r->onUpdate);
+    }
 }
 
 void HandleOnComplete(TweenSystem* s, TweenId id, TweenCallback fn) {

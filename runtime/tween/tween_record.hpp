@@ -59,8 +59,10 @@ struct SequenceItem {
 
 inline constexpr std::size_t kInlineSequenceItems = 4;
 
-struct TweenRecord {
-    // Hot: read by every update (kept together at the front).
+// Line-aligned, with what every update of a running tween reads in its first
+// two cache lines: a few hundred records already outgrow the nearest caches.
+struct alignas(64) TweenRecord {
+    // Hot: read by every update.
     uint32_t generation = 1;
     TweenState state = TweenState::Free;
     TweenKind kind = TweenKind::Value;
@@ -71,6 +73,7 @@ struct TweenRecord {
     Ease ease = tween::kDefaultEase;
     bool linkedObject = false;
     bool linkedComponent = false;
+    bool updates = false;  // onUpdate is set (known without reaching it)
     uint32_t parent = kNoRecord;
     int loops = 1;  // -1: forever
     float delay = 0;
@@ -81,10 +84,12 @@ struct TweenRecord {
     Ref<GameObject> object;          // transform tweens and links to an object
     glm::vec3 from{0.0f};
     glm::vec3 to{0.0f};
+    std::function<void(float)> onValue;
+
+    // Warm: read by some kinds, or by tweens with callbacks.
     float power = 0;
     int jumps = 1;
     int passesDone = 0;
-    std::function<void(float)> onValue;
     TweenCallback onUpdate;
 
     // Cold: set up once, read on start, completion or stop.

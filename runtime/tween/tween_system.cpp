@@ -39,6 +39,59 @@ int PassCount(const detail::TweenRecord& r) {
     return r.loops;
 }
 
+// Writes the value at eased share `e` of the way. Compiled into the update,
+// its one caller: the call would cost a tenth of a tween's step.
+[[gnu::always_inline]] inline void Apply(detail::TweenRecord& r, float e) {
+    Transform* t = r.transform;
+    switch (r.kind) {
+        case TweenKind::Move:
+            t->SetPosition(Mix(r.from, r.to, e));
+            break;
+        case TweenKind::MoveLocal:
+            t->SetLocalPosition(Mix(r.from, r.to, e));
+            break;
+        case TweenKind::MoveAxis: {
+            glm::vec3 p = t->position();
+            p[r.axis] = Mix(r.from.x, r.to.x, e);
+            t->SetPosition(p);
+            break;
+        }
+        case TweenKind::MoveLocalAxis: {
+            glm::vec3 p = t->localPosition();
+            p[r.axis] = Mix(r.from.x, r.to.x, e);
+            t->SetLocalPosition(p);
+            break;
+        }
+        case TweenKind::Jump: {
+            glm::vec3 p = Mix(r.from, r.to, e);
+            p.y += r.power * Hop(e, r.jumps);
+            t->SetPosition(p);
+            break;
+        }
+        case TweenKind::Scale:
+            t->SetLocalScale(Mix(r.from, r.to, e));
+            break;
+        case TweenKind::ScaleAxis: {
+            glm::vec3 s = t->localScale();
+            s[r.axis] = Mix(r.from.x, r.to.x, e);
+            t->SetLocalScale(s);
+            break;
+        }
+        case TweenKind::RotateLocal:
+            // glm::slerp takes the shorter arc between the two orientations.
+            t->SetLocalRotation(e >= 1.0f ? r.rotationTo : glm::slerp(r.rotationFrom, r.rotationTo, e));
+            break;
+        case TweenKind::Float:
+            if (r.set) r.set(Mix(r.from.x, r.to.x, e));
+            break;
+        case TweenKind::Value:
+            if (r.onValue) r.onValue(Mix(r.from.x, r.to.x, e));
+            break;
+        case TweenKind::Sequence:
+            break;
+    }
+}
+
 }  // namespace
 
 TweenSystem::TweenSystem(World& world) : world_(world) { active_.reserve(256); }
@@ -101,6 +154,7 @@ void TweenSystem::Release(uint32_t index) {
     r.set = nullptr;
     r.onValue = nullptr;
     r.onUpdate = nullptr;
+    r.updates = false;
     r.onComplete = nullptr;
     r.object.reset();
     r.component.reset();
@@ -140,24 +194,25 @@ void TweenSystem::TweenStep(float dt) {
         if (r.state != TweenState::Alive || r.parent != kNoRecord) continue;
         const float step = r.fresh ? 0.0f : dt;
         r.fresh = false;
-        AdvanceTop(index, step);
+        AdvanceTop(index, r, step);
         if (r.state != TweenState::Alive) compactDue_ = true;
     }
     stepping_ = false;
     if (compactDue_) Compact();
 }
 
-void TweenSystem::AdvanceTop(uint32_t index, float dt) {
-    Record& r = At(index);
+void TweenSystem::AdvanceTop(uint32_t index, Record& r, float dt) {
     r.elapsed += dt;
-    const bool finished = Goto(index, r.elapsed);
+    const bool finished =
+        r.kind == TweenKind::Sequence ? GotoSequence(index, r.elapsed) : GotoLeaf(r, r.elapsed);
     if (r.state != TweenState::Alive || !finished) return;
     r.state = TweenState::Completed;
     if (r.onComplete) r.onComplete();
 }
 
 bool TweenSystem::Goto(uint32_t index, double t) {
-    return At(index).kind == TweenKind::Sequence ? GotoSequence(index, t) : GotoLeaf(index, t);
+    Record& r = At(index);
+    return r.kind == TweenKind::Sequence ? GotoSequence(index, t) : GotoLeaf(r, t);
 }
 
 bool TweenSystem::TargetAlive(const Record& r) const {
@@ -166,8 +221,7 @@ bool TweenSystem::TargetAlive(const Record& r) const {
     return true;
 }
 
-bool TweenSystem::GotoLeaf(uint32_t index, double t) {
-    Record& r = At(index);
+bool TweenSystem::GotoLeaf(Record& r, double t) {
     if (!TargetAlive(r)) {
         r.state = TweenState::Killed;  // its object went away: stop, never complete
         return false;
@@ -192,9 +246,10 @@ bool TweenSystem::GotoLeaf(uint32_t index, double t) {
         r.started = true;
         if (!Capture(r)) return false;
     }
-    Apply(r, Evaluate(r.ease, progress));
+    // `progress` is in [0, 1] already: the curve without its clamp.
+    Apply(r, EvaluateWithin(r.ease, progress));
     if (r.state != TweenState::Alive) return false;
-    if (r.onUpdate) {
+    if (r.updates) {
         r.onUpdate();
         if (r.state != TweenState::Alive) return false;
     }
@@ -234,57 +289,6 @@ bool TweenSystem::Capture(Record& r) {
             break;
     }
     return r.state == TweenState::Alive;
-}
-
-void TweenSystem::Apply(Record& r, float e) {
-    Transform* t = r.transform;
-    switch (r.kind) {
-        case TweenKind::Move:
-            t->SetPosition(Mix(r.from, r.to, e));
-            break;
-        case TweenKind::MoveLocal:
-            t->SetLocalPosition(Mix(r.from, r.to, e));
-            break;
-        case TweenKind::MoveAxis: {
-            glm::vec3 p = t->position();
-            p[r.axis] = Mix(r.from.x, r.to.x, e);
-            t->SetPosition(p);
-            break;
-        }
-        case TweenKind::MoveLocalAxis: {
-            glm::vec3 p = t->localPosition();
-            p[r.axis] = Mix(r.from.x, r.to.x, e);
-            t->SetLocalPosition(p);
-            break;
-        }
-        case TweenKind::Jump: {
-            glm::vec3 p = Mix(r.from, r.to, e);
-            p.y += r.power * Hop(e, r.jumps);
-            t->SetPosition(p);
-            break;
-        }
-        case TweenKind::Scale:
-            t->SetLocalScale(Mix(r.from, r.to, e));
-            break;
-        case TweenKind::ScaleAxis: {
-            glm::vec3 s = t->localScale();
-            s[r.axis] = Mix(r.from.x, r.to.x, e);
-            t->SetLocalScale(s);
-            break;
-        }
-        case TweenKind::RotateLocal:
-            // glm::slerp takes the shorter arc between the two orientations.
-            t->SetLocalRotation(e >= 1.0f ? r.rotationTo : glm::slerp(r.rotationFrom, r.rotationTo, e));
-            break;
-        case TweenKind::Float:
-            if (r.set) r.set(Mix(r.from.x, r.to.x, e));
-            break;
-        case TweenKind::Value:
-            if (r.onValue) r.onValue(Mix(r.from.x, r.to.x, e));
-            break;
-        case TweenKind::Sequence:
-            break;
-    }
 }
 
 // Sequences ------------------------------------------------------------------
@@ -368,7 +372,7 @@ bool TweenSystem::GotoSequence(uint32_t index, double t) {
     }
     RunPass(index, position);
     if (r.state != TweenState::Alive) return false;
-    if (r.onUpdate) {
+    if (r.updates) {
         r.onUpdate();
         if (r.state != TweenState::Alive) return false;
     }

@@ -75,11 +75,11 @@ class TweenSystem : public FrameSystem {
     Record& At(uint32_t index) { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
     const Record& At(uint32_t index) const { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
 
-    void AdvanceTop(uint32_t index, float dt);
+    void AdvanceTop(uint32_t index, Record& r, float dt);
     // Moves record `index` to time `t` of its current parent pass (or its own
     // clock at top level); true when it has finished all its loops.
     bool Goto(uint32_t index, double t);
-    bool GotoLeaf(uint32_t index, double t);
+    bool GotoLeaf(Record& r, double t);
     bool GotoSequence(uint32_t index, double t);
     void RunPass(uint32_t index, double position);
     void ResetPass(uint32_t index);
@@ -87,7 +87,6 @@ class TweenSystem : public FrameSystem {
     double ChildSpan(uint32_t index);
     bool TargetAlive(const Record& r) const;
     bool Capture(Record& r);
-    void Apply(Record& r, float eased);
     bool MatchesTarget(const Record& r, const void* target, std::optional<int> id) const;
     size_t KillMatchingSteps(uint32_t sequence, const void* target, std::optional<int> id);
     bool AnyStepAnimates(uint32_t sequence, const void* target) const;

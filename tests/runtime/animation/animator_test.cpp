@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,63 @@ TEST(Animator, QuietStepsDoNotHideAnEventFromWhatChangedMeanwhile) {
     EXPECT_TRUE(tw.probe->calls.empty());
     tw.Steps(1);
     EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"HideSelf"}));
+}
+
+// Quiet steps are taken in bulk; what they add up to must not depend on it.
+TEST(Animator, QuietTimeIsTheStepByStepSumWhenEverItIsRead) {
+    AnimWorld tw;
+    rt::Animator& watched = tw.Make("basic");
+    rt::Animator& unwatched = tw.Make("basic");
+    rt::Animator& runner = tw.Make("basic");  // its layers' passes end at different times
+    runner.SetBool("Move", true);
+    constexpr float kFrame = 1.0f / 60.0f;  // not exact in binary: every sum rounds
+    double idle = 0;                        // layer 0 stays in Idle from the first step on
+    for (int frame = 1; frame <= 110; ++frame) {
+        if (frame == 40) {
+            // One layer leaves its state for a while; the other plays on.
+            watched.SetTrigger("Hit");
+            unwatched.SetTrigger("Hit");
+        }
+        tw->Step(kFrame);
+        if (frame > 1) idle += static_cast<double>(kFrame);
+        if (frame % 7 == 0) {
+            ASSERT_EQ(watched.StateTime(0), static_cast<float>(idle)) << "frame " << frame;
+            watched.NormalizedTime(1);
+        }
+    }
+    ASSERT_EQ(unwatched.CurrentStateName(1), "Relaxed");
+    EXPECT_NE(unwatched.StateTime(1), unwatched.StateTime(0)) << "the layers keep their own times";
+    for (int layer = 0; layer < 2; ++layer) {
+        EXPECT_EQ(unwatched.StateTime(layer), watched.StateTime(layer)) << "reading changed nothing";
+        EXPECT_EQ(unwatched.NormalizedTime(layer), watched.NormalizedTime(layer));
+    }
+    // Run passes every 0.5 s, Relaxed every 1 s: 1.8 s in, each is at its own share of a pass.
+    ASSERT_EQ(runner.CurrentStateName(0), "Run");
+    EXPECT_FLOAT_EQ(runner.StateTime(0), runner.StateTime(1));
+    EXPECT_NEAR(runner.NormalizedTime(0), std::fmod(runner.StateTime(0), 0.5f) / 0.5f, 1e-4);
+    EXPECT_NEAR(runner.NormalizedTime(1), std::fmod(runner.StateTime(1), 1.0f), 1e-4);
+}
+
+TEST(Animator, AStepOfAnotherLengthIsTakenInFull) {
+    // Run's event is at 0.25 s: after quiet 0.05 s steps that could have gone
+    // on for a while, one step of another length reaches it or does not.
+    struct Case {
+        float last;
+        bool fires;
+    };
+    for (const Case c : {Case{0.2f, true}, Case{0.15f, true}, Case{0.125f, false}}) {
+        AnimWorld tw;
+        rt::Animator& a = tw.Make("basic");
+        a.SetBool("Move", true);
+        tw.Steps(1);  // Idle entered and left for Run at once
+        ASSERT_EQ(a.CurrentStateName(0), "Run");
+        tw->Step(0.05f);
+        tw->Step(0.05f);
+        ASSERT_TRUE(tw.probe->calls.empty());
+        tw->Step(c.last);
+        EXPECT_EQ(!tw.probe->calls.empty(), c.fires) << "last step " << c.last;
+        EXPECT_FLOAT_EQ(a.StateTime(0), 0.1f + c.last);
+    }
 }
 
 TEST(Animator, LayerWeightsAreReadAndSetByIndex) {

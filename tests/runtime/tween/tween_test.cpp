@@ -305,6 +305,32 @@ TEST(Tween, HandlesStaySafeAfterTheTweenEnded) {
     EXPECT_EQ(t.position().x, 2.0f);
 }
 
+TEST(Tween, AnUpdateCallbackSetOrClearedWhileRunningTakesEffectAtTheNextUpdate) {
+    TweenWorld tw;
+    rt::Transform& t = tw->CreateObject("o").transform();
+    int leaf = 0;
+    int sequence = 0;
+    rt::TweenHandle move = tween::MoveX(t, 5.0f, 1.0f);
+    rt::SequenceHandle seq = tween::Sequence(*tw).AppendInterval(1.0f);
+    tw.FirstFrame();
+    tw.Advance(0.25f);
+    move.OnUpdate([&] { ++leaf; });
+    seq.OnUpdate([&] { ++sequence; });
+    tw.Advance(0.25f);
+    EXPECT_EQ(leaf, 2);
+    EXPECT_EQ(sequence, 2);
+    move.OnUpdate(nullptr);
+    seq.OnUpdate(nullptr);
+    tw.Advance(0.75f);  // both end meanwhile; their slots serve the next tweens
+    EXPECT_EQ(leaf, 2);
+    EXPECT_EQ(sequence, 2);
+
+    tween::MoveX(t, 1.0f, 0.5f);
+    tween::Sequence(*tw).AppendInterval(0.5f);
+    tw.Advance(1.0f);  // would call an empty callback if a slot kept the old one's mark
+    EXPECT_EQ(t.position().x, 1.0f);
+}
+
 TEST(Tween, ADestroyedTargetStopsItsTweenSafely) {
     TweenWorld tw;
     rt::GameObject& o = tw->CreateObject("o");
