@@ -19,6 +19,9 @@ namespace rt {
 
 namespace {
 
+// Threads that build a surface's first tiles, at most.
+constexpr unsigned kBackgroundThreads = 4;
+
 bool IsUnder(const GameObject& object, const GameObject& ancestor) {
     for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
         if (o == &ancestor) return true;
@@ -108,9 +111,11 @@ void NavMeshSurface::BuildInBackground() {
     PendingBuild& job = *pending;
     detail::TiledNavMeshBuilder& builder = *builder_;
     std::vector<detail::NavMeshBuildSource>& sources = sources_;
-    job.worker = std::jthread([&job, &builder, &sources, settings = settings()] {
+    // Off the frame's path, the tiles may as well be built side by side.
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kBackgroundThreads));
+    job.worker = std::jthread([&job, &builder, &sources, settings = settings(), threads] {
         try {
-            job.built = builder.Build(settings, sources, false, job.report, job.error);
+            job.built = builder.Build(settings, sources, false, job.report, job.error, threads);
         } catch (...) {
             job.failure = std::current_exception();
         }

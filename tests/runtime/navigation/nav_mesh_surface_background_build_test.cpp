@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "runtime/navigation/nav_mesh_agent.hpp"
@@ -163,6 +164,33 @@ TEST(NavMeshSurfaceBackgroundBuild, AFailedBuildWarnsAsItWouldHaveAtStart) {
                   1u);
         EXPECT_EQ(s.tw->log().CountContaining(rt::LogLevel::Warning, "Renamed"), 0u);
     }
+}
+
+// A tile that fails while others are built beside it: the first failing tile
+// in order is the one named, with the counts of the tiles built before it.
+TEST(NavMeshSurfaceBackgroundBuild, ATileThatFailsIsReportedAsInABuildMadeAtOnce) {
+    auto warning = [](NavigationScene& s) {
+        for (const rt::LogLine& line : s.tw->log().Lines())
+            if (line.text.find("not built") != std::string::npos) return line.text;
+        return std::string();
+    };
+    NavigationScene background, atOnce;
+    atOnce.surface.buildOnStart = false;
+    for (NavigationScene* s : {&background, &atOnce}) {
+        s->Ground(0, 0, 60, 60);
+        // Too tall for the voxels' heights at this cellHeight, in every tile it reaches.
+        s->Box("Tower", {10, 1000, 10}, {25, 2000, 25}, rt::NavMeshSourceKind::Walkable, &s->arena);
+    }
+    atOnce.surface.BuildNavMesh();
+    background.tw.Frames(1);
+    const rt::NavMeshBuildReport& a = background.surface.lastBuild();
+    const rt::NavMeshBuildReport& b = atOnce.surface.lastBuild();
+    EXPECT_FALSE(a.succeeded);
+    EXPECT_EQ(a.tilesRasterized, b.tilesRasterized);
+    EXPECT_EQ(a.tilesRebuilt, b.tilesRebuilt);
+    EXPECT_GT(b.tilesRasterized, 0) << "tiles before the first failing one were built";
+    EXPECT_NE(warning(atOnce).find("spans too many cells"), std::string::npos) << warning(atOnce);
+    EXPECT_EQ(warning(background), warning(atOnce));
 }
 
 }  // namespace
