@@ -7,10 +7,12 @@
 //                                           wall time (goal: at least 1000)
 // BM_LevelLoad/N/cold  loading level scene N: its objects built from their
 //                      templates, then the first frame, which wakes the
-//                      physics bodies and builds the arena's navigation
-//                      surface. cold:0 reuses the templates read before (the
-//                      next level or a retry); cold:1 starts from a fresh
-//                      world, so every template file is read and built too.
+//                      physics bodies and starts the build of the arena's
+//                      navigation surface on a worker; the timing waits for
+//                      that build to be in place. cold:0 reuses the
+//                      templates read before (the next level or a retry);
+//                      cold:1 starts from a fresh world, so every template
+//                      file is read and built too.
 //                      Goal: 20 ms at most.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,8 @@
 #include "game/flow/event_manager.hpp"
 #include "game/game_types.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/navigation/nav_mesh_surface.hpp"
+#include "runtime/navigation/navigation_system.hpp"
 
 namespace {
 
@@ -80,9 +84,14 @@ void BM_LevelLoad(benchmark::State& state) {
     ScratchFolder data("level");
     const std::string scene = SceneName(state.range(0));
     const bool cold = state.range(1) != 0;
+    // The surfaces build in the background: a load is done once they are in place.
+    auto load = [&](rt::World& w) {
+        if (!w.LoadSceneNow(scene)) throw std::runtime_error(scene + " did not load");
+        w.Step(kHeadlessFrameSeconds);
+        for (rt::NavMeshSurface* surface : w.System<rt::NavigationSystem>().surfaces()) surface->AwaitBuild();
+    };
     std::unique_ptr<rt::World> world = MakeWorld(data.path(), 1);
-    if (!world->LoadSceneNow(scene)) throw std::runtime_error(scene + " did not load");
-    world->Step(kHeadlessFrameSeconds);
+    load(*world);
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -90,8 +99,7 @@ void BM_LevelLoad(benchmark::State& state) {
             state.ResumeTiming();
             world = MakeWorld(data.path(), 1);
         }
-        if (!world->LoadSceneNow(scene)) throw std::runtime_error(scene + " did not load");
-        world->Step(kHeadlessFrameSeconds);
+        load(*world);
     }
 }
 BENCHMARK(BM_LevelLoad)

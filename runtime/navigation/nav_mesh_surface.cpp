@@ -1,8 +1,10 @@
 #include "runtime/navigation/nav_mesh_surface.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <glm/geometric.hpp>
 #include <string>
+#include <thread>
 
 #include "runtime/core/game_object.hpp"
 #include "runtime/core/world.hpp"
@@ -17,6 +19,9 @@ namespace rt {
 
 namespace {
 
+// Threads that build a surface's first tiles, at most.
+constexpr unsigned kBackgroundThreads = 4;
+
 bool IsUnder(const GameObject& object, const GameObject& ancestor) {
     for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
         if (o == &ancestor) return true;
@@ -26,8 +31,22 @@ bool IsUnder(const GameObject& object, const GameObject& ancestor) {
 
 }  // namespace
 
+struct NavMeshSurface::PendingBuild {
+    std::string path;
+    bool built = false;
+    NavMeshBuildReport report;
+    std::string error;
+    std::exception_ptr failure;
+    std::jthread worker;  // last, so it is joined before the results above go
+};
+
 NavMeshSurface::NavMeshSurface() = default;
-NavMeshSurface::~NavMeshSurface() = default;
+
+NavMeshSurface::~NavMeshSurface() {
+    // Disabling settles a build; should it not have, the worker still has to
+    // be done with the builder before that goes.
+    pending_.reset();
+}
 
 NavMeshBuildSettings NavMeshSurface::settings() const {
     NavMeshBuildSettings s;
@@ -46,6 +65,15 @@ void NavMeshSurface::BuildNavMesh() { Build(false); }
 void NavMeshSurface::BuildNavMeshFromScratch() { Build(true); }
 
 void NavMeshSurface::Build(bool fromScratch) {
+    Settle();
+    GatherSources();
+    NavMeshBuildReport report;
+    std::string error;
+    const bool built = builder_->Build(settings(), sources_, fromScratch, report, error);
+    Install(built, report, error, built ? std::string() : gameObject().Path());
+}
+
+void NavMeshSurface::GatherSources() {
     NavigationSystem& system = world().System<NavigationSystem>();
     // Entries in use or spare never outnumber the sources; the builder hands
     // its list back in exchange, so both lists get the room.
@@ -71,26 +99,70 @@ void NavMeshSurface::Build(bool fromScratch) {
         spareSources_.push_back(std::move(sources_.back()));
         sources_.pop_back();
     }
+    // Made here, on the calling thread: it installs the process-wide heap.
     if (!builder_) builder_ = std::make_unique<detail::TiledNavMeshBuilder>();
-    NavMeshBuildReport report;
-    std::string error;
-    if (!builder_->Build(settings(), sources_, fromScratch, report, error)) {
-        report_ = report;
-        log().Warning("NavMeshSurface \"" + gameObject().Path() + "\" not built: " + error +
+}
+
+void NavMeshSurface::BuildInBackground() {
+    GatherSources();
+    auto pending = std::make_unique<PendingBuild>();
+    // The warning names the object as it was when the build began.
+    pending->path = gameObject().Path();
+    PendingBuild& job = *pending;
+    detail::TiledNavMeshBuilder& builder = *builder_;
+    std::vector<detail::NavMeshBuildSource>& sources = sources_;
+    // Off the frame's path, the tiles may as well be built side by side.
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kBackgroundThreads));
+    job.worker = std::jthread([&job, &builder, &sources, settings = settings(), threads] {
+        try {
+            job.built = builder.Build(settings, sources, false, job.report, job.error, threads);
+        } catch (...) {
+            job.failure = std::current_exception();
+        }
+    });
+    pending_ = std::move(pending);
+}
+
+void NavMeshSurface::Settle() const {
+    if (!pending_) return;
+    const std::unique_ptr<PendingBuild> job = std::move(pending_);
+    job->worker.join();
+    if (job->failure) std::rethrow_exception(job->failure);
+    // Completes what Start began; a const caller sees nothing but that result.
+    const_cast<NavMeshSurface*>(this)->Install(job->built, job->report, job->error, job->path);
+}
+
+void NavMeshSurface::Install(bool built, const NavMeshBuildReport& report, const std::string& error,
+                             const std::string& path) {
+    report_ = report;
+    if (!built) {
+        log().Warning("NavMeshSurface \"" + path + "\" not built: " + error +
                       (hasNavMesh() ? "; keeping the previous surface" : "; no surface yet"));
         return;
     }
-    report_ = report;
     if (builder_->meshGeneration() != meshGeneration_) {
         // A new mesh object: the agents' places in the old crowd are gone with it.
-        system.ForgetAgentsOn(*this);
+        if (auto* system = world().FindSystem<NavigationSystem>()) system->ForgetAgentsOn(*this);
         crowd_.reset();
         query_ = std::make_unique<detail::NavMeshQuery>(*builder_->mesh());
         meshGeneration_ = builder_->meshGeneration();
     }
 }
 
-bool NavMeshSurface::hasNavMesh() const { return query_ != nullptr && query_->valid(); }
+const NavMeshBuildReport& NavMeshSurface::lastBuild() const {
+    Settle();
+    return report_;
+}
+
+detail::NavMeshQuery* NavMeshSurface::query() const {
+    Settle();
+    return query_.get();
+}
+
+bool NavMeshSurface::hasNavMesh() const {
+    Settle();
+    return query_ != nullptr && query_->valid();
+}
 
 bool NavMeshSurface::SamplePosition(const glm::vec3& position, float maxDistance, glm::vec3& hit) const {
     if (!hasNavMesh()) return false;
@@ -125,11 +197,20 @@ void NavMeshSurface::ResetCrowd(int capacity) {
 void NavMeshSurface::OnEnable() { world().System<NavigationSystem>().AddSurface(*this); }
 
 void NavMeshSurface::OnDisable() {
+    // While the world is whole: the result's warning, if any, still reaches the log.
+    Settle();
     if (auto* system = world().FindSystem<NavigationSystem>()) system->RemoveSurface(*this);
 }
 
 void NavMeshSurface::Start() {
-    if (buildOnStart) BuildNavMesh();
+    if (!buildOnStart) return;
+    // Only a first build goes to the worker: a later one would change the
+    // mesh under the crowd stepping on it.
+    if (builder_) {
+        BuildNavMesh();
+    } else {
+        BuildInBackground();
+    }
 }
 
 void NavMeshSurface::Declare(Declaration<NavMeshSurface>& d) {

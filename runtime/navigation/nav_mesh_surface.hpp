@@ -5,10 +5,16 @@
 // removed sources touch, so it can run every frame while the ground animates.
 // Agents keep walking across rebuilds. A failed build logs a warning and keeps
 // the previous surface.
+//
+// The first build, at start, runs on a worker thread: nothing walks on an arena
+// until its battle, so the level's first frames need not pay for it. Every read
+// of the surface, every later build and its removal wait for that build and put
+// its result in place first, so callers see it as if it had been built at start.
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/core/component.hpp"
@@ -46,8 +52,12 @@ class NavMeshSurface : public Component {
     // The same, forgetting everything kept from earlier builds first.
     void BuildNavMeshFromScratch();
 
+    // Returns once a build running in the background is in place (every read
+    // does this itself; for callers that time the build or want its warning now).
+    void AwaitBuild() { Settle(); }
+
     bool hasNavMesh() const;
-    const NavMeshBuildReport& lastBuild() const { return report_; }
+    const NavMeshBuildReport& lastBuild() const;
     NavMeshBuildSettings settings() const;
 
     // The surface point nearest to `position`, if one lies within `maxDistance`.
@@ -65,8 +75,18 @@ class NavMeshSurface : public Component {
 
   private:
     friend class NavigationSystem;
+    struct PendingBuild;
+
     void Build(bool fromScratch);
-    detail::NavMeshQuery* query() const { return query_.get(); }
+    // Hands the builder this surface's sources as they stand now.
+    void GatherSources();
+    // Starts the build of the gathered sources on a worker thread.
+    void BuildInBackground();
+    // Waits for a background build and puts its result in place.
+    void Settle() const;
+    void Install(bool built, const NavMeshBuildReport& report, const std::string& error,
+                 const std::string& path);
+    detail::NavMeshQuery* query() const;
     detail::NavMeshCrowd* crowd();  // made on first use
     void ResetCrowd(int capacity);
 
@@ -81,6 +101,9 @@ class NavMeshSurface : public Component {
     std::vector<detail::NavMeshBuildSource> sources_;
     std::vector<detail::NavMeshBuildSource> spareSources_;
     std::vector<glm::vec2> hullScratch_;
+    // The worker and its results while the build runs; the builder and the
+    // source lists above are its alone until then.
+    mutable std::unique_ptr<PendingBuild> pending_;
 };
 
 }  // namespace rt

@@ -4,6 +4,9 @@
 #include <DetourNavMeshBuilder.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <glm/common.hpp>
@@ -180,11 +183,12 @@ bool TiledNavMeshBuilder::CanHavePolygons(const Grid& g, const float* bmin, cons
 }
 
 bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
-                                   const std::vector<const NavMeshSourceGeometry*>& ground, Tile& out,
-                                   std::string& error) {
+                                   const std::vector<const NavMeshSourceGeometry*>& ground, Scratch& scratch,
+                                   Tile& out, std::string& error) {
     float bmin[3], bmax[3];
     TileBounds(g, key, bmin, bmax);
-    std::vector<const NavMeshSourceGeometry*>& here = tileGround_;
+    rcContext* context = &scratch.context;
+    std::vector<const NavMeshSourceGeometry*>& here = scratch.tileGround;
     here.clear();
     float ymin = 1e30f, ymax = -1e30f;
     for (const NavMeshSourceGeometry* geometry : ground) {
@@ -211,32 +215,32 @@ bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s,
     }
 
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&context_, *solid, g.cells, g.cells, bmin, bmax, g.cs, g.ch)) {
+    if (!solid || !rcCreateHeightfield(context, *solid, g.cells, g.cells, bmin, bmax, g.cs, g.ch)) {
         error = "out of memory for the height field";
         return false;
     }
-    std::vector<unsigned char>& areas = areas_;
+    std::vector<unsigned char>& areas = scratch.areas;
     for (const NavMeshSourceGeometry* geometry : here) {
         const int nv = static_cast<int>(geometry->vertices.size());
         const int nt = static_cast<int>(geometry->triangles.size() / 3);
         const float* verts = &geometry->vertices.front().x;
         areas.assign(static_cast<size_t>(nt), RC_NULL_AREA);
-        rcMarkWalkableTriangles(&context_, s.maxSlope, verts, nv, geometry->triangles.data(), nt,
+        rcMarkWalkableTriangles(context, s.maxSlope, verts, nv, geometry->triangles.data(), nt,
                                 areas.data());
-        if (!rcRasterizeTriangles(&context_, verts, nv, geometry->triangles.data(), areas.data(), nt, *solid,
+        if (!rcRasterizeTriangles(context, verts, nv, geometry->triangles.data(), areas.data(), nt, *solid,
                                   g.walkableClimb)) {
             error = "could not voxelise the ground";
             return false;
         }
     }
-    rcFilterLowHangingWalkableObstacles(&context_, g.walkableClimb, *solid);
-    rcFilterLedgeSpans(&context_, g.walkableHeight, g.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&context_, g.walkableHeight, *solid);
+    rcFilterLowHangingWalkableObstacles(context, g.walkableClimb, *solid);
+    rcFilterLedgeSpans(context, g.walkableHeight, g.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(context, g.walkableHeight, *solid);
 
     CompactPtr compact(rcAllocCompactHeightfield());
     if (!compact ||
-        !rcBuildCompactHeightfield(&context_, g.walkableHeight, g.walkableClimb, *solid, *compact) ||
-        !rcErodeWalkableArea(&context_, g.walkableRadius, *compact)) {
+        !rcBuildCompactHeightfield(context, g.walkableHeight, g.walkableClimb, *solid, *compact) ||
+        !rcErodeWalkableArea(context, g.walkableRadius, *compact)) {
         error = "could not build the walkable voxels";
         return false;
     }
@@ -246,8 +250,9 @@ bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s,
 }
 
 bool TiledNavMeshBuilder::Polygonise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
-                                     const Tile& tile, const std::vector<Carve>& carves, Staged& out,
-                                     std::string& error) {
+                                     const Tile& tile, const std::vector<Carve>& carves, Scratch& scratch,
+                                     Staged& out, std::string& error) {
+    rcContext* context = &scratch.context;
     int tx = 0, tz = 0;
     Unkey(key, tx, tz);
     rcCompactHeightfield& chf = *tile.ground;
@@ -255,27 +260,27 @@ bool TiledNavMeshBuilder::Polygonise(const Grid& g, const NavMeshBuildSettings& 
     std::memcpy(chf.areas, tile.areas.data(), tile.areas.size());
     for (const Carve& c : carves) {
         if (!Overlaps(chf.bmin, chf.bmax, c.minX, c.minZ, c.maxX, c.maxZ)) continue;
-        rcMarkConvexPolyArea(&context_, c.verts.data(), static_cast<int>(c.verts.size() / 3), c.hmin, c.hmax,
+        rcMarkConvexPolyArea(context, c.verts.data(), static_cast<int>(c.verts.size() / 3), c.hmin, c.hmax,
                              RC_NULL_AREA, chf);
     }
     auto fail = [&](const char* what) {
         error = std::string(what) + " in " + TileName(tx, tz);
         return false;
     };
-    if (!rcBuildLayerRegions(&context_, chf, g.border, g.minRegionArea))
+    if (!rcBuildLayerRegions(context, chf, g.border, g.minRegionArea))
         return fail("could not build regions");
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&context_, chf, g.maxError, g.maxEdgeLen, *contours))
+    if (!contours || !rcBuildContours(context, chf, g.maxError, g.maxEdgeLen, *contours))
         return fail("could not trace contours");
     if (contours->nconts == 0) return true;
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> polys(rcAllocPolyMesh());
-    if (!polys || !rcBuildPolyMesh(&context_, *contours, DT_VERTS_PER_POLYGON, *polys))
+    if (!polys || !rcBuildPolyMesh(context, *contours, DT_VERTS_PER_POLYGON, *polys))
         return fail("could not build polygons");
     if (polys->npolys == 0) return true;
     if (polys->npolys > kMaxPolysPerTile) return fail("too many polygons");
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
     if (!detail ||
-        !rcBuildPolyMeshDetail(&context_, *polys, chf, g.detailSampleDist, g.detailSampleMaxError, *detail))
+        !rcBuildPolyMeshDetail(context, *polys, chf, g.detailSampleDist, g.detailSampleMaxError, *detail))
         return fail("could not build the height detail");
     for (int i = 0; i < polys->npolys; ++i) {
         polys->areas[i] = 0;
@@ -315,9 +320,73 @@ bool TiledNavMeshBuilder::Polygonise(const Grid& g, const NavMeshBuildSettings& 
     return true;
 }
 
+void TiledNavMeshBuilder::Stage(const Grid& g, const NavMeshBuildSettings& s, bool full,
+                                const std::vector<const NavMeshSourceGeometry*>& ground,
+                                const std::vector<Carve>& carves, Scratch& scratch, Staged& st) const {
+    const auto kept = tiles_.find(st.key);
+    // Polygonising a kept tile carves its own ground's areas; no other tile shares them.
+    const Tile* tile = st.revoxelised ? &st.tile : &kept->second;
+    if (st.revoxelised) {
+        st.failed = !Voxelise(g, s, st.key, ground, scratch, st.tile, st.error);
+        if (st.failed) return;
+        st.rasterized = true;
+    }
+    if (tile->ground) {
+        st.failed = !Polygonise(g, s, st.key, *tile, carves, scratch, st, st.error);
+        if (st.failed) return;
+        st.rebuilt = true;
+    }
+    const std::vector<unsigned char>* before = (kept != tiles_.end() && !full) ? &kept->second.data : nullptr;
+    const bool same =
+        before == nullptr
+            ? st.dataSize == 0
+            : static_cast<int>(before->size()) == st.dataSize &&
+                  (st.dataSize == 0 || std::memcmp(before->data(), st.data.get(), before->size()) == 0);
+    st.changed = full || !same;
+}
+
+void TiledNavMeshBuilder::StageAll(const Grid& g, const NavMeshBuildSettings& s, bool full,
+                                   const std::vector<const NavMeshSourceGeometry*>& ground,
+                                   const std::vector<Carve>& carves, int threads) {
+    std::vector<Staged>& staged = staged_;
+    const size_t helpers = std::min(static_cast<size_t>(threads) - 1, staged.size() > 0 ? staged.size() - 1 : 0);
+    if (helpers == 0) {
+        for (Staged& st : staged) {
+            Stage(g, s, full, ground, carves, *scratch_[0], st);
+            if (st.failed) return;
+        }
+        return;
+    }
+    // Tiles are handed out in order and none is given up once taken, so every
+    // tile before the first failure is staged, as it would be one by one.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::exception_ptr> thrown(helpers + 1);
+    auto work = [&](size_t worker) {
+        try {
+            for (size_t i = 0; !stop.load() && (i = next.fetch_add(1)) < staged.size();) {
+                Stage(g, s, full, ground, carves, *scratch_[worker], staged[i]);
+                if (staged[i].failed) stop = true;
+            }
+        } catch (...) {
+            thrown[worker] = std::current_exception();
+            stop = true;
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        pool.reserve(helpers);
+        for (size_t h = 1; h <= helpers; ++h) pool.emplace_back(work, h);
+        work(0);
+    }
+    for (const std::exception_ptr& e : thrown) {
+        if (e) std::rethrow_exception(e);
+    }
+}
+
 bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
                                 std::vector<NavMeshBuildSource>& sources, bool fromScratch,
-                                NavMeshBuildReport& report, std::string& error) {
+                                NavMeshBuildReport& report, std::string& error, int threads) {
     report = NavMeshBuildReport{};
     if (!Validate(settings, error)) return false;
     std::sort(sources.begin(), sources.end(), [](const NavMeshBuildSource& a, const NavMeshBuildSource& b) {
@@ -368,7 +437,9 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     // Each source is ground or a carve; a carve is in use (this build's or the
     // last one's) or spare.
     ground.reserve(sources.size());
-    tileGround_.reserve(sources.size());
+    threads = std::max(1, threads);
+    while (scratch_.size() < static_cast<size_t>(threads)) scratch_.push_back(std::make_unique<Scratch>());
+    for (const std::unique_ptr<Scratch>& scratch : scratch_) scratch->tileGround.reserve(sources.size());
     carveOf_.reserve(sources.size());
     const size_t carveRoom = carves_.size() + carves.size() + spareCarves_.size() + sources.size();
     carves.reserve(carveRoom);
@@ -505,33 +576,21 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     staged.clear();
     staged.reserve(repolygonise.size());
     for (int64_t key : repolygonise) {
-        const auto kept = tiles_.find(key);
         const bool revoxelised = std::binary_search(revoxelise.begin(), revoxelise.end(), key);
-        if (!revoxelised && kept == tiles_.end()) continue;  // no ground there before or now
-        Staged st;
+        if (!revoxelised && tiles_.count(key) == 0) continue;  // no ground there before or now
+        Staged& st = staged.emplace_back();
         st.key = key;
-        const Tile* tile = nullptr;
-        if (revoxelised) {
-            if (!Voxelise(g, settings, key, ground, st.tile, error)) return false;
-            st.revoxelised = true;
-            tile = &st.tile;
-            ++report.tilesRasterized;
-        } else if (kept != tiles_.end()) {
-            tile = &kept->second;
+        st.revoxelised = revoxelised;
+    }
+    StageAll(g, settings, full, ground, carves, threads);
+    // As far as tiles were staged in order: up to and including the first failure.
+    for (const Staged& st : staged) {
+        report.tilesRasterized += st.rasterized ? 1 : 0;
+        report.tilesRebuilt += st.rebuilt ? 1 : 0;
+        if (st.failed) {
+            error = st.error;
+            return false;
         }
-        if (tile != nullptr && tile->ground) {
-            if (!Polygonise(g, settings, key, *tile, carves, st, error)) return false;
-            ++report.tilesRebuilt;
-        }
-        const std::vector<unsigned char>* before =
-            (kept != tiles_.end() && !full) ? &kept->second.data : nullptr;
-        const bool same =
-            before == nullptr
-                ? st.dataSize == 0
-                : static_cast<int>(before->size()) == st.dataSize &&
-                      (st.dataSize == 0 || std::memcmp(before->data(), st.data.get(), before->size()) == 0);
-        st.changed = full || !same;
-        staged.push_back(std::move(st));
     }
 
     std::unique_ptr<dtNavMesh, MeshDeleter> next;

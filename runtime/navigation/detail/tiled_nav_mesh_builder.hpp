@@ -38,8 +38,10 @@ class TiledNavMeshBuilder {
     // kept tile first. On failure nothing changes and `error` says why.
     // On success the builder keeps `sources` and hands back, in their place,
     // those of the build before, whose memory the caller may reuse.
+    // Tiles are built on up to `threads` threads (the caller's among them);
+    // the result is the same for any number.
     bool Build(const NavMeshBuildSettings& settings, std::vector<NavMeshBuildSource>& sources,
-               bool fromScratch, NavMeshBuildReport& report, std::string& error);
+               bool fromScratch, NavMeshBuildReport& report, std::string& error, int threads = 1);
 
     dtNavMesh* mesh() const { return mesh_.get(); }
     // Changes whenever the dtNavMesh object itself is replaced (new settings),
@@ -80,11 +82,20 @@ class TiledNavMeshBuilder {
     };
     struct Staged {
         int64_t key = 0;
-        bool revoxelised = false;
-        Tile tile;     // when revoxelised
-        DataPtr data;  // null: the tile has no polygons
+        bool revoxelised = false;  // to be voxelised again
+        Tile tile;                 // when revoxelised
+        DataPtr data;              // null: the tile has no polygons
         int dataSize = 0;
         bool changed = false;
+        // How far it got: voxelised, polygonised, or failed (and why).
+        bool rasterized = false, rebuilt = false, failed = false;
+        std::string error;
+    };
+    // What one thread building tiles works with.
+    struct Scratch {
+        rcContext context{false};
+        std::vector<const NavMeshSourceGeometry*> tileGround;
+        std::vector<unsigned char> areas;
     };
 
     static int64_t Key(int tx, int tz);
@@ -103,12 +114,20 @@ class TiledNavMeshBuilder {
     // eroded, so the tile has no polygons whatever is carved.
     static bool CanHavePolygons(const Grid& g, const float* bmin, const float* bmax,
                                 const std::vector<const NavMeshSourceGeometry*>& ground);
-    bool Voxelise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
-                  const std::vector<const NavMeshSourceGeometry*>& ground, Tile& out, std::string& error);
-    bool Polygonise(const Grid& g, const NavMeshBuildSettings& s, int64_t key, const Tile& tile,
-                    const std::vector<Carve>& carves, Staged& out, std::string& error);
+    static bool Voxelise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
+                         const std::vector<const NavMeshSourceGeometry*>& ground, Scratch& scratch, Tile& out,
+                         std::string& error);
+    static bool Polygonise(const Grid& g, const NavMeshBuildSettings& s, int64_t key, const Tile& tile,
+                           const std::vector<Carve>& carves, Scratch& scratch, Staged& out, std::string& error);
+    // Voxelises and polygonises one staged tile; touches nothing but it and `scratch`.
+    void Stage(const Grid& g, const NavMeshBuildSettings& s, bool full,
+               const std::vector<const NavMeshSourceGeometry*>& ground, const std::vector<Carve>& carves,
+               Scratch& scratch, Staged& st) const;
+    // Stages every tile of staged_, in order, until one fails.
+    void StageAll(const Grid& g, const NavMeshBuildSettings& s, bool full,
+                  const std::vector<const NavMeshSourceGeometry*>& ground, const std::vector<Carve>& carves,
+                  int threads);
 
-    rcContext context_{false};
     NavMeshBuildSettings settings_;
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
     uint64_t meshGeneration_ = 0;
@@ -116,8 +135,8 @@ class TiledNavMeshBuilder {
     std::vector<NavMeshBuildSource> sources_;  // as last built, sorted by id
 
     // Buffers of one build, kept so that a build every frame reuses them.
-    std::vector<const NavMeshSourceGeometry*> ground_, tileGround_;
-    std::vector<unsigned char> areas_;
+    std::vector<const NavMeshSourceGeometry*> ground_;
+    std::vector<std::unique_ptr<Scratch>> scratch_;  // one per thread that has built tiles
     std::vector<Carve> carves_;  // of the obstacles among sources_, in their order
     std::vector<Carve> nextCarves_, spareCarves_;
     std::vector<int> previous_;            // per source: its index in sources_, or -1
