@@ -22,7 +22,6 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return live_ && !destroyed_; }
 
 void Component::Update() { unusedHooks_ |= kUpdateHook; }
 void Component::FixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }

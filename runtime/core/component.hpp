@@ -49,7 +49,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return live_ && !destroyed_; }
     bool destroyed() const { return destroyed_; }
 
     const ComponentType& type() const { return *type_; }

@@ -18,12 +18,14 @@ public:
     // An object went active or inactive in the hierarchy. The base version
     // tells the World that this system has no use for it (objects switch often).
     virtual void OnActivation(GameObject& /*object*/, bool /*active*/) { activationUnused_ = true; }
-    // An object is about to be freed.
-    virtual void OnDestroyObject(GameObject& /*object*/) {}
+    // An object is about to be freed. The base version, like the one above,
+    // tells the World not to call again (a teardown frees thousands).
+    virtual void OnDestroyObject(GameObject& /*object*/) { destroyUnused_ = true; }
 
 private:
     friend class World;
     bool activationUnused_ = false;
+    bool destroyUnused_ = false;
 };
 
 }  // namespace rt

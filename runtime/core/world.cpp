@@ -353,8 +353,13 @@ void World::DestroyNow(GameObject& object) {
         o->ForgetFound();
     }
     ++hierarchyEdits_;
-    for (GameObject* o : subtree)
-        for (auto& system : systems_) system->OnDestroyObject(*o);
+    for (auto& system : systems_) {
+        if (system->destroyUnused_) continue;
+        for (GameObject* o : subtree) {
+            system->OnDestroyObject(*o);
+            if (system->destroyUnused_) break;
+        }
+    }
     if (object.parent_ != nullptr) {
         std::erase(object.parent_->children_, &object);
         object.parent_ = nullptr;
