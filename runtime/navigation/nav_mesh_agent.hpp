@@ -56,6 +56,7 @@ class NavMeshAgent : public Component {
     glm::vec3 written_{0.0f};  // where the system last put the object
     glm::vec3 destination_{0.0f};
     glm::vec3 requested_{0.0f};  // the destination the crowd was last given
+    glm::vec3 planned_{0.0f};    // the destination its path was last planned to
     bool destinationChanged_ = false;
     bool moving_ = false;  // on its way; survives leaving the crowd
     glm::vec3 velocity_{0.0f};

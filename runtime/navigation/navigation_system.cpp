@@ -27,6 +27,10 @@ constexpr glm::vec3 kDestinationReach{4.0f, 4.0f, 4.0f};
 constexpr float kMovedByCode = 1e-3f;
 // A destination that moved less than this keeps the path already planned.
 constexpr float kRetarget = 0.05f;
+// A path whose end was dragged after a moving destination is planned anew
+// once the destination is this far from where it was planned to, so that it
+// does not stay a detour for long.
+constexpr float kReplan = 1.0f;
 // Agents slow down toward their destination without quite reaching it.
 constexpr float kArrived = 0.05f;
 // Slower than this the agent keeps its heading.
@@ -142,6 +146,7 @@ void NavigationSystem::GrowCrowd(NavMeshSurface& surface) {
 
 void NavigationSystem::Request(NavMeshAgent& agent) {
     agent.requested_ = agent.destination_;
+    agent.planned_ = agent.destination_;
     agent.moving_ = true;
     agent.hasPath_ =
         agent.surface_->crowd()->RequestMove(agent.crowdIndex_, agent.destination_, kDestinationReach);
@@ -152,9 +157,17 @@ void NavigationSystem::Prepare(NavMeshAgent& agent) {
     if (agent.destinationChanged_) {
         agent.destinationChanged_ = false;
         if (!agent.moving_ || glm::distance(agent.destination_, agent.requested_) > kRetarget) {
+            const bool following = agent.moving_ && agent.surface_ != nullptr;
             agent.moving_ = true;  // also what a later join resumes
             agent.requested_ = agent.destination_;
-            if (agent.surface_ != nullptr) Request(agent);
+            // A chased target moves a little every frame: drag the path's end
+            // after it rather than plan the whole way again each time.
+            if (following && glm::distance(agent.destination_, agent.planned_) <= kReplan &&
+                agent.surface_->crowd()->MoveTarget(agent.crowdIndex_, agent.destination_, kDestinationReach)) {
+                agent.hasPath_ = true;
+            } else if (agent.surface_ != nullptr) {
+                Request(agent);
+            }
         }
     }
     Transform& transform = agent.transform();

@@ -13,12 +13,24 @@ namespace {
 // Code may nudge an agent (a push, a snap to a spawn point); beyond this gap
 // between where the surface leads and where it was put, it is placed afresh.
 constexpr float kRelocateTolerance = 0.05f;
+// A path whose end cannot be dragged this close to a moved destination (a
+// wall between the old end and the new) is planned anew.
+constexpr float kRetargetTolerance = 0.01f;
+// How often the avoidance refines the velocities it samples around the best
+// one so far: three rounds, what Recast's demo calls good quality;
+// DetourCrowd's default of five takes nearly twice the samples.
+constexpr unsigned char kAvoidanceRefinements = 3;
 
 }  // namespace
 
 NavMeshCrowd::NavMeshCrowd(dtNavMesh& mesh, NavMeshQuery& query, int capacity, float maxAgentRadius)
     : crowd_(dtAllocCrowd()), query_(query), capacity_(capacity) {
     valid_ = crowd_ && crowd_->init(capacity, maxAgentRadius, &mesh);
+    if (valid_) {
+        dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
+        avoidance.adaptiveDepth = kAvoidanceRefinements;
+        crowd_->setObstacleAvoidanceParams(0, &avoidance);
+    }
 }
 
 dtCrowdAgentParams NavMeshCrowd::ParamsFor(const CrowdAgentSettings& s) const {
@@ -72,6 +84,23 @@ bool NavMeshCrowd::RequestMove(int index, const glm::vec3& destination, const gl
     return crowd_->requestMoveTarget(index, ref, &point.x);
 }
 
+bool NavMeshCrowd::MoveTarget(int index, const glm::vec3& destination, const glm::vec3& halfExtents) {
+    dtCrowdAgent* agent = crowd_->getEditableAgent(index);
+    if (agent == nullptr || !agent->active || agent->state != DT_CROWDAGENT_STATE_WALKING) return false;
+    // A partial path or one still being planned has no end that is the target.
+    if (agent->targetState != DT_CROWDAGENT_TARGET_VALID || agent->corridor.getLastPoly() != agent->targetRef)
+        return false;
+    glm::vec3 point;
+    if (!query_.Nearest(destination, halfExtents, point)) return false;
+    if (!agent->corridor.moveTargetPosition(&point.x, &query_.detour(), &query_.filter())) return false;
+    // Keep the crowd's own record of the target in step with the path, as it
+    // replans toward that record when the path breaks.
+    const float* reached = agent->corridor.getTarget();
+    agent->targetRef = agent->corridor.getLastPoly();
+    dtVcopy(agent->targetPos, reached);
+    return dtVdist2D(reached, &point.x) <= kRetargetTolerance;
+}
+
 void NavMeshCrowd::StopMoving(int index) { crowd_->resetMoveTarget(index); }
 
 bool NavMeshCrowd::Relocate(int index, const glm::vec3& position) {
@@ -80,8 +109,10 @@ bool NavMeshCrowd::Relocate(int index, const glm::vec3& position) {
     if (!agent->corridor.movePosition(&position.x, &query_.detour(), &query_.filter())) return false;
     const float* reached = agent->corridor.getPos();
     if (dtVdist2D(reached, &position.x) > kRelocateTolerance) return false;
+    // The walls around it stay: the crowd gathers them again once the agent
+    // is a quarter of its collision range from where they were gathered, by
+    // a step or a push alike.
     dtVcopy(agent->npos, reached);
-    agent->boundary.reset();
     return true;
 }
 

@@ -45,9 +45,15 @@ class NavMeshCrowd {
     void Configure(int index, const CrowdAgentSettings& settings);
     // False when no surface lies within `halfExtents` of the destination.
     bool RequestMove(int index, const glm::vec3& destination, const glm::vec3& halfExtents);
+    // Drags the end of the agent's path to `destination`, keeping the rest of
+    // it; false when the agent has no path that reaches its target yet, no
+    // surface lies within `halfExtents` of the destination or the surface does
+    // not lead straight from the old end to the new one (then plan anew with
+    // RequestMove).
+    bool MoveTarget(int index, const glm::vec3& destination, const glm::vec3& halfExtents);
     void StopMoving(int index);
-    // Puts the agent where code moved it, keeping its path and velocity; false
-    // when the surface does not lead there.
+    // Puts the agent where code moved it, keeping its path, velocity and the
+    // walls it knows of; false when the surface does not lead there.
     bool Relocate(int index, const glm::vec3& position);
     void Update(float dt);
     CrowdAgentState State(int index) const;

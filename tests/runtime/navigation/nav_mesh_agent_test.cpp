@@ -142,6 +142,90 @@ TEST(NavMeshAgent, CarriesOnFromWhereCodeMovedIt) {
     }
 }
 
+TEST(NavMeshAgent, PushedALittleEveryFrameStillKeepsOffTheWall) {
+    // As physics pushes a platform: a few millimetres a frame, toward the wall's end it walks around.
+    WalledScene s;
+    rt::NavMeshAgent& agent = s.Agent(kWest);
+    agent.SetDestination(kEast);
+    float nearest = 1e9f;
+    int frame = 0;
+    for (; frame < 600 && (frame < 2 || agent.hasPath()); ++frame) {
+        s.tw.Frames(1);
+        const glm::vec3 p = agent.transform().position();
+        nearest = std::min(nearest, hm_test::Clearance(p, s.wall));
+        agent.transform().SetPosition(p + glm::vec3(0.003f, 0, 0.004f));
+    }
+    EXPECT_LT(glm::distance(agent.transform().position(), kEast), 0.2f) << "after " << frame << " frames";
+    EXPECT_GT(nearest, 0.3f) << "keeps its radius away from the wall";
+}
+
+// Walks the agent's destination from `from` to `to` at 1.5 m/s, a little every frame, as
+// a chased platform moves; the agent must keep its path all along. Returns how near the
+// agent came to `box`.
+float Chase(NavigationScene& s, rt::NavMeshAgent& agent, const glm::vec3& from, const glm::vec3& to,
+            const rt::NavMeshSource& box) {
+    const int walk = static_cast<int>(glm::distance(from, to) / 1.5f * 60);
+    float nearest = 1e9f;
+    for (int frame = 0; frame <= walk; ++frame) {
+        const glm::vec3 target = from + (to - from) * (static_cast<float>(frame) / static_cast<float>(walk));
+        agent.SetDestination(target);
+        s.tw.Frames(1);
+        nearest = std::min(nearest, hm_test::Clearance(agent.transform().position(), box));
+        if (glm::distance(agent.transform().position(), target) > agent.stoppingDistance + 0.5f) {
+            EXPECT_TRUE(agent.hasPath()) << "frame " << frame;
+        }
+    }
+    return nearest;
+}
+
+TEST(NavMeshAgent, ChasesATargetThatMovesALittleEveryFrame) {
+    struct Case {
+        const char* name;
+        glm::vec3 from, to;  // the target's walk
+        float stoppingDistance;
+    };
+    const Case cases[] = {
+        {"beyond the wall", {6, 0, -3}, {6, 0, 3}, 0.0f},
+        {"across the wall", {-2, 0, -2}, {3, 0, -2}, 0.0f},
+        {"stopping short of it", {6, 0, 3}, {2, 0, 6}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WalledScene s;
+        rt::NavMeshAgent& agent = s.Agent(kWest);
+        agent.stoppingDistance = c.stoppingDistance;
+        const float nearest = Chase(s, agent, c.from, c.to, s.wall);
+        const glm::vec3 here = agent.transform().position();
+        if (agent.hasPath()) {
+            // The path it follows after all the target's moves is as short as one planned now.
+            const float planned = hm_test::Length(s.Path(here, c.to));
+            EXPECT_LT(agent.remainingDistance(), planned * 1.05f + 0.2f);
+        }
+        ASSERT_TRUE(WalkUntilStopped(s, agent, 10));
+        const float gap = glm::distance(agent.transform().position(), c.to);
+        const float braking = agent.speed * agent.speed / (2 * agent.acceleration);
+        EXPECT_LE(gap, std::max(c.stoppingDistance, 0.1f));
+        EXPECT_GE(gap, c.stoppingDistance - braking - 0.1f);
+        EXPECT_GT(nearest, 0.3f) << "keeps its radius away from the wall";
+    }
+}
+
+TEST(NavMeshAgent, GoesAroundAFenceItsTargetSlippedThrough) {
+    // The target moves less than a metre, but from one side of a thin fence to the other.
+    NavigationScene s;
+    s.surface.agentRadius = 0.2f;
+    s.Ground(0, 0, 20, 20);
+    rt::NavMeshSource& fence = s.Obstacle(0, 0, 0.1f, 8);
+    s.surface.BuildNavMesh();
+    rt::NavMeshAgent& agent = s.Agent({-3, 0, -2});
+    agent.radius = 0.2f;
+    const glm::vec3 to{0.4f, 0, -2};
+    const float nearest = Chase(s, agent, {-0.4f, 0, -2}, to, fence);
+    ASSERT_TRUE(WalkUntilStopped(s, agent, 10));
+    EXPECT_LT(glm::distance(agent.transform().position(), to), 0.1f);
+    EXPECT_GT(nearest, 0.0f) << "never through the fence";
+}
+
 TEST(NavMeshAgent, KeepsGoingWhileTheSurfaceIsRebuiltEveryFrame) {
     WalledScene s;
     rt::NavMeshAgent& agent = s.Agent(kWest);
