@@ -216,7 +216,8 @@ void Soldier::FireShot(const rt::Ref<BattlePlatform>& shooter, bool instantHit) 
     auto* bullet = shot->front()->GetComponent<Bullet>();
     if (bullet == nullptr) return;
     if (bulletPosition) bullet->transform().SetPosition(bulletPosition->position());
-    bullet->transform().LookAt(m_Target->HitPoint->position());
+    // SetBullet turns the bullet to its target first thing that moves it, from
+    // the same place to the same point: turning it here too would only repeat that.
     bullet->SetBullet(Damage, BulletSpeed, m_Target->HitPoint, SoldierTypeIndex(soldierType), shooter, instantHit);
     if (muzzleFlash) muzzleFlash->Play();
 }

@@ -229,14 +229,12 @@ glm::vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     Transform* p = parent();
-    localPosition_ = p ? glm::vec3(p->WorldInverse() * glm::vec4(world, 1.0f)) : world;
-    Touch();
+    Write(localPosition_, p ? glm::vec3(p->WorldInverse() * glm::vec4(world, 1.0f)) : world);
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     Transform* p = parent();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
-    Touch();
+    Write(localRotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
