@@ -163,29 +163,45 @@ const glm::mat4& Transform::WorldMatrix(uint64_t& newest) const {
     // Most reads find the matrix current: a walk over the stamps answers them
     // without a call per parent.
     newest = NewestStampUp();
-    if (worldStamp_ == newest) return world_;
-    // Each parent is made current before its child.
-    const Columns local = LocalMatrix(localPosition_, localRotation_, localScale_);
-    if (const Transform* p = parent()) {
+    return worldStamp_ == newest ? world_ : RebuildWorldMatrix(newest);
+}
+
+const glm::mat4& Transform::RebuildWorldMatrix(uint64_t& newest) const {
+    // One walk up the chain: each parent is made current before its child.
+    const Transform* p = parent();
+    const glm::mat4* parentWorld = nullptr;
+    uint64_t chain = stamp_;
+    if (p != nullptr) {
         uint64_t up = 0;
-        Store(Multiply(Load(p->WorldMatrix(up)), local), world_);
-    } else {
-        Store(local, world_);
+        parentWorld = &p->RebuildWorldMatrix(up);
+        chain = std::max(chain, up);
     }
-    worldStamp_ = newest;
+    newest = chain;
+    if (worldStamp_ == chain) return world_;
+    const Columns local = LocalMatrix(localPosition_, localRotation_, localScale_);
+    Store(parentWorld != nullptr ? Multiply(Load(*parentWorld), local) : local, world_);
+    worldStamp_ = chain;
     return world_;
 }
 
 const glm::quat& Transform::WorldRotation(uint64_t& newest) const {
     newest = NewestStampUp();
-    if (rotationStamp_ == newest) return worldRotation_;
-    if (const Transform* p = parent()) {
+    return rotationStamp_ == newest ? worldRotation_ : RebuildWorldRotation(newest);
+}
+
+const glm::quat& Transform::RebuildWorldRotation(uint64_t& newest) const {
+    const Transform* p = parent();
+    const glm::quat* parentRotation = nullptr;
+    uint64_t chain = stamp_;
+    if (p != nullptr) {
         uint64_t up = 0;
-        worldRotation_ = glm::normalize(p->WorldRotation(up) * localRotation_);
-    } else {
-        worldRotation_ = localRotation_;
+        parentRotation = &p->RebuildWorldRotation(up);
+        chain = std::max(chain, up);
     }
-    rotationStamp_ = newest;
+    newest = chain;
+    if (rotationStamp_ == chain) return worldRotation_;
+    worldRotation_ = parentRotation != nullptr ? glm::normalize(*parentRotation * localRotation_) : localRotation_;
+    rotationStamp_ = chain;
     return worldRotation_;
 }
 

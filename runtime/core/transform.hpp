@@ -92,6 +92,10 @@ private:
     // The cached world values, brought up to date; `newest` gets the chain's newest stamp.
     const glm::mat4& WorldMatrix(uint64_t& newest) const;
     const glm::quat& WorldRotation(uint64_t& newest) const;
+    // The same, for a cache known to be stale somewhere up the chain: one call
+    // per parent, each checking its own stamp, with no walk of its own.
+    const glm::mat4& RebuildWorldMatrix(uint64_t& newest) const;
+    const glm::quat& RebuildWorldRotation(uint64_t& newest) const;
     // The inverse of the world matrix, kept under the same stamp: children
     // placed in world space each need it, and inverting costs more than a walk.
     const glm::mat4& WorldInverse() const;
