@@ -216,8 +216,8 @@ void Soldier::FireShot(const rt::Ref<BattlePlatform>& shooter, bool instantHit) 
     auto* bullet = shot->front()->GetComponent<Bullet>();
     if (bullet == nullptr) return;
     if (bulletPosition) bullet->transform().SetPosition(bulletPosition->position());
-    // SetBullet turns the bullet to its target first thing that moves it, from
-    // the same place to the same point: turning it here too would only repeat that.
+    // SetBullet turns the bullet towards this very point before anything moves
+    // it again: a turn here as well would be repeated to the bit.
     bullet->SetBullet(Damage, BulletSpeed, m_Target->HitPoint, SoldierTypeIndex(soldierType), shooter, instantHit);
     if (muzzleFlash) muzzleFlash->Play();
 }

@@ -105,7 +105,8 @@ private:
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
     uint64_t localVersion_ = 0;
-    // Unique within the world and rising: given at birth and on every change.
+    // Unique within the world and rising: given at birth and whenever a local
+    // value takes other bits.
     // A chain of parents whose newest stamp is the one the cached matrix was
     // made under has not changed since (any change, reparenting included,
     // stamps a member of the chain anew).
