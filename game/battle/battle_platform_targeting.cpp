@@ -79,7 +79,8 @@ void BattlePlatform::LateUpdate() {
     if (isPlayer || isFighting || !isAlive || !agent || !agent->enabled()) return;
     PickTarget();
     if (!TargetPlatform) return;
-    const glm::vec3 aim = TargetPlatform->transform().position();
-    agent->SetDestination(aim);
+    // With a target found, PickTarget has just sent the agent to the target's
+    // position: sending it there once more would change nothing.
+    const glm::vec3 aim = agent->destination();
     transform().LookAt({aim.x, transform().position().y, aim.z});
 }

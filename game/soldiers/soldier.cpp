@@ -216,7 +216,8 @@ void Soldier::FireShot(const rt::Ref<BattlePlatform>& shooter, bool instantHit) 
     auto* bullet = shot->front()->GetComponent<Bullet>();
     if (bullet == nullptr) return;
     if (bulletPosition) bullet->transform().SetPosition(bulletPosition->position());
-    bullet->transform().LookAt(m_Target->HitPoint->position());
+    // SetBullet turns the bullet towards this very point before anything moves
+    // it again: a turn here as well would be repeated to the bit.
     bullet->SetBullet(Damage, BulletSpeed, m_Target->HitPoint, SoldierTypeIndex(soldierType), shooter, instantHit);
     if (muzzleFlash) muzzleFlash->Play();
 }

@@ -160,13 +160,20 @@ void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
 const glm::mat4& Transform::WorldMatrix(uint64_t& newest) const {
+    // Most reads find the matrix current: a walk over the stamps answers them
+    // without a call per parent.
+    newest = NewestStampUp();
+    return worldStamp_ == newest ? world_ : RebuildWorldMatrix(newest);
+}
+
+const glm::mat4& Transform::RebuildWorldMatrix(uint64_t& newest) const {
     // One walk up the chain: each parent is made current before its child.
     const Transform* p = parent();
     const glm::mat4* parentWorld = nullptr;
     uint64_t chain = stamp_;
     if (p != nullptr) {
         uint64_t up = 0;
-        parentWorld = &p->WorldMatrix(up);
+        parentWorld = &p->RebuildWorldMatrix(up);
         chain = std::max(chain, up);
     }
     newest = chain;
@@ -178,12 +185,17 @@ const glm::mat4& Transform::WorldMatrix(uint64_t& newest) const {
 }
 
 const glm::quat& Transform::WorldRotation(uint64_t& newest) const {
+    newest = NewestStampUp();
+    return rotationStamp_ == newest ? worldRotation_ : RebuildWorldRotation(newest);
+}
+
+const glm::quat& Transform::RebuildWorldRotation(uint64_t& newest) const {
     const Transform* p = parent();
     const glm::quat* parentRotation = nullptr;
     uint64_t chain = stamp_;
     if (p != nullptr) {
         uint64_t up = 0;
-        parentRotation = &p->WorldRotation(up);
+        parentRotation = &p->RebuildWorldRotation(up);
         chain = std::max(chain, up);
     }
     newest = chain;
@@ -229,14 +241,12 @@ glm::vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     Transform* p = parent();
-    localPosition_ = p ? glm::vec3(p->WorldInverse() * glm::vec4(world, 1.0f)) : world;
-    Touch();
+    Write(localPosition_, p ? glm::vec3(p->WorldInverse() * glm::vec4(world, 1.0f)) : world);
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     Transform* p = parent();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
-    Touch();
+    Write(localRotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

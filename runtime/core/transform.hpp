@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <cstring>
 #include <string_view>
 
 namespace rt {
@@ -34,9 +35,9 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; Touch(); }
-    void SetLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); Touch(); }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; Touch(); }
+    void SetLocalPosition(const glm::vec3& p) { Write(localPosition_, p); }
+    void SetLocalRotation(const glm::quat& r) { Write(localRotation_, glm::normalize(r)); }
+    void SetLocalScale(const glm::vec3& s) { Write(localScale_, s); }
     glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
     void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
@@ -77,10 +78,24 @@ private:
         Restamp();
     }
     void Restamp() { stamp_ = ++*stampClock_; }
+    // A write counts as a change for version(), but one of the very bits the
+    // field holds moves nothing: the stamp stays, and the matrices cached
+    // below it with it (a soldier re-aiming at a target that stood still).
+    template <class V>
+    void Write(V& field, const V& value) {
+        ++localVersion_;
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        field = value;
+        Restamp();
+    }
     uint64_t NewestStampUp() const;
     // The cached world values, brought up to date; `newest` gets the chain's newest stamp.
     const glm::mat4& WorldMatrix(uint64_t& newest) const;
     const glm::quat& WorldRotation(uint64_t& newest) const;
+    // The same, for a cache known to be stale somewhere up the chain: one call
+    // per parent, each checking its own stamp, with no walk of its own.
+    const glm::mat4& RebuildWorldMatrix(uint64_t& newest) const;
+    const glm::quat& RebuildWorldRotation(uint64_t& newest) const;
     // The inverse of the world matrix, kept under the same stamp: children
     // placed in world space each need it, and inverting costs more than a walk.
     const glm::mat4& WorldInverse() const;
@@ -90,7 +105,8 @@ private:
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
     uint64_t localVersion_ = 0;
-    // Unique within the world and rising: given at birth and on every change.
+    // Unique within the world and rising: given at birth and whenever a local
+    // value takes other bits.
     // A chain of parents whose newest stamp is the one the cached matrix was
     // made under has not changed since (any change, reparenting included,
     // stamps a member of the chain anew).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -144,6 +145,57 @@ TEST(Transform, WorldRotationFollowsEveryChangeUpTheChain) {
     expect(roll * yaw * roll, "the parent moved under another object");
     b.transform().SetParent(nullptr, false);
     expect(yaw * roll, "the parent made a root");
+}
+
+// Writing back what a transform already holds still counts for version()
+// (physics treats it as code moving the object) but keeps the stamp, so the
+// matrices below stay cached; any other bits, a zero's sign included, restamp.
+TEST(Transform, AWriteOfTheHeldBitsKeepsTheStampButNotTheVersion) {
+    hm_test::TestWorld tw;
+    rt::GameObject& parent = tw->CreateObject("Parent");
+    rt::GameObject& child = tw->CreateObject("Child", &parent.transform());
+    rt::Transform& p = parent.transform();
+    rt::Transform& c = child.transform();
+    p.SetLocalPosition({1, 2, 3});
+    p.SetLocalRotation(glm::angleAxis(glm::radians(40.0f), glm::vec3(0, 1, 0)));
+    p.SetLocalScale({2, 2, 2});
+    c.SetLocalPosition({0, 0, 1});
+    const glm::quat heldRotation = p.localRotation();
+    const glm::vec3 worldNow = p.position();
+    const glm::quat worldTurn = p.rotation();
+    struct Case {
+        const char* what;
+        std::function<void()> same;
+        std::function<void()> other;
+        bool moves = true;  // whether the other bits put the child elsewhere
+    };
+    const Case cases[] = {
+        {"local position", [&] { p.SetLocalPosition({1, 2, 3}); }, [&] { p.SetLocalPosition({1, 2, 4}); }},
+        {"local rotation", [&] { p.SetLocalRotation(heldRotation); },
+         [&] { p.SetLocalRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(0, 1, 0))); }},
+        {"local scale", [&] { p.SetLocalScale({2, 2, 2}); }, [&] { p.SetLocalScale({2, 2, 3}); }},
+        {"world position", [&] { p.SetPosition(worldNow); }, [&] { p.SetPosition(worldNow + glm::vec3(0, 1, 0)); }},
+        {"world rotation", [&] { p.SetRotation(worldTurn); }, [&] { p.SetRotation(glm::quat(1, 0, 0, 0)); }},
+        {"a zero's sign", [&] { p.SetLocalPosition({0, 0, 0}); }, [&] { p.SetLocalPosition({-0.0f, 0, 0}); }, false},
+    };
+    for (const Case& k : cases) {
+        k.same();  // brings every case to the state its own "same" writes
+        const glm::vec3 before = c.position();
+        const uint64_t stamp = c.placementStamp();
+        const uint64_t version = c.version();
+        k.same();
+        EXPECT_EQ(c.placementStamp(), stamp) << k.what;
+        EXPECT_EQ(c.version(), version + 1) << k.what;
+        const glm::vec3 after = c.position();
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << k.what;
+        k.other();
+        EXPECT_NE(c.placementStamp(), stamp) << k.what;
+        const glm::vec3 expected(p.localToWorld() * glm::vec4(0, 0, 1, 1));
+        EXPECT_TRUE(Near(c.position(), expected)) << k.what;
+        if (k.moves) {
+            EXPECT_FALSE(Near(c.position(), before)) << k.what;
+        }
+    }
 }
 
 }  // namespace
