@@ -111,8 +111,10 @@ void NavMeshSurface::BuildInBackground() {
     PendingBuild& job = *pending;
     detail::TiledNavMeshBuilder& builder = *builder_;
     std::vector<detail::NavMeshBuildSource>& sources = sources_;
-    // Off the frame's path, the tiles may as well be built side by side.
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kBackgroundThreads));
+    // Off the frame's path, the tiles may as well be built side by side, on
+    // every core but the one the frames run on.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int threads = static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kBackgroundThreads));
     job.worker = std::jthread([&job, &builder, &sources, settings = settings(), threads] {
         try {
             job.built = builder.Build(settings, sources, false, job.report, job.error, threads);
