@@ -255,18 +255,31 @@ void UISystem::Layout() {
         } else {
             top = Rect{};
         }
-        if (tree.settled && tree.rootKind == kind &&
-            (kind == kScreen ? SameRect(top, tree.seenTop)
-                             : kind != kPlaced || (SameRect(outer, tree.seenOuter) &&
-                                                   tree.rootRect->PlacementInputsAre(tree.rootSeen, tree.canvas->gameObject().transform()))) &&
-            ElementsUnchanged(tree))
-            continue;
+        // Whether the elements are as the last, settled, layout left them.
+        bool elementsSettled = false;
+        if (tree.settled && tree.rootKind == kind) {
+            const bool rootUnchanged =
+                kind == kScreen ? SameRect(top, tree.seenTop)
+                                : kind != kPlaced || (SameRect(outer, tree.seenOuter) &&
+                                                      tree.rootRect->PlacementInputsAre(
+                                                          tree.rootSeen, tree.canvas->gameObject().transform()));
+            // A placed root that only moved (a label following its anchor, a
+            // popup rising) still needs the elements checked: their place
+            // depends on its rectangle, not on where it is.
+            if (rootUnchanged || kind == kPlaced) elementsSettled = ElementsUnchanged(tree);
+            if (rootUnchanged && elementsSettled) continue;
+        }
         bool settled = true;
         if (kind == kPlaced) {
             settled = tree.rootRect->PlaceIn(outer);
             top = tree.rootRect->RectIn(outer);
             tree.rootSeen = tree.rootRect->placementInputs();
             tree.seenOuter = outer;
+            // The same rectangle to elements that settled in it places none of them anew.
+            if (elementsSettled && SameRect(top, tree.seenTop)) {
+                tree.settled = settled;
+                continue;
+            }
         }
         tree.rootKind = kind;
         tree.seenTop = top;

@@ -137,6 +137,18 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
          {210, 120}},
         {"a world-space root moved", [](LayoutScene& s) { s.label.transform().SetPosition({-5, 5, 0}); }, caption,
          {95, 55}},
+        {"a world-space root moved as its caption's anchors changed",
+         [](LayoutScene& s) {
+             s.label.transform().SetPosition({-5, 5, 0});
+             s.caption.anchorMin = s.caption.anchorMax = glm::vec2(0, 1);
+         },
+         caption, {-105, 55}},
+        {"a world-space root moved and resized",
+         [](LayoutScene& s) {
+             s.label.transform().SetPosition({-5, 5, 0});
+             s.labelRect().sizeDelta = {400, 200};
+         },
+         caption, {195, 105}},
     };
     for (const Case& c : cases) {
         LayoutScene scene;
