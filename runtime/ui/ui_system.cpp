@@ -197,16 +197,28 @@ bool UISystem::ElementsUnchanged(const LayoutTree& tree) {
     return true;
 }
 
-bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top) {
+bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top, std::vector<uint8_t>* moved) {
     std::vector<Element>& elements = tree.elements;
+    // Given `moved`, the tree settled last time in the same top rectangle:
+    // an element as it was then, in a parent that was not placed again, would
+    // be placed where it is. `moved` marks those placed again, whose children
+    // may then find another rectangle.
+    if (moved != nullptr) moved->assign(elements.size(), 0);
     bool settled = true;
     for (size_t i = 0; i < elements.size();) {
         Element& e = elements[i];
+        const bool wasActive = e.active;
         e.active = e.object->activeInHierarchy();
         if (!e.active) {
             i = e.end;
             continue;
         }
+        if (moved != nullptr && wasActive && (e.parent == kTop || (*moved)[e.parent] == 0) &&
+            (e.rectTransform == nullptr || e.rectTransform->PlacementInputsAre(e.seen, e.object->transform()))) {
+            ++i;
+            continue;
+        }
+        if (moved != nullptr) (*moved)[i] = 1;
         const std::optional<Rect>& outer = e.parent == kTop ? top : tree.handed[e.parent];
         if (e.rectTransform != nullptr) {
             settled = e.rectTransform->PlaceIn(outer) && settled;
@@ -281,9 +293,10 @@ void UISystem::Layout() {
                 continue;
             }
         }
+        const bool sameTop = tree.settled && tree.rootKind == kind && SameRect(top, tree.seenTop);
         tree.rootKind = kind;
         tree.seenTop = top;
-        tree.settled = PlaceTree(tree, top) && settled;
+        tree.settled = PlaceTree(tree, top, sameTop ? &moved_ : nullptr) && settled;
     }
 }
 
