@@ -197,16 +197,28 @@ bool UISystem::ElementsUnchanged(const LayoutTree& tree) {
     return true;
 }
 
-bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top) {
+bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top, std::vector<uint8_t>* moved) {
     std::vector<Element>& elements = tree.elements;
+    // Given `moved`, the tree settled last time in the same top rectangle:
+    // an element as it was then, in a parent that was not placed again, would
+    // be placed where it is. `moved` marks those placed again, whose children
+    // may then find another rectangle.
+    if (moved != nullptr) moved->assign(elements.size(), 0);
     bool settled = true;
     for (size_t i = 0; i < elements.size();) {
         Element& e = elements[i];
+        const bool wasActive = e.active;
         e.active = e.object->activeInHierarchy();
         if (!e.active) {
             i = e.end;
             continue;
         }
+        if (moved != nullptr && wasActive && (e.parent == kTop || (*moved)[e.parent] == 0) &&
+            (e.rectTransform == nullptr || e.rectTransform->PlacementInputsAre(e.seen, e.object->transform()))) {
+            ++i;
+            continue;
+        }
+        if (moved != nullptr) (*moved)[i] = 1;
         const std::optional<Rect>& outer = e.parent == kTop ? top : tree.handed[e.parent];
         if (e.rectTransform != nullptr) {
             settled = e.rectTransform->PlaceIn(outer) && settled;
@@ -255,22 +267,36 @@ void UISystem::Layout() {
         } else {
             top = Rect{};
         }
-        if (tree.settled && tree.rootKind == kind &&
-            (kind == kScreen ? SameRect(top, tree.seenTop)
-                             : kind != kPlaced || (SameRect(outer, tree.seenOuter) &&
-                                                   tree.rootRect->PlacementInputsAre(tree.rootSeen, tree.canvas->gameObject().transform()))) &&
-            ElementsUnchanged(tree))
-            continue;
+        // Whether the elements are as the last, settled, layout left them.
+        bool elementsSettled = false;
+        if (tree.settled && tree.rootKind == kind) {
+            const bool rootUnchanged =
+                kind == kScreen ? SameRect(top, tree.seenTop)
+                                : kind != kPlaced || (SameRect(outer, tree.seenOuter) &&
+                                                      tree.rootRect->PlacementInputsAre(
+                                                          tree.rootSeen, tree.canvas->gameObject().transform()));
+            // A placed root that only moved (a label following its anchor, a
+            // popup rising) still needs the elements checked: their place
+            // depends on its rectangle, not on where it is.
+            if (rootUnchanged || kind == kPlaced) elementsSettled = ElementsUnchanged(tree);
+            if (rootUnchanged && elementsSettled) continue;
+        }
         bool settled = true;
         if (kind == kPlaced) {
             settled = tree.rootRect->PlaceIn(outer);
             top = tree.rootRect->RectIn(outer);
             tree.rootSeen = tree.rootRect->placementInputs();
             tree.seenOuter = outer;
+            // The same rectangle to elements that settled in it places none of them anew.
+            if (elementsSettled && SameRect(top, tree.seenTop)) {
+                tree.settled = settled;
+                continue;
+            }
         }
+        const bool sameTop = tree.settled && tree.rootKind == kind && SameRect(top, tree.seenTop);
         tree.rootKind = kind;
         tree.seenTop = top;
-        tree.settled = PlaceTree(tree, top) && settled;
+        tree.settled = PlaceTree(tree, top, sameTop ? &moved_ : nullptr) && settled;
     }
 }
 

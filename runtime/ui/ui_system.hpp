@@ -127,7 +127,7 @@ class UISystem : public FrameSystem {
     static void ListBelow(std::vector<Element>& out, GameObject& object, uint32_t parent);
     void BuildTree(LayoutTree& tree, Canvas& canvas);
     static bool ElementsUnchanged(const LayoutTree& tree);
-    static bool PlaceTree(LayoutTree& tree, const std::optional<Rect>& top);
+    static bool PlaceTree(LayoutTree& tree, const std::optional<Rect>& top, std::vector<uint8_t>* moved);
     void Release(Pointer& pointer);
     Pointer* FindPointer(int fingerId);
 
@@ -151,6 +151,7 @@ class UISystem : public FrameSystem {
     std::vector<Canvas*> sortedScreenSpace_;
     std::vector<LayoutTree> trees_;  // per root canvas, in sortedAll_ order
     std::vector<Element> listed_;    // a tree's elements as listed anew, before they replace its own
+    std::vector<uint8_t> moved_;     // per element of the tree being placed: placed again
     std::vector<GameObject*> targets_;
     std::vector<Pointer> pointers_;
     std::vector<Ref<Button>> clicks_;

@@ -43,12 +43,14 @@ testing::AssertionResult Near(glm::vec2 actual, glm::vec2 expected) {
                                        << ", " << expected.y << ")";
 }
 
-// A panel mid-screen with a badge along its top edge, a hidden dot on it, a
-// corner element on the screen, and a world-space label with a caption.
+// A panel mid-screen with a badge along its top edge (a tip at the badge's
+// lower left), a hidden dot on it, a corner element on the screen, and a
+// world-space label with a caption.
 struct LayoutScene {
     hm_test::UiWorld ui;
     rt::RectTransform& panel = ui.Element("Panel", {540, 960}, {400, 200});
     rt::RectTransform& badge = Child("Badge", panel);
+    rt::RectTransform& tip = Child("Tip", badge);
     rt::RectTransform& dot = Child("Dot", panel);
     rt::RectTransform& corner = Child("Corner", *ui.canvasObject);
     rt::GameObject& label = ui.tw->CreateObject("Label");
@@ -60,6 +62,9 @@ struct LayoutScene {
         badge.pivot = {1, 1};
         badge.sizeDelta = {-360, 40};
         badge.SetAnchoredPosition({-10, -10});  // at (730, 1050)
+        tip.anchorMin = tip.anchorMax = tip.pivot = glm::vec2(0.0f);
+        tip.sizeDelta = {10, 10};
+        tip.SetAnchoredPosition({0, 0});  // at (690, 1010)
         dot.anchorMin = dot.anchorMax = glm::vec2(0.5f);
         dot.sizeDelta = {10, 10};
         dot.SetAnchoredPosition({5, 5});
@@ -92,12 +97,21 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
         glm::vec2 expected;
     };
     auto badge = [](LayoutScene& s) -> rt::RectTransform& { return s.badge; };
+    auto tip = [](LayoutScene& s) -> rt::RectTransform& { return s.tip; };
     auto dot = [](LayoutScene& s) -> rt::RectTransform& { return s.dot; };
     auto corner = [](LayoutScene& s) -> rt::RectTransform& { return s.corner; };
     auto caption = [](LayoutScene& s) -> rt::RectTransform& { return s.caption; };
     const Case cases[] = {
         {"the parent resized", [](LayoutScene& s) { s.panel.sizeDelta = {600, 300}; }, badge, {830, 1100}},
         {"its pivot", [](LayoutScene& s) { s.badge.pivot = {0, 1}; }, badge, {330, 1050}},
+        {"its grandparent resized", [](LayoutScene& s) { s.panel.sizeDelta = {600, 300}; }, tip, {590, 1060}},
+        {"a sibling of its parent changed, then its grandparent resized",
+         [](LayoutScene& s) {
+             s.corner.sizeDelta = {120, 60};
+             s.ui.tw->System<rt::UISystem>().Layout();
+             s.panel.sizeDelta = {600, 300};
+         },
+         tip, {590, 1060}},
         {"its pivot, as an object elsewhere gains a component",
          [](LayoutScene& s) {
              s.badge.pivot = {0, 1};
@@ -137,6 +151,18 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
          {210, 120}},
         {"a world-space root moved", [](LayoutScene& s) { s.label.transform().SetPosition({-5, 5, 0}); }, caption,
          {95, 55}},
+        {"a world-space root moved as its caption's anchors changed",
+         [](LayoutScene& s) {
+             s.label.transform().SetPosition({-5, 5, 0});
+             s.caption.anchorMin = s.caption.anchorMax = glm::vec2(0, 1);
+         },
+         caption, {-105, 55}},
+        {"a world-space root moved and resized",
+         [](LayoutScene& s) {
+             s.label.transform().SetPosition({-5, 5, 0});
+             s.labelRect().sizeDelta = {400, 200};
+         },
+         caption, {195, 105}},
     };
     for (const Case& c : cases) {
         LayoutScene scene;
