@@ -302,6 +302,11 @@ void World::HookList::Remove(Component& c) {
 }
 
 void World::AddLive(Component& c) {
+    constexpr uint8_t kAllHooks = Component::kFixedUpdateHook | Component::kUpdateHook | Component::kLateUpdateHook;
+    if (((c.unusedHooks_ | c.restingHooks_) & kAllHooks) != kAllHooks && !unusedHooksByType_.empty()) {
+        auto known = unusedHooksByType_.find(&typeid(c));
+        if (known != unusedHooksByType_.end()) c.unusedHooks_ |= known->second;
+    }
     fixedUpdates_.Add(c);
     updates_.Add(c);
     lateUpdates_.Add(c);
@@ -490,6 +495,7 @@ void World::ForEachLive(HookList& list) {
     size_t i = 0;
     uint64_t seen = list.edits;
     uint64_t lastSerial = 0;
+    bool delisted = false;
     for (;;) {
         if (seen != list.edits) {
             seen = list.edits;
@@ -504,8 +510,19 @@ void World::ForEachLive(HookList& list) {
         lastSerial = c->serial_;
         if (!c->started_ || c->destroyed_) continue;
         (c->*list.call)();
-        // The base hook ran: the type has no use for it.
-        if (c->unusedHooks_ & list.hook) list.Remove(*c);
+        // The base hook ran: the type has no use for it. Left in place until
+        // the walk ends (behind it, never reached again): a scene's first frame
+        // finds hundreds, and one sweep costs less than an erase for each.
+        if (c->unusedHooks_ & list.hook) {
+            unusedHooksByType_[&typeid(*c)] |= list.hook;
+            c->listedHooks_ &= static_cast<uint8_t>(~list.hook);
+            delisted = true;
+        }
+    }
+    if (delisted) {
+        const uint8_t hook = list.hook;
+        std::erase_if(components, [hook](const Component* x) { return !(x->listedHooks_ & hook); });
+        ++list.edits;
     }
 }
 

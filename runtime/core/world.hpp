@@ -178,6 +178,9 @@ private:
     HookList fixedUpdates_{Component::kFixedUpdateHook, &Component::FixedUpdate, {}};
     HookList updates_{Component::kUpdateHook, &Component::Update, {}};
     HookList lateUpdates_{Component::kLateUpdateHook, &Component::LateUpdate, {}};
+    // Hooks found not overridden, by concrete type: an instance switched on
+    // after the first of its type has run joins no list it would only leave.
+    std::unordered_map<const std::type_info*, uint8_t> unusedHooksByType_;
     uint64_t nextComponentSerial_ = 1;
     uint64_t lastTransformStamp_ = 0;  // see Transform::stamp_
     uint64_t hierarchyEdits_ = 0;
