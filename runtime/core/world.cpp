@@ -486,6 +486,7 @@ std::vector<GameObject*> World::Roots() const { return roots_; }
 
 // Frame loop ----------------------------------------------------------------
 
+template <void (Component::*Call)()>
 void World::ForEachLive(HookList& list) {
     // Creation order, each component checked when its turn comes: one switched
     // on ahead of the walk is reached, one switched off is skipped, one made
@@ -509,7 +510,7 @@ void World::ForEachLive(HookList& list) {
         Component* c = components[i++];
         lastSerial = c->serial_;
         if (!c->started_ || c->destroyed_) continue;
-        (c->*list.call)();
+        (c->*Call)();
         // The base hook ran: the type has no use for it. Left in place until
         // the walk ends (behind it, never reached again): a scene's first frame
         // finds hundreds, and one sweep costs less than an erase for each.
@@ -557,18 +558,18 @@ void World::Step(float realDeltaSeconds) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
-        ForEachLive(fixedUpdates_);
+        ForEachLive<&Component::FixedUpdate>(fixedUpdates_);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.deltaTime = scaled;
     }
 
     RunStarts();
-    ForEachLive(updates_);
+    ForEachLive<&Component::Update>(updates_);
     routines_.RunDue();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->TweenStep(scaled);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AnimationStep(scaled);
-    ForEachLive(lateUpdates_);
+    ForEachLive<&Component::LateUpdate>(lateUpdates_);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->NavigationStep(scaled);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->CameraStep(scaled);
     if (draw_) draw_();
