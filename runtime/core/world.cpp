@@ -302,6 +302,11 @@ void World::HookList::Remove(Component& c) {
 }
 
 void World::AddLive(Component& c) {
+    constexpr uint8_t kAllHooks = Component::kFixedUpdateHook | Component::kUpdateHook | Component::kLateUpdateHook;
+    if (((c.unusedHooks_ | c.restingHooks_) & kAllHooks) != kAllHooks && !unusedHooksByType_.empty()) {
+        auto known = unusedHooksByType_.find(&typeid(c));
+        if (known != unusedHooksByType_.end()) c.unusedHooks_ |= known->second;
+    }
     fixedUpdates_.Add(c);
     updates_.Add(c);
     lateUpdates_.Add(c);
@@ -481,6 +486,7 @@ std::vector<GameObject*> World::Roots() const { return roots_; }
 
 // Frame loop ----------------------------------------------------------------
 
+template <void (Component::*Call)()>
 void World::ForEachLive(HookList& list) {
     // Creation order, each component checked when its turn comes: one switched
     // on ahead of the walk is reached, one switched off is skipped, one made
@@ -490,6 +496,7 @@ void World::ForEachLive(HookList& list) {
     size_t i = 0;
     uint64_t seen = list.edits;
     uint64_t lastSerial = 0;
+    bool delisted = false;
     for (;;) {
         if (seen != list.edits) {
             seen = list.edits;
@@ -503,9 +510,20 @@ void World::ForEachLive(HookList& list) {
         Component* c = components[i++];
         lastSerial = c->serial_;
         if (!c->started_ || c->destroyed_) continue;
-        (c->*list.call)();
-        // The base hook ran: the type has no use for it.
-        if (c->unusedHooks_ & list.hook) list.Remove(*c);
+        (c->*Call)();
+        // The base hook ran: the type has no use for it. Left in place until
+        // the walk ends (behind it, never reached again): a scene's first frame
+        // finds hundreds, and one sweep costs less than an erase for each.
+        if (c->unusedHooks_ & list.hook) {
+            unusedHooksByType_[&typeid(*c)] |= list.hook;
+            c->listedHooks_ &= static_cast<uint8_t>(~list.hook);
+            delisted = true;
+        }
+    }
+    if (delisted) {
+        const uint8_t hook = list.hook;
+        std::erase_if(components, [hook](const Component* x) { return !(x->listedHooks_ & hook); });
+        ++list.edits;
     }
 }
 
@@ -540,18 +558,18 @@ void World::Step(float realDeltaSeconds) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
-        ForEachLive(fixedUpdates_);
+        ForEachLive<&Component::FixedUpdate>(fixedUpdates_);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.deltaTime = scaled;
     }
 
     RunStarts();
-    ForEachLive(updates_);
+    ForEachLive<&Component::Update>(updates_);
     routines_.RunDue();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->TweenStep(scaled);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AnimationStep(scaled);
-    ForEachLive(lateUpdates_);
+    ForEachLive<&Component::LateUpdate>(lateUpdates_);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->NavigationStep(scaled);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->CameraStep(scaled);
     if (draw_) draw_();

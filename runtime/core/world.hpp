@@ -139,7 +139,6 @@ private:
     // The live components that may use a per-frame hook, in creation order.
     struct HookList {
         uint8_t hook;  // Component::kUpdateHook...
-        void (Component::*call)();
         std::vector<Component*> components;
         uint64_t edits = 0;  // bumped at every change
         void Add(Component& c);
@@ -156,6 +155,8 @@ private:
     void RunStarts();
     bool ReplaceScene(const std::string& sceneName, const std::function<std::vector<GameObject*>(SceneBuilder&)>& build,
                       std::vector<Problem>* problems);
+    // The hook is a constant so that each walk makes a plain virtual call.
+    template <void (Component::*Call)()>
     void ForEachLive(HookList& list);
     void FreeDestroyed();
 
@@ -175,9 +176,12 @@ private:
     std::vector<Component*> components_;  // creation order
     // For the frame loop: most components of a scene sit in pooled, inactive
     // objects, and most live ones use one hook or none.
-    HookList fixedUpdates_{Component::kFixedUpdateHook, &Component::FixedUpdate, {}};
-    HookList updates_{Component::kUpdateHook, &Component::Update, {}};
-    HookList lateUpdates_{Component::kLateUpdateHook, &Component::LateUpdate, {}};
+    HookList fixedUpdates_{Component::kFixedUpdateHook, {}};
+    HookList updates_{Component::kUpdateHook, {}};
+    HookList lateUpdates_{Component::kLateUpdateHook, {}};
+    // Hooks found not overridden, by concrete type: an instance switched on
+    // after the first of its type has run joins no list it would only leave.
+    std::unordered_map<const std::type_info*, uint8_t> unusedHooksByType_;
     uint64_t nextComponentSerial_ = 1;
     uint64_t lastTransformStamp_ = 0;  // see Transform::stamp_
     uint64_t hierarchyEdits_ = 0;

@@ -129,6 +129,48 @@ TEST(Lifecycle, TheFrameLoopSeesSwitchesMadeAheadOfItInTheSameFrame) {
         << "a component switched on before its turn gets the frame; one switched off does not";
 }
 
+// Uses only the late hook; the subclass adds its own Update.
+class LateOnly : public rt::Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+
+protected:
+    void LateUpdate() override { journal->push_back(label + ".LateUpdate"); }
+};
+class LateAndUpdate : public LateOnly {
+protected:
+    void Update() override { journal->push_back(label + ".Update"); }
+};
+
+TEST(Lifecycle, HooksOneTypeLeavesAloneStillReachEveryOtherTypeAndInstance) {
+    std::vector<std::string> journal;  // outlives the world, which writes to it as it goes
+    hm_test::TestWorld tw;
+    auto add = [&](rt::GameObject& o, std::shared_ptr<LateOnly> c, std::string label) {
+        c->journal = &journal;
+        c->label = std::move(label);
+        o.AddComponent(c);
+    };
+    rt::GameObject& first = tw->CreateObject("first");
+    add(first, std::make_shared<LateOnly>(), "a");
+    tw->Step(0.001f);
+    tw->Step(0.001f);  // by now the frame loop knows a's type has no Update or FixedUpdate
+    rt::GameObject& later = tw->CreateObject("later");
+    later.SetActive(false);
+    add(later, std::make_shared<LateOnly>(), "b");
+    add(later, std::make_shared<LateAndUpdate>(), "c");
+    later.SetActive(true);
+    first.SetActive(false);
+    first.SetActive(true);
+    journal.clear();
+
+    tw->Step(0.02f);
+    tw->Step(0.001f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate",
+                                                 "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}))
+        << "the subclass keeps its Update; instances of the quiet type, new or switched back on, keep their late hook";
+}
+
 class Sequencer : public rt::Component {
 public:
     std::vector<std::string> events;
