@@ -69,7 +69,8 @@ public:
             return;
         }
 #endif
-        ::operator delete(p, bytes);
+        static_cast<void>(bytes);
+        ::operator delete(p);  // unsized: clang leaves sized deallocation off by default
     }
 
     ObjectArena(const ObjectArena&) = delete;
