@@ -107,8 +107,13 @@ TEST(SoldierLabel, TheShippedLabelHasAFlagForEveryCountry) {
     EXPECT_GE(s->soldierUI->flagList.size(), Database::Instance(*gw).GetCountriesData().size());
 }
 
-TEST(SoldierLabel, KeepsOneHeadingTiltedToTheCameraHeight) {
-    hm_test::GameWorld gw;
+// A main camera above and behind an enemy soldier of level 10 turned 70°.
+struct TurnedSoldierScene {
+    rt::GameObject* camera;
+    Soldier* soldier;
+};
+
+TurnedSoldierScene MakeTurnedSoldierScene(hm_test::GameWorld& gw) {
     rt::GameObject& camera = gw->CreateObject("Camera");
     camera.SetTag(rt::kMainCameraTag);
     camera.transform().SetPosition({0, 12, -20});
@@ -116,15 +121,25 @@ TEST(SoldierLabel, KeepsOneHeadingTiltedToTheCameraHeight) {
     BattleSide side = MakeBattleSide(*gw, "Enemy", {5, 0, 5}, false);
     Ready(side, 10);
     side.soldier->transform().SetLocalEulerAngles({0, 70, 0});
-    gw.Frames(1);
+    return {&camera, side.soldier};
+}
 
-    const rt::Transform& label = side.soldier->soldierUI->transform();
+// The label keeps one heading (toward -z) tilted to the camera's height.
+void ExpectHeadingTiltedToCamera(const rt::Transform& label, const rt::GameObject& camera, const char* what) {
     const glm::vec3 p = label.position();
-    const glm::vec3 expected = glm::normalize(glm::vec3(p.x, 12.0f, p.z - 100.0f) - p);
+    const glm::vec3 expected =
+        glm::normalize(glm::vec3(p.x, camera.transform().position().y, p.z - 100.0f) - p);
     const glm::vec3 forward = label.forward();
-    EXPECT_NEAR(forward.x, expected.x, 1e-4f);
-    EXPECT_NEAR(forward.y, expected.y, 1e-4f);
-    EXPECT_NEAR(forward.z, expected.z, 1e-4f);
+    EXPECT_NEAR(forward.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(forward.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(forward.z, expected.z, 1e-4f) << what;
+}
+
+TEST(SoldierLabel, KeepsOneHeadingTiltedToTheCameraHeight) {
+    hm_test::GameWorld gw;
+    TurnedSoldierScene scene = MakeTurnedSoldierScene(gw);
+    gw.Frames(1);
+    ExpectHeadingTiltedToCamera(scene.soldier->soldierUI->transform(), *scene.camera, "");
 }
 
 TEST(SoldierLabel, TurnsBackToItsHeadingAfterAnyChangeOnceItStoodStill) {
@@ -144,25 +159,13 @@ TEST(SoldierLabel, TurnsBackToItsHeadingAfterAnyChangeOnceItStoodStill) {
     };
     for (const Change& change : changes) {
         hm_test::GameWorld gw;
-        rt::GameObject& camera = gw->CreateObject("Camera");
-        camera.SetTag(rt::kMainCameraTag);
-        camera.transform().SetPosition({0, 12, -20});
-        camera.AddComponent<rt::Camera>();
-        BattleSide side = MakeBattleSide(*gw, "Enemy", {5, 0, 5}, false);
-        Ready(side, 10);
-        side.soldier->transform().SetLocalEulerAngles({0, 70, 0});
+        TurnedSoldierScene scene = MakeTurnedSoldierScene(gw);
         gw.Frames(3);
-        rt::Transform& label = side.soldier->soldierUI->transform();
-        change.apply(camera, *side.soldier, label);
+        rt::Transform& label = scene.soldier->soldierUI->transform();
+        change.apply(*scene.camera, *scene.soldier, label);
         gw.Frames(1);
 
-        const glm::vec3 p = label.position();
-        const glm::vec3 expected =
-            glm::normalize(glm::vec3(p.x, camera.transform().position().y, p.z - 100.0f) - p);
-        const glm::vec3 forward = label.forward();
-        EXPECT_NEAR(forward.x, expected.x, 1e-4f) << change.what;
-        EXPECT_NEAR(forward.y, expected.y, 1e-4f) << change.what;
-        EXPECT_NEAR(forward.z, expected.z, 1e-4f) << change.what;
+        ExpectHeadingTiltedToCamera(label, *scene.camera, change.what);
         EXPECT_NEAR(label.up().x, 0.0f, 1e-4f) << change.what << ": no roll left";
     }
 }
