@@ -21,6 +21,15 @@ using Journal = std::vector<std::string>;
 
 constexpr glm::vec3 kAway{5, 0, 0};
 
+// An object with a kinematic body and no collider of its own, to carry children.
+rt::GameObject& KinematicCarrier(rt::World& w) {
+    rt::GameObject& carrier = w.CreateObject("carrier");
+    rt::Rigidbody* body = carrier.AddComponent<rt::Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    return carrier;
+}
+
 // Something that stood still away from the probe, and how it then comes to
 // overlap the probe at the origin.
 struct Mover {
@@ -128,20 +137,14 @@ TEST(StandingStill, AnObjectLeftStandingMeetsWhatIsWhereItNowStands) {
          }},
         {"kinematic body's child box moved on the body", false,
          [](rt::World& w, Journal& j) {
-             rt::GameObject& carrier = w.CreateObject("carrier");
-             rt::Rigidbody* body = carrier.AddComponent<rt::Rigidbody>();
-             body->isKinematic = true;
-             body->useGravity = false;
+             rt::GameObject& carrier = KinematicCarrier(w);
              hm_test::Thing t = ChildBox(w, "mover", carrier.transform(), kAway, false, j);
              rt::GameObject* object = t.object;
              return Mover{t, [object] { object->transform().SetLocalPosition({0.8f, 0, 0}); }};
          }},
         {"trigger carried by a kinematic body moved by code", true,
          [](rt::World& w, Journal& j) {
-             rt::GameObject& carrier = w.CreateObject("carrier");
-             rt::Rigidbody* body = carrier.AddComponent<rt::Rigidbody>();
-             body->isKinematic = true;
-             body->useGravity = false;
+             rt::GameObject& carrier = KinematicCarrier(w);
              carrier.transform().SetPosition(kAway);
              hm_test::Thing t = ChildBox(w, "mover", carrier.transform(), glm::vec3(0.0f), true, j);
              return Mover{t, [&carrier] { carrier.transform().SetPosition(glm::vec3(0.0f)); }};
