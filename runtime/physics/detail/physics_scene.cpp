@@ -225,6 +225,7 @@ void PhysicsScene::AddCollider(Collider& collider) {
     ColliderRecord& rec = colliders_[slot];
     ++registered_;
     rec.collider = &collider;
+    rec.transform = &collider.transform();
     rec.serial = EnsureSerial(collider.physicsSerial_);
     collider.physicsSlot_ = slot;
     MarkColliderDirty(slot);
@@ -257,6 +258,7 @@ void PhysicsScene::AddBody(Rigidbody& body) {
     BodyRecord& rec = bodies_[slot];
     ++registered_;
     rec.rb = &body;
+    rec.transform = &body.transform();
     rec.serial = EnsureSerial(body.physicsSerial_);
     if (rigidbodyType_ == nullptr && typeid(body) == typeid(Rigidbody)) rigidbodyType_ = &body.type();
     body.physicsSlot_ = slot;
@@ -465,7 +467,7 @@ void PhysicsScene::PollBodies() {
         BodyRecord& rec = bodies_[i];
         if (rec.rb == nullptr) continue;
         Rigidbody& rb = *rec.rb;
-        rec.currentVersion = rb.transform().version();
+        rec.currentVersion = rec.transform->version();
         if (rec.dirty || rec.mode == BodyMode::Unbuilt) continue;
         if (rb.isKinematic != rec.kinematic || rb.collisionDetectionMode != rec.detection) {
             MarkBodyDirty(static_cast<int>(i));
@@ -481,6 +483,30 @@ void PhysicsScene::PollBodies() {
     }
 }
 
+// Inline: it runs for every collider at every step.
+inline bool PhysicsScene::SameGeometry(const Collider& c, const ColliderRecord& rec) {
+    // Each shape's geometry holds its own fields and fixed values besides.
+    const ColliderGeometry& g = rec.geometry;
+    switch (rec.kind) {
+        case ColliderKind::Box:
+            return c.center == g.center && static_cast<const BoxCollider&>(c).size == g.size;
+        case ColliderKind::Sphere:
+            return c.center == g.center && static_cast<const SphereCollider&>(c).radius == g.radius;
+        case ColliderKind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            return c.center == g.center && capsule.radius == g.radius && capsule.height == g.height &&
+                   capsule.direction == g.direction;
+        }
+        case ColliderKind::Cylinder: {
+            const auto& cylinder = static_cast<const CylinderCollider&>(c);
+            return c.center == g.center && cylinder.radius == g.radius && cylinder.height == g.height;
+        }
+        case ColliderKind::Other:
+            break;
+    }
+    return c.geometry() == g;
+}
+
 void PhysicsScene::PollColliders() {
     for (size_t i = 0; i < colliders_.size(); ++i) {
         ColliderRecord& rec = colliders_[i];
@@ -490,7 +516,7 @@ void PhysicsScene::PollColliders() {
             MarkColliderDirty(static_cast<int>(i));
             continue;
         }
-        const Transform& t = c.transform();
+        const Transform& t = *rec.transform;
         const uint64_t version = t.version();
         if (version == rec.version) continue;
         rec.version = version;
@@ -527,29 +553,6 @@ PhysicsScene::ColliderKind PhysicsScene::KindOf(const Collider& c) {
     if (dynamic_cast<const CapsuleCollider*>(&c) != nullptr) return ColliderKind::Capsule;
     if (dynamic_cast<const CylinderCollider*>(&c) != nullptr) return ColliderKind::Cylinder;
     return ColliderKind::Other;
-}
-
-bool PhysicsScene::SameGeometry(const Collider& c, const ColliderRecord& rec) {
-    // Each shape's geometry holds its own fields and fixed values besides.
-    const ColliderGeometry& g = rec.geometry;
-    switch (rec.kind) {
-        case ColliderKind::Box:
-            return c.center == g.center && static_cast<const BoxCollider&>(c).size == g.size;
-        case ColliderKind::Sphere:
-            return c.center == g.center && static_cast<const SphereCollider&>(c).radius == g.radius;
-        case ColliderKind::Capsule: {
-            const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            return c.center == g.center && capsule.radius == g.radius && capsule.height == g.height &&
-                   capsule.direction == g.direction;
-        }
-        case ColliderKind::Cylinder: {
-            const auto& cylinder = static_cast<const CylinderCollider&>(c);
-            return c.center == g.center && cylinder.radius == g.radius && cylinder.height == g.height;
-        }
-        case ColliderKind::Other:
-            break;
-    }
-    return c.geometry() == g;
 }
 
 void PhysicsScene::UpdateChildPose(int slot, BodyRecord& body) {

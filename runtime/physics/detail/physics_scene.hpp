@@ -27,6 +27,7 @@ class Component;
 struct ComponentType;
 class GameObject;
 class Rigidbody;
+class Transform;
 struct RaycastHit;
 }  // namespace rt
 
@@ -101,6 +102,7 @@ class PhysicsScene {
 
     struct ColliderRecord {
         Collider* collider = nullptr;  // null once removed
+        const Transform* transform = nullptr;  // the collider's, read every step
         uint32_t generation = 0;
         uint64_t serial = 0;
         int body = -1;  // owning body record, -1 when static
@@ -129,6 +131,7 @@ class PhysicsScene {
 
     struct BodyRecord {
         Rigidbody* rb = nullptr;  // null once removed
+        const Transform* transform = nullptr;  // the body's, read every step
         uint32_t generation = 0;
         uint64_t serial = 0;
         bool dirty = false;
