@@ -463,7 +463,9 @@ void PhysicsScene::Refresh() {
 }
 
 void PhysicsScene::PollBodies() {
-    for (size_t i = 0; i < bodies_.size(); ++i) {
+    // Nothing here adds records.
+    const size_t count = bodies_.size();
+    for (size_t i = 0; i < count; ++i) {
         BodyRecord& rec = bodies_[i];
         if (rec.rb == nullptr) continue;
         Rigidbody& rb = *rec.rb;
@@ -508,7 +510,9 @@ inline bool PhysicsScene::SameGeometry(const Collider& c, const ColliderRecord& 
 }
 
 void PhysicsScene::PollColliders() {
-    for (size_t i = 0; i < colliders_.size(); ++i) {
+    // Nothing here adds records.
+    const size_t count = colliders_.size();
+    for (size_t i = 0; i < count; ++i) {
         ColliderRecord& rec = colliders_[i];
         if (rec.collider == nullptr || rec.dirty) continue;
         const Collider& c = *rec.collider;
@@ -588,10 +592,17 @@ void PhysicsScene::TeleportBody(BodyRecord& rec) {
 }
 
 void PhysicsScene::UpdateStandalonePose(ColliderRecord& rec) {
-    const Transform& t = rec.collider->transform();
+    const Transform& t = *rec.transform;
     rec.placed.position = t.TransformPoint(rec.geometry.center);
-    rec.placed.rotation = t.rotation();
-    rec.object->setWorldTransform(btTransform(ToBt(rec.placed.rotation), ToBt(rec.placed.position)));
+    const glm::quat rotation = t.rotation();
+    btTransform pose = rec.object->getWorldTransform();
+    // Most moves keep the rotation: its basis, made from the same bits, stands.
+    if (std::memcmp(&rotation, &rec.placed.rotation, sizeof(glm::quat)) != 0) {
+        rec.placed.rotation = rotation;
+        pose.setRotation(ToBt(rotation));
+    }
+    pose.setOrigin(ToBt(rec.placed.position));
+    rec.object->setWorldTransform(pose);
     rec.marginsStale = true;
     RefreshBounds(*rec.object, rec.bounds, 0);
 }
