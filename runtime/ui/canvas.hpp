@@ -49,6 +49,17 @@ class Canvas : public Component {
   protected:
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    // What the last scale factor was worked out from, compared bit for bit.
+    struct ScaleInputs {
+        glm::vec2 screen;
+        glm::vec2 reference;
+        float match;
+    };
+    mutable ScaleInputs scaleFrom_{};
+    mutable float scale_ = 1.0f;
+    mutable bool scaleKnown_ = false;
 };
 
 }  // namespace rt

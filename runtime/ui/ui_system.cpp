@@ -128,15 +128,39 @@ void UISystem::PlaceCanvas(Canvas& canvas) {
     if (t.localScale() != local) t.SetLocalScale(local);
 }
 
+namespace {
+
+// Only an element without a RectTransform asks whether it is a canvas, so
+// only such a one pays for the lookup.
+bool BareCanvas(const GameObject& object, const RectTransform* rectTransform) {
+    return rectTransform == nullptr && object.GetComponent<Canvas>() != nullptr;
+}
+
+}  // namespace
+
 void UISystem::ListBelow(std::vector<Element>& out, GameObject& object, uint32_t parent) {
     for (GameObject* child : object.children()) {
         const auto index = static_cast<uint32_t>(out.size());
-        Element e{child, child->GetComponent<RectTransform>(), parent, 0, child->GetComponent<Canvas>() != nullptr,
-                  !child->children().empty()};
+        RectTransform* rectTransform = child->GetComponent<RectTransform>();
+        Element e{child, rectTransform, parent, 0, BareCanvas(*child, rectTransform), !child->children().empty()};
         out.push_back(e);
         ListBelow(out, *child, index);
         out[index].end = static_cast<uint32_t>(out.size());
     }
+}
+
+bool UISystem::ListedBelow(const std::vector<Element>& elements, uint32_t& next, const GameObject& object,
+                           uint32_t parent) {
+    for (GameObject* child : object.children()) {
+        if (next >= elements.size()) return false;
+        const uint32_t index = next++;
+        const Element& e = elements[index];
+        if (e.object != child || e.parent != parent || e.hasChildren == child->children().empty()) return false;
+        const RectTransform* rectTransform = child->GetComponent<RectTransform>();
+        if (e.rectTransform != rectTransform || e.canvas != BareCanvas(*child, rectTransform)) return false;
+        if (!ListedBelow(elements, next, *child, index) || e.end != next) return false;
+    }
+    return true;
 }
 
 void UISystem::BuildTree(LayoutTree& tree, Canvas& canvas) {
@@ -147,20 +171,17 @@ void UISystem::BuildTree(LayoutTree& tree, Canvas& canvas) {
     const Canvas* outerCanvas = parent != nullptr ? parent->GetComponent<Canvas>() : nullptr;
     const RectTransform* outerRect = parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
     // Most edits are elsewhere in the world: a tree that comes out the same
-    // keeps what its last layout saw, so a settled one stays settled.
+    // keeps what its last layout saw, so a settled one stays settled. Checked
+    // against the hierarchy in place; listed anew only when it differs.
+    tree.builtAt = world_.hierarchyEdits();
+    uint32_t next = 0;
+    if (tree.canvas == &canvas && tree.first == first && tree.rootRect == rootRect &&
+        tree.outerCanvas == outerCanvas && tree.outerRect == outerRect &&
+        ListedBelow(tree.elements, next, root, kTop) && next == tree.elements.size())
+        return;
     std::vector<Element>& listed = listed_;
     listed.clear();
     ListBelow(listed, root, kTop);
-    const bool same = tree.canvas == &canvas && tree.first == first && tree.rootRect == rootRect &&
-                      tree.outerCanvas == outerCanvas && tree.outerRect == outerRect &&
-                      std::equal(listed.begin(), listed.end(), tree.elements.begin(), tree.elements.end(),
-                                 [](const Element& a, const Element& b) {
-                                     return a.object == b.object && a.rectTransform == b.rectTransform &&
-                                            a.parent == b.parent && a.end == b.end && a.canvas == b.canvas &&
-                                            a.hasChildren == b.hasChildren;
-                                 });
-    tree.builtAt = world_.hierarchyEdits();
-    if (same) return;
     tree.canvas = &canvas;
     tree.first = first;
     tree.rootRect = rootRect;

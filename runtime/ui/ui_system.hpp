@@ -101,7 +101,7 @@ class UISystem : public FrameSystem {
         RectTransform* rectTransform;  // none: hands its children no rectangle
         uint32_t parent;               // the element whose rectangle it is placed in; kTop: the root's
         uint32_t end;                  // one past its subtree
-        bool canvas;                   // a nested canvas hands down an empty rectangle without a RectTransform
+        bool canvas;                   // a nested canvas without a RectTransform: hands down an empty rectangle
         bool hasChildren;
         bool active = false;           // at the last layout
         RectTransform::PlacementInputs seen{};  // after the last layout
@@ -125,6 +125,10 @@ class UISystem : public FrameSystem {
         RectTransform::PlacementInputs rootSeen{};
     };
     static void ListBelow(std::vector<Element>& out, GameObject& object, uint32_t parent);
+    // Whether ListBelow would list `elements` again from `next` on; `next`
+    // ends one past the last element it matched.
+    static bool ListedBelow(const std::vector<Element>& elements, uint32_t& next, const GameObject& object,
+                            uint32_t parent);
     void BuildTree(LayoutTree& tree, Canvas& canvas);
     static bool ElementsUnchanged(const LayoutTree& tree);
     static bool PlaceTree(LayoutTree& tree, const std::optional<Rect>& top, std::vector<uint8_t>* moved);
