@@ -202,18 +202,18 @@ bool SameRect(const std::optional<Rect>& a, const std::optional<Rect>& b) {
 }  // namespace
 
 bool UISystem::ElementsUnchanged(const LayoutTree& tree) {
-    const std::vector<Element>& elements = tree.elements;
-    for (size_t i = 0; i < elements.size();) {
-        const Element& e = elements[i];
-        const bool active = e.object->activeInHierarchy();
-        if (active != e.active) return false;
+    const Element* const first = tree.elements.data();
+    const Element* const last = first + tree.elements.size();
+    for (const Element* e = first; e != last;) {
+        const bool active = e->object->activeInHierarchy();
+        if (active != e->active) return false;
         if (!active) {
-            i = e.end;
+            e = first + e->end;
             continue;
         }
-        if (e.rectTransform != nullptr && !e.rectTransform->PlacementInputsAre(e.seen, e.object->transform()))
+        if (e->rectTransform != nullptr && !e->rectTransform->PlacementInputsAre(e->seen, e->object->transform()))
             return false;
-        ++i;
+        ++e;
     }
     return true;
 }
