@@ -270,9 +270,15 @@ void UISystem::Layout() {
         if (canvas->isScreenSpace()) PlaceCanvas(*canvas);
         LayoutTree& tree = trees_[i];
         if (tree.canvas != canvas || tree.builtAt != edits) BuildTree(tree, *canvas);
+        // Most trees in a frame are labels in the world that settled and that
+        // nothing touched since: the general case below, cut short for them.
+        if (tree.settled && tree.rootKind == kPlaced && tree.rootRect != nullptr && !tree.first->isScreenSpace() &&
+            tree.outerCanvas == nullptr && tree.outerRect == nullptr && !tree.seenOuter &&
+            tree.rootRect->PlacementInputsAre(tree.rootSeen, tree.rootRect->gameObject().transform()) &&
+            ElementsUnchanged(tree))
+            continue;
         // Every canvas on a root canvas's object is a root too; the first one
         // is the one lookups find, so it drives the object and sizes it.
-        enum : uint8_t { kScreen = 1, kPlaced, kBare };
         std::optional<Rect> top;
         std::optional<Rect> outer;
         uint8_t kind = kBare;

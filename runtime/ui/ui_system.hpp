@@ -107,6 +107,9 @@ class UISystem : public FrameSystem {
         RectTransform::PlacementInputs seen{};  // after the last layout
     };
     static constexpr uint32_t kTop = UINT32_MAX;
+    // How a tree's root is laid out: driven by a screen-space canvas, placed
+    // in its parent like an element, or neither (no RectTransform).
+    enum : uint8_t { kScreen = 1, kPlaced, kBare };
     struct LayoutTree {
         const Canvas* canvas = nullptr;
         uint64_t builtAt = 0;
