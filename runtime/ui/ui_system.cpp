@@ -259,14 +259,16 @@ bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top, std::
     return settled;
 }
 
-void UISystem::Layout() {
+void UISystem::Layout() { LayOut(false); }
+
+void UISystem::LayOut(bool screenSpaceOnly) {
     laidOutScreen_ = world_.input().screenSize();
     const std::vector<Canvas*>& canvases = SortedRootCanvases(false);
     if (trees_.size() != canvases.size()) trees_.resize(canvases.size());
     const uint64_t edits = world_.hierarchyEdits();
     for (size_t i = 0; i < canvases.size(); ++i) {
         Canvas* canvas = canvases[i];
-        if (!canvas->isActiveAndEnabled()) continue;
+        if (!canvas->isActiveAndEnabled() || (screenSpaceOnly && !canvas->isScreenSpace())) continue;
         if (canvas->isScreenSpace()) PlaceCanvas(*canvas);
         LayoutTree& tree = trees_[i];
         if (tree.canvas != canvas || tree.builtAt != edits) BuildTree(tree, *canvas);
@@ -367,10 +369,11 @@ void UISystem::RouteInput() {
     if (routedSerial_ == serial) return;
     routedSerial_ = serial;
     const std::vector<Touch>& touches = world_.input().frame().touches;
-    // Only hit tests, joysticks and buttons read the layout; a frame of plain
-    // steering drags leaves it to the frame's end. A new screen size is laid
-    // out at once, so whatever runs after the routing finds the canvases
-    // already fitted to it.
+    // Only hit tests, joysticks and buttons read the layout, and only on
+    // screen-space canvases; a frame of plain steering drags leaves it to the
+    // frame's end, and the canvases in the world always wait for it. A new
+    // screen size is laid out at once, so whatever runs after the routing
+    // finds the screen-space canvases already fitted to it.
     bool needsLayout = world_.input().screenSize() != laidOutScreen_;
     for (const Touch& touch : touches) {
         if (needsLayout) break;
@@ -378,7 +381,7 @@ void UISystem::RouteInput() {
         needsLayout = touch.phase == TouchPhase::Began ||
                       (pointer != nullptr && (pointer->button || pointer->joystick));
     }
-    if (needsLayout) Layout();
+    if (needsLayout) LayOut(true);
 
     for (const Touch& touch : touches) {
         Pointer* pointer = FindPointer(touch.fingerId);
