@@ -100,6 +100,21 @@ void UISystem::SortRootCanvases() {
         if (c->isScreenSpace()) sortedScreenSpace_.push_back(c);
     }
     sortedAtEdits_ = world_.hierarchyEdits();
+    // A canvas coming or going shifts the others along the list: each tree
+    // moves with its canvas, so the ones that stayed need not be laid out
+    // again from scratch.
+    std::vector<LayoutTree>& moved = sortedTrees_;
+    moved.clear();
+    moved.resize(sortedAll_.size());
+    for (size_t i = 0; i < sortedAll_.size(); ++i) {
+        for (LayoutTree& tree : trees_) {
+            if (tree.canvas != sortedAll_[i]) continue;
+            moved[i] = std::move(tree);
+            tree.canvas = nullptr;
+            break;
+        }
+    }
+    trees_.swap(moved);
 }
 
 const std::vector<Canvas*>& UISystem::SortedRootCanvases(bool screenSpaceOnly) {

@@ -159,6 +159,7 @@ class UISystem : public FrameSystem {
     std::vector<Canvas*> sortedAll_;
     std::vector<Canvas*> sortedScreenSpace_;
     std::vector<LayoutTree> trees_;  // per root canvas, in sortedAll_ order
+    std::vector<LayoutTree> sortedTrees_;  // where trees_ is rebuilt in a new order
     std::vector<Element> listed_;    // a tree's elements as listed anew, before they replace its own
     std::vector<uint8_t> moved_;     // per element of the tree being placed: placed again
     std::vector<GameObject*> targets_;
