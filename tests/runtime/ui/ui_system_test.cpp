@@ -136,9 +136,9 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
          {720, 1030}},
         {"a plain object below an element gained a RectTransform, then its anchors",
          [](LayoutScene& s) {
-             rt::GameObject& holder = s.ui.tw->CreateObject("Holder", &s.panel.transform());
+             rt::GameObject& plain = s.ui.tw->CreateObject("Holder", &s.panel.transform());
              s.ui.tw->System<rt::UISystem>().Layout();
-             auto* rect = holder.AddComponent<rt::RectTransform>();
+             auto* rect = plain.AddComponent<rt::RectTransform>();
              rect->SetAnchoredPosition({0, 0});  // mid-panel
              rect->anchorMin = rect->anchorMax = glm::vec2(1, 1);
          },
