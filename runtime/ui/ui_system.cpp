@@ -278,9 +278,9 @@ bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top, std::
     return settled;
 }
 
-void UISystem::Layout() { LayOut(false); }
+void UISystem::Layout() { LayOutCanvases(false); }
 
-void UISystem::LayOut(bool screenSpaceOnly) {
+void UISystem::LayOutCanvases(bool screenSpaceOnly) {
     laidOutScreen_ = world_.input().screenSize();
     const std::vector<Canvas*>& canvases = SortedRootCanvases(false);
     if (trees_.size() != canvases.size()) trees_.resize(canvases.size());
@@ -400,7 +400,7 @@ void UISystem::RouteInput() {
         needsLayout = touch.phase == TouchPhase::Began ||
                       (pointer != nullptr && (pointer->button || pointer->joystick));
     }
-    if (needsLayout) LayOut(true);
+    if (needsLayout) LayOutCanvases(true);
 
     for (const Touch& touch : touches) {
         Pointer* pointer = FindPointer(touch.fingerId);

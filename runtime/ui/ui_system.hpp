@@ -84,7 +84,7 @@ class UISystem : public FrameSystem {
     void SortRootCanvases();
     void PlaceCanvas(Canvas& canvas);
     // Layout(), or only the screen-space canvases (all a touch can land on).
-    void LayOut(bool screenSpaceOnly);
+    void LayOutCanvases(bool screenSpaceOnly);
     // The elements below one root canvas's object, in the order a layout
     // places them: pre-order, parents before children. The list holds while
     // the world sees no hierarchy edit (no object changes parent, gains or
