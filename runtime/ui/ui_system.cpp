@@ -102,8 +102,8 @@ void UISystem::SortRootCanvases() {
     sortedAtEdits_ = world_.hierarchyEdits();
     // A canvas coming or going shifts the others along the list: each tree
     // moves with its canvas, so the ones that stayed need not be laid out
-    // again from scratch.
-    // Most sorts (any hierarchy edit asks for one) find every canvas in its place.
+    // again from scratch. Most sorts (any hierarchy edit asks for one) find
+    // every canvas in its place.
     bool inPlace = trees_.size() == sortedAll_.size();
     for (size_t i = 0; inPlace && i < sortedAll_.size(); ++i) inPlace = trees_[i].canvas == sortedAll_[i];
     if (inPlace) return;
