@@ -33,11 +33,13 @@ float Canvas::scaleFactor() const {
     return scale_;
 }
 
+Rect Canvas::ScreenRect(glm::vec2 screen, float scale) {
+    const glm::vec2 size = glm::max(screen, glm::vec2(0.0f)) / scale;
+    return Rect{-size * 0.5f, size};
+}
+
 Rect Canvas::rect() const {
-    if (isScreenSpace() && isRootCanvas()) {
-        const glm::vec2 size = glm::max(world().input().screenSize(), glm::vec2(0.0f)) / scaleFactor();
-        return Rect{-size * 0.5f, size};
-    }
+    if (isScreenSpace() && isRootCanvas()) return ScreenRect(world().input().screenSize(), scaleFactor());
     const RectTransform* own = GetComponent<RectTransform>();
     return own ? own->rect() : Rect{};
 }

@@ -38,6 +38,8 @@ class Canvas : public Component {
     // The canvas's own rectangle in its local units, its centre at the origin.
     // Screen space: the whole screen. World space: the size of its RectTransform.
     Rect rect() const;
+    // A root screen-space canvas's rect() for this screen and scale factor.
+    static Rect ScreenRect(glm::vec2 screen, float scale);
 
     static void Declare(Declaration<Canvas>& d) {
         d.Field("renderMode", &Canvas::renderMode)

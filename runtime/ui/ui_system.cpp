@@ -126,7 +126,7 @@ const std::vector<Canvas*>& UISystem::SortedRootCanvases(bool screenSpaceOnly) {
     return screenSpaceOnly ? sortedScreenSpace_ : sortedAll_;
 }
 
-void UISystem::PlaceCanvas(Canvas& canvas) {
+float UISystem::PlaceCanvas(Canvas& canvas) {
     // A screen-space canvas's world units are screen pixels, its centre mid-screen.
     Transform& t = canvas.transform();
     const glm::vec2 screen = world_.input().screenSize();
@@ -136,7 +136,7 @@ void UISystem::PlaceCanvas(Canvas& canvas) {
         if (t.localPosition() != centre) t.SetLocalPosition(centre);
         if (t.localRotation() != glm::quat(1, 0, 0, 0)) t.SetLocalRotation(glm::quat(1, 0, 0, 0));
         if (t.localScale() != glm::vec3(scale)) t.SetLocalScale(glm::vec3(scale));
-        return;
+        return scale;
     }
     t.SetPosition(centre);
     t.SetRotation(glm::quat(1, 0, 0, 0));
@@ -145,6 +145,7 @@ void UISystem::PlaceCanvas(Canvas& canvas) {
     for (int i = 0; i < 3; ++i)
         if (parentScale[i] != 0) local[i] = scale / parentScale[i];
     if (t.localScale() != local) t.SetLocalScale(local);
+    return scale;
 }
 
 namespace {
@@ -288,7 +289,7 @@ void UISystem::LayOutCanvases(bool screenSpaceOnly) {
     for (size_t i = 0; i < canvases.size(); ++i) {
         Canvas* canvas = canvases[i];
         if (!canvas->isActiveAndEnabled() || (screenSpaceOnly && !canvas->isScreenSpace())) continue;
-        if (canvas->isScreenSpace()) PlaceCanvas(*canvas);
+        const float scale = canvas->isScreenSpace() ? PlaceCanvas(*canvas) : 1.0f;
         LayoutTree& tree = trees_[i];
         if (tree.canvas != canvas || tree.builtAt != edits) BuildTree(tree, *canvas);
         // Most trees in a frame are labels in the world that settled and that
@@ -305,7 +306,8 @@ void UISystem::LayOutCanvases(bool screenSpaceOnly) {
         uint8_t kind = kBare;
         if (tree.first->isScreenSpace()) {
             kind = kScreen;
-            top = tree.first->rect();
+            // The canvas just placed is almost always the first: its scale is at hand.
+            top = tree.first == canvas ? Canvas::ScreenRect(world_.input().screenSize(), scale) : tree.first->rect();
         } else if (tree.rootRect != nullptr) {
             kind = kPlaced;
             if (tree.outerCanvas != nullptr)

@@ -82,7 +82,7 @@ class UISystem : public FrameSystem {
     const std::vector<Canvas*>& SortedRootCanvases(bool screenSpaceOnly);
     bool SortedListsCurrent() const;
     void SortRootCanvases();
-    void PlaceCanvas(Canvas& canvas);
+    float PlaceCanvas(Canvas& canvas);  // returns the scale factor it placed it at
     // Layout(), or only the screen-space canvases (all a touch can land on).
     void LayOutCanvases(bool screenSpaceOnly);
     // The elements below one root canvas's object, in the order a layout
