@@ -46,7 +46,10 @@ PlatformUI::Mount PlatformUI::CurrentMount() const {
 void PlatformUI::Update() {
     // An interval below 1 would divide by zero; it then follows every frame.
     const int64_t every = interval > 0 ? interval : 1;
-    if (time().frameCount % every != 0) return;
+    if (time().frameCount % every == 0) Follow();
+}
+
+void PlatformUI::Follow() {
     rt::Transform& t = transform();
     const Mount mount = CurrentMount();
     if (rt::Camera* camera = MainCamera()) {

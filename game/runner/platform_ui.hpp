@@ -34,6 +34,9 @@ protected:
     void Update() override;
 
 private:
+    // Out of line: most frames only ask whether it is time, and that should
+    // not pay for the rest.
+    [[gnu::noinline]] void Follow();
     rt::Camera* MainCamera();
 
     // Where the label hangs: a chain of parents with the same members (no

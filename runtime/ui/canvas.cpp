@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/core/world.hpp"
 #include "runtime/ui/rect_transform.hpp"
@@ -19,18 +20,26 @@ float Canvas::scaleFactor() const {
     const glm::vec2 screen = world().input().screenSize();
     const glm::vec2 ref = referenceResolution;
     if (!(ref.x > 0 && ref.y > 0 && screen.x > 0 && screen.y > 0)) return 1.0f;
+    // Every layout asks at least twice, and the inputs hardly ever change.
+    const ScaleInputs in{screen, ref, matchWidthOrHeight};
+    if (scaleKnown_ && std::memcmp(&in, &scaleFrom_, sizeof in) == 0) return scale_;
     // Mixing in log space keeps a half-and-half match symmetric between portrait and landscape.
     const float byWidth = std::log2(screen.x / ref.x);
     const float byHeight = std::log2(screen.y / ref.y);
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(byWidth + (byHeight - byWidth) * match);
+    scale_ = std::exp2(byWidth + (byHeight - byWidth) * match);
+    scaleFrom_ = in;
+    scaleKnown_ = true;
+    return scale_;
+}
+
+Rect Canvas::ScreenRect(glm::vec2 screen, float scale) {
+    const glm::vec2 size = glm::max(screen, glm::vec2(0.0f)) / scale;
+    return Rect{-size * 0.5f, size};
 }
 
 Rect Canvas::rect() const {
-    if (isScreenSpace() && isRootCanvas()) {
-        const glm::vec2 size = glm::max(world().input().screenSize(), glm::vec2(0.0f)) / scaleFactor();
-        return Rect{-size * 0.5f, size};
-    }
+    if (isScreenSpace() && isRootCanvas()) return ScreenRect(world().input().screenSize(), scaleFactor());
     const RectTransform* own = GetComponent<RectTransform>();
     return own ? own->rect() : Rect{};
 }

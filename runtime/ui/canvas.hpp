@@ -38,6 +38,8 @@ class Canvas : public Component {
     // The canvas's own rectangle in its local units, its centre at the origin.
     // Screen space: the whole screen. World space: the size of its RectTransform.
     Rect rect() const;
+    // A root screen-space canvas's rect() for this screen and scale factor.
+    static Rect ScreenRect(glm::vec2 screen, float scale);
 
     static void Declare(Declaration<Canvas>& d) {
         d.Field("renderMode", &Canvas::renderMode)
@@ -49,6 +51,17 @@ class Canvas : public Component {
   protected:
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    // What the last scale factor was worked out from, compared bit for bit.
+    struct ScaleInputs {
+        glm::vec2 screen;
+        glm::vec2 reference;
+        float match;
+    };
+    mutable ScaleInputs scaleFrom_{};
+    mutable float scale_ = 1.0f;
+    mutable bool scaleKnown_ = false;
 };
 
 }  // namespace rt

@@ -48,7 +48,7 @@ void Joystick::Drag(glm::vec2 point) {
     // A degenerate transform gives no direction rather than a NaN one.
     if (length < deadZone || !std::isfinite(length)) v = glm::vec2(0.0f);
     input_ = v;
-    ShowHandle();
+    ShowHandle(r);
 }
 
 void Joystick::PointerUp() { Reset(); }
@@ -62,9 +62,11 @@ void Joystick::Reset() {
 }
 
 void Joystick::ShowHandle() {
-    RectTransform* knob = handle.get();
-    if (knob == nullptr) return;
-    knob->SetAnchoredPosition(input_ * RadiusOf(*this, AreaOf(*this)));
+    if (handle) ShowHandle(RadiusOf(*this, AreaOf(*this)));
+}
+
+void Joystick::ShowHandle(float radius) {
+    if (RectTransform* knob = handle.get()) knob->SetAnchoredPosition(input_ * radius);
 }
 
 }  // namespace rt

@@ -44,6 +44,7 @@ class Joystick : public Component {
   private:
     void Reset();
     void ShowHandle();
+    void ShowHandle(float radius);  // a drag has just worked it out
     glm::vec2 input_{0.0f};
     bool held_ = false;
 };

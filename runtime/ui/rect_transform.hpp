@@ -98,7 +98,7 @@ class RectTransform : public Component {
                               (BitsOf(sizeDelta) ^ BitsOf(seen.sizeDelta)) |
                               (BitsOf(anchored_.value) ^ BitsOf(seen.anchoredValue)) |
                               (BitsOf(anchored_.placedLocal) ^ BitsOf(seen.placedLocal)) |
-                              (BitsOf(glm::vec2(local.x, local.y)) ^ BitsOf(seen.localXY));
+                              (LeadingBitsOf(local) ^ BitsOf(seen.localXY));
         return diff == 0 && static_cast<uint32_t>(anchored_.state) == seen.state;
     }
 
@@ -112,6 +112,13 @@ class RectTransform : public Component {
 
   private:
     static uint64_t BitsOf(const glm::vec2& v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
+    // x and y, read as they lie, without building a vec2 from them.
+    static uint64_t LeadingBitsOf(const glm::vec3& v) {
+        static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
         uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         return bits;

@@ -100,6 +100,25 @@ void UISystem::SortRootCanvases() {
         if (c->isScreenSpace()) sortedScreenSpace_.push_back(c);
     }
     sortedAtEdits_ = world_.hierarchyEdits();
+    // A canvas coming or going shifts the others along the list: each tree
+    // moves with its canvas, so the ones that stayed need not be laid out
+    // again from scratch. Most sorts (any hierarchy edit asks for one) find
+    // every canvas in its place.
+    bool inPlace = trees_.size() == sortedAll_.size();
+    for (size_t i = 0; inPlace && i < sortedAll_.size(); ++i) inPlace = trees_[i].canvas == sortedAll_[i];
+    if (inPlace) return;
+    std::vector<LayoutTree>& moved = sortedTrees_;
+    moved.clear();
+    moved.resize(sortedAll_.size());
+    for (size_t i = 0; i < sortedAll_.size(); ++i) {
+        for (LayoutTree& tree : trees_) {
+            if (tree.canvas != sortedAll_[i]) continue;
+            moved[i] = std::move(tree);
+            tree.canvas = nullptr;
+            break;
+        }
+    }
+    trees_.swap(moved);
 }
 
 const std::vector<Canvas*>& UISystem::SortedRootCanvases(bool screenSpaceOnly) {
@@ -107,7 +126,7 @@ const std::vector<Canvas*>& UISystem::SortedRootCanvases(bool screenSpaceOnly) {
     return screenSpaceOnly ? sortedScreenSpace_ : sortedAll_;
 }
 
-void UISystem::PlaceCanvas(Canvas& canvas) {
+float UISystem::PlaceCanvas(Canvas& canvas) {
     // A screen-space canvas's world units are screen pixels, its centre mid-screen.
     Transform& t = canvas.transform();
     const glm::vec2 screen = world_.input().screenSize();
@@ -117,7 +136,7 @@ void UISystem::PlaceCanvas(Canvas& canvas) {
         if (t.localPosition() != centre) t.SetLocalPosition(centre);
         if (t.localRotation() != glm::quat(1, 0, 0, 0)) t.SetLocalRotation(glm::quat(1, 0, 0, 0));
         if (t.localScale() != glm::vec3(scale)) t.SetLocalScale(glm::vec3(scale));
-        return;
+        return scale;
     }
     t.SetPosition(centre);
     t.SetRotation(glm::quat(1, 0, 0, 0));
@@ -126,17 +145,42 @@ void UISystem::PlaceCanvas(Canvas& canvas) {
     for (int i = 0; i < 3; ++i)
         if (parentScale[i] != 0) local[i] = scale / parentScale[i];
     if (t.localScale() != local) t.SetLocalScale(local);
+    return scale;
 }
+
+namespace {
+
+// Only an element without a RectTransform asks whether it is a canvas, so
+// only such a one pays for the lookup.
+bool BareCanvas(const GameObject& object, const RectTransform* rectTransform) {
+    return rectTransform == nullptr && object.GetComponent<Canvas>() != nullptr;
+}
+
+}  // namespace
 
 void UISystem::ListBelow(std::vector<Element>& out, GameObject& object, uint32_t parent) {
     for (GameObject* child : object.children()) {
         const auto index = static_cast<uint32_t>(out.size());
-        Element e{child, child->GetComponent<RectTransform>(), parent, 0, child->GetComponent<Canvas>() != nullptr,
-                  !child->children().empty()};
+        RectTransform* rectTransform = child->GetComponent<RectTransform>();
+        Element e{child, rectTransform, parent, 0, BareCanvas(*child, rectTransform), !child->children().empty()};
         out.push_back(e);
         ListBelow(out, *child, index);
         out[index].end = static_cast<uint32_t>(out.size());
     }
+}
+
+bool UISystem::ListedBelow(const std::vector<Element>& elements, uint32_t& next, const GameObject& object,
+                           uint32_t parent) {
+    for (GameObject* child : object.children()) {
+        if (next >= elements.size()) return false;
+        const uint32_t index = next++;
+        const Element& e = elements[index];
+        if (e.object != child || e.parent != parent || e.hasChildren == child->children().empty()) return false;
+        const RectTransform* rectTransform = child->GetComponent<RectTransform>();
+        if (e.rectTransform != rectTransform || e.canvas != BareCanvas(*child, rectTransform)) return false;
+        if (!ListedBelow(elements, next, *child, index) || e.end != next) return false;
+    }
+    return true;
 }
 
 void UISystem::BuildTree(LayoutTree& tree, Canvas& canvas) {
@@ -147,20 +191,17 @@ void UISystem::BuildTree(LayoutTree& tree, Canvas& canvas) {
     const Canvas* outerCanvas = parent != nullptr ? parent->GetComponent<Canvas>() : nullptr;
     const RectTransform* outerRect = parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
     // Most edits are elsewhere in the world: a tree that comes out the same
-    // keeps what its last layout saw, so a settled one stays settled.
+    // keeps what its last layout saw, so a settled one stays settled. Checked
+    // against the hierarchy in place; listed anew only when it differs.
+    tree.builtAt = world_.hierarchyEdits();
+    uint32_t next = 0;
+    if (tree.canvas == &canvas && tree.first == first && tree.rootRect == rootRect &&
+        tree.outerCanvas == outerCanvas && tree.outerRect == outerRect &&
+        ListedBelow(tree.elements, next, root, kTop) && next == tree.elements.size())
+        return;
     std::vector<Element>& listed = listed_;
     listed.clear();
     ListBelow(listed, root, kTop);
-    const bool same = tree.canvas == &canvas && tree.first == first && tree.rootRect == rootRect &&
-                      tree.outerCanvas == outerCanvas && tree.outerRect == outerRect &&
-                      std::equal(listed.begin(), listed.end(), tree.elements.begin(), tree.elements.end(),
-                                 [](const Element& a, const Element& b) {
-                                     return a.object == b.object && a.rectTransform == b.rectTransform &&
-                                            a.parent == b.parent && a.end == b.end && a.canvas == b.canvas &&
-                                            a.hasChildren == b.hasChildren;
-                                 });
-    tree.builtAt = world_.hierarchyEdits();
-    if (same) return;
     tree.canvas = &canvas;
     tree.first = first;
     tree.rootRect = rootRect;
@@ -181,18 +222,18 @@ bool SameRect(const std::optional<Rect>& a, const std::optional<Rect>& b) {
 }  // namespace
 
 bool UISystem::ElementsUnchanged(const LayoutTree& tree) {
-    const std::vector<Element>& elements = tree.elements;
-    for (size_t i = 0; i < elements.size();) {
-        const Element& e = elements[i];
-        const bool active = e.object->activeInHierarchy();
-        if (active != e.active) return false;
+    const Element* const first = tree.elements.data();
+    const Element* const last = first + tree.elements.size();
+    for (const Element* e = first; e != last;) {
+        const bool active = e->object->activeInHierarchy();
+        if (active != e->active) return false;
         if (!active) {
-            i = e.end;
+            e = first + e->end;
             continue;
         }
-        if (e.rectTransform != nullptr && !e.rectTransform->PlacementInputsAre(e.seen, e.object->transform()))
+        if (e->rectTransform != nullptr && !e->rectTransform->PlacementInputsAre(e->seen, e->object->transform()))
             return false;
-        ++i;
+        ++e;
     }
     return true;
 }
@@ -238,26 +279,35 @@ bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top, std::
     return settled;
 }
 
-void UISystem::Layout() {
+void UISystem::Layout() { LayOutCanvases(false); }
+
+void UISystem::LayOutCanvases(bool screenSpaceOnly) {
     laidOutScreen_ = world_.input().screenSize();
     const std::vector<Canvas*>& canvases = SortedRootCanvases(false);
     if (trees_.size() != canvases.size()) trees_.resize(canvases.size());
     const uint64_t edits = world_.hierarchyEdits();
     for (size_t i = 0; i < canvases.size(); ++i) {
         Canvas* canvas = canvases[i];
-        if (!canvas->isActiveAndEnabled()) continue;
-        if (canvas->isScreenSpace()) PlaceCanvas(*canvas);
+        if (!canvas->isActiveAndEnabled() || (screenSpaceOnly && !canvas->isScreenSpace())) continue;
+        const float scale = canvas->isScreenSpace() ? PlaceCanvas(*canvas) : 1.0f;
         LayoutTree& tree = trees_[i];
         if (tree.canvas != canvas || tree.builtAt != edits) BuildTree(tree, *canvas);
+        // Most trees in a frame are labels in the world that settled and that
+        // nothing touched since: the general case below, cut short for them.
+        if (tree.settled && tree.rootKind == kPlaced && tree.rootRect != nullptr && !tree.first->isScreenSpace() &&
+            tree.outerCanvas == nullptr && tree.outerRect == nullptr && !tree.seenOuter &&
+            tree.rootRect->PlacementInputsAre(tree.rootSeen, tree.rootRect->gameObject().transform()) &&
+            ElementsUnchanged(tree))
+            continue;
         // Every canvas on a root canvas's object is a root too; the first one
         // is the one lookups find, so it drives the object and sizes it.
-        enum : uint8_t { kScreen = 1, kPlaced, kBare };
         std::optional<Rect> top;
         std::optional<Rect> outer;
         uint8_t kind = kBare;
         if (tree.first->isScreenSpace()) {
             kind = kScreen;
-            top = tree.first->rect();
+            // The canvas just placed is almost always the first: its scale is at hand.
+            top = tree.first == canvas ? Canvas::ScreenRect(world_.input().screenSize(), scale) : tree.first->rect();
         } else if (tree.rootRect != nullptr) {
             kind = kPlaced;
             if (tree.outerCanvas != nullptr)
@@ -340,10 +390,11 @@ void UISystem::RouteInput() {
     if (routedSerial_ == serial) return;
     routedSerial_ = serial;
     const std::vector<Touch>& touches = world_.input().frame().touches;
-    // Only hit tests, joysticks and buttons read the layout; a frame of plain
-    // steering drags leaves it to the frame's end. A new screen size is laid
-    // out at once, so whatever runs after the routing finds the canvases
-    // already fitted to it.
+    // Only hit tests, joysticks and buttons read the layout, and only on
+    // screen-space canvases; a frame of plain steering drags leaves it to the
+    // frame's end, and the canvases in the world always wait for it. A new
+    // screen size is laid out at once, so whatever runs after the routing
+    // finds the screen-space canvases already fitted to it.
     bool needsLayout = world_.input().screenSize() != laidOutScreen_;
     for (const Touch& touch : touches) {
         if (needsLayout) break;
@@ -351,7 +402,7 @@ void UISystem::RouteInput() {
         needsLayout = touch.phase == TouchPhase::Began ||
                       (pointer != nullptr && (pointer->button || pointer->joystick));
     }
-    if (needsLayout) Layout();
+    if (needsLayout) LayOutCanvases(true);
 
     for (const Touch& touch : touches) {
         Pointer* pointer = FindPointer(touch.fingerId);

@@ -82,7 +82,9 @@ class UISystem : public FrameSystem {
     const std::vector<Canvas*>& SortedRootCanvases(bool screenSpaceOnly);
     bool SortedListsCurrent() const;
     void SortRootCanvases();
-    void PlaceCanvas(Canvas& canvas);
+    float PlaceCanvas(Canvas& canvas);  // returns the scale factor it placed it at
+    // Layout(), or only the screen-space canvases (all a touch can land on).
+    void LayOutCanvases(bool screenSpaceOnly);
     // The elements below one root canvas's object, in the order a layout
     // places them: pre-order, parents before children. The list holds while
     // the world sees no hierarchy edit (no object changes parent, gains or
@@ -101,12 +103,15 @@ class UISystem : public FrameSystem {
         RectTransform* rectTransform;  // none: hands its children no rectangle
         uint32_t parent;               // the element whose rectangle it is placed in; kTop: the root's
         uint32_t end;                  // one past its subtree
-        bool canvas;                   // a nested canvas hands down an empty rectangle without a RectTransform
+        bool canvas;                   // a nested canvas without a RectTransform: hands down an empty rectangle
         bool hasChildren;
         bool active = false;           // at the last layout
         RectTransform::PlacementInputs seen{};  // after the last layout
     };
     static constexpr uint32_t kTop = UINT32_MAX;
+    // How a tree's root is laid out: driven by a screen-space canvas, placed
+    // in its parent like an element, or neither (no RectTransform).
+    enum : uint8_t { kScreen = 1, kPlaced, kBare };
     struct LayoutTree {
         const Canvas* canvas = nullptr;
         uint64_t builtAt = 0;
@@ -125,6 +130,10 @@ class UISystem : public FrameSystem {
         RectTransform::PlacementInputs rootSeen{};
     };
     static void ListBelow(std::vector<Element>& out, GameObject& object, uint32_t parent);
+    // Whether ListBelow would list `elements` again from `next` on; `next`
+    // ends one past the last element it matched.
+    static bool ListedBelow(const std::vector<Element>& elements, uint32_t& next, const GameObject& object,
+                            uint32_t parent);
     void BuildTree(LayoutTree& tree, Canvas& canvas);
     static bool ElementsUnchanged(const LayoutTree& tree);
     static bool PlaceTree(LayoutTree& tree, const std::optional<Rect>& top, std::vector<uint8_t>* moved);
@@ -150,6 +159,7 @@ class UISystem : public FrameSystem {
     std::vector<Canvas*> sortedAll_;
     std::vector<Canvas*> sortedScreenSpace_;
     std::vector<LayoutTree> trees_;  // per root canvas, in sortedAll_ order
+    std::vector<LayoutTree> sortedTrees_;  // where trees_ is rebuilt in a new order
     std::vector<Element> listed_;    // a tree's elements as listed anew, before they replace its own
     std::vector<uint8_t> moved_;     // per element of the tree being placed: placed again
     std::vector<GameObject*> targets_;

@@ -101,6 +101,9 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
     auto dot = [](LayoutScene& s) -> rt::RectTransform& { return s.dot; };
     auto corner = [](LayoutScene& s) -> rt::RectTransform& { return s.corner; };
     auto caption = [](LayoutScene& s) -> rt::RectTransform& { return s.caption; };
+    auto holder = [](LayoutScene& s) -> rt::RectTransform& {
+        return *s.panel.transform().Find("Holder")->gameObject().GetComponent<rt::RectTransform>();
+    };
     const Case cases[] = {
         {"the parent resized", [](LayoutScene& s) { s.panel.sizeDelta = {600, 300}; }, badge, {830, 1100}},
         {"its pivot", [](LayoutScene& s) { s.badge.pivot = {0, 1}; }, badge, {330, 1050}},
@@ -128,6 +131,18 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
         {"moved below another element",
          [](LayoutScene& s) { s.badge.transform().SetParent(&s.corner.transform(), false); },
          badge, {1050, 1880}},
+        {"moved below the sibling before it, the order of elements staying as it was",
+         [](LayoutScene& s) { s.corner.transform().SetParent(&s.panel.transform(), false); }, corner,
+         {720, 1030}},
+        {"a plain object below an element gained a RectTransform, then its anchors",
+         [](LayoutScene& s) {
+             rt::GameObject& plain = s.ui.tw->CreateObject("Holder", &s.panel.transform());
+             s.ui.tw->System<rt::UISystem>().Layout();
+             auto* rect = plain.AddComponent<rt::RectTransform>();
+             rect->SetAnchoredPosition({0, 0});  // mid-panel
+             rect->anchorMin = rect->anchorMax = glm::vec2(1, 1);
+         },
+         holder, {740, 1060}},
         {"its anchors",
          [](LayoutScene& s) { s.badge.anchorMin = s.badge.anchorMax = glm::vec2(0.5f, 1); }, badge, {530, 1050}},
         {"moved by code, laid out, then its parent resized",
@@ -147,6 +162,20 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
          {700, 1250}},
         {"the canvas scaled", [](LayoutScene& s) { s.ui.canvas->referenceResolution = {540, 960}; }, corner,
          {1040, 1860}},
+        {"the canvas scaled, laid out, then matched to the height instead",
+         [](LayoutScene& s) {
+             s.ui.canvas->referenceResolution = {540, 1920};  // twice by the width, once by the height
+             s.ui.tw->System<rt::UISystem>().Layout();
+             s.ui.canvas->matchWidthOrHeight = 1;
+         },
+         corner, {1060, 1890}},
+        {"a canvas before it went, then its caption's anchors changed",
+         [](LayoutScene& s) {
+             s.ui.canvas->SetEnabled(false);
+             s.ui.tw->System<rt::UISystem>().Layout();
+             s.caption.anchorMin = s.caption.anchorMax = glm::vec2(0, 1);
+         },
+         caption, {-90, 70}},
         {"a world-space root resized", [](LayoutScene& s) { s.labelRect().sizeDelta = {400, 200}; }, caption,
          {210, 120}},
         {"a world-space root moved", [](LayoutScene& s) { s.label.transform().SetPosition({-5, 5, 0}); }, caption,
