@@ -1,7 +1,9 @@
 #include "runtime/navigation/navigation_system.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -45,12 +47,24 @@ detail::CrowdAgentSettings CrowdSettingsOf(const NavMeshAgent& agent) {
     return s;
 }
 
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
 }  // namespace
+
+struct NavigationSystem::Located {
+    const NavMeshSurface* surface;
+    glm::vec3 destination;
+    detail::CrowdDestination found;
+};
 
 NavigationSystem::NavigationSystem(World& world) : world_(world) {}
 NavigationSystem::~NavigationSystem() = default;
@@ -149,8 +163,19 @@ void NavigationSystem::Request(NavMeshAgent& agent) {
     agent.planned_ = agent.destination_;
     agent.moving_ = true;
     agent.hasPath_ =
-        agent.surface_->crowd()->RequestMove(agent.crowdIndex_, agent.destination_, kDestinationReach);
+        agent.surface_->crowd()->RequestMove(agent.crowdIndex_, Locate(*agent.surface_, agent.destination_));
     if (!agent.hasPath_) agent.moving_ = false;
+}
+
+detail::CrowdDestination NavigationSystem::Locate(NavMeshSurface& surface, const glm::vec3& destination) {
+    // Agents chasing one target look for the same point in a step, and no
+    // surface is rebuilt while the agents are prepared. Matched bit for bit:
+    // -0 equals +0 but need not lead to the same point.
+    for (const Located& l : located_) {
+        if (l.surface == &surface && SameBits(l.destination, destination)) return l.found;
+    }
+    located_.push_back({&surface, destination, surface.crowd()->Locate(destination, kDestinationReach)});
+    return located_.back().found;
 }
 
 void NavigationSystem::Prepare(NavMeshAgent& agent) {
@@ -163,7 +188,9 @@ void NavigationSystem::Prepare(NavMeshAgent& agent) {
             // A chased target moves a little every frame: drag the path's end
             // after it rather than plan the whole way again each time.
             if (following && glm::distance(agent.destination_, agent.planned_) <= kReplan &&
-                agent.surface_->crowd()->MoveTarget(agent.crowdIndex_, agent.destination_, kDestinationReach)) {
+                agent.surface_->crowd()->ReachesTarget(agent.crowdIndex_) &&
+                agent.surface_->crowd()->MoveTarget(agent.crowdIndex_,
+                                                    Locate(*agent.surface_, agent.destination_))) {
                 agent.hasPath_ = true;
             } else if (agent.surface_ != nullptr) {
                 Request(agent);
@@ -240,7 +267,9 @@ void NavigationSystem::Follow(NavMeshAgent& agent, float dt) {
 
 void NavigationSystem::NavigationStep(float dt) {
     if (dt <= 0 || agents_.empty()) return;
+    located_.clear();
     for (NavMeshAgent* agent : agents_) Prepare(*agent);
+    located_.clear();
     for (NavMeshSurface* surface : surfaces_) {
         if (surface->crowd_) surface->crowd_->Update(dt);
     }

@@ -14,6 +14,10 @@ class NavMeshAgent;
 class NavMeshSource;
 class NavMeshSurface;
 
+namespace detail {
+struct CrowdDestination;
+}  // namespace detail
+
 class NavigationSystem : public FrameSystem {
   public:
     explicit NavigationSystem(World& world);
@@ -51,13 +55,18 @@ class NavigationSystem : public FrameSystem {
     void Forget(NavMeshAgent& agent);
     void GrowCrowd(NavMeshSurface& surface);
     void Request(NavMeshAgent& agent);
+    detail::CrowdDestination Locate(NavMeshSurface& surface, const glm::vec3& destination);
     void Prepare(NavMeshAgent& agent);
     void Follow(NavMeshAgent& agent, float dt);
+
+    // Destinations located on a surface during this step's preparation.
+    struct Located;
 
     World& world_;
     std::vector<NavMeshSource*> sources_;
     std::vector<NavMeshSurface*> surfaces_;
     std::vector<NavMeshAgent*> agents_;
+    std::vector<Located> located_;
 };
 
 }  // namespace rt

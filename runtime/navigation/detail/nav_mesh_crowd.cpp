@@ -74,31 +74,39 @@ void NavMeshCrowd::Configure(int index, const CrowdAgentSettings& settings) {
     crowd_->updateAgentParameters(index, &params);
 }
 
-bool NavMeshCrowd::RequestMove(int index, const glm::vec3& destination, const glm::vec3& halfExtents) {
-    glm::vec3 point;
-    dtPolyRef ref = 0;
-    if (!query_.Nearest(destination, halfExtents, point, &ref)) {
+CrowdDestination NavMeshCrowd::Locate(const glm::vec3& destination, const glm::vec3& halfExtents) const {
+    CrowdDestination d;
+    d.onSurface = query_.Nearest(destination, halfExtents, d.point, &d.ref);
+    return d;
+}
+
+bool NavMeshCrowd::RequestMove(int index, const CrowdDestination& destination) {
+    if (!destination.onSurface) {
         crowd_->resetMoveTarget(index);
         return false;
     }
-    return crowd_->requestMoveTarget(index, ref, &point.x);
+    return crowd_->requestMoveTarget(index, destination.ref, &destination.point.x);
 }
 
-bool NavMeshCrowd::MoveTarget(int index, const glm::vec3& destination, const glm::vec3& halfExtents) {
-    dtCrowdAgent* agent = crowd_->getEditableAgent(index);
+bool NavMeshCrowd::ReachesTarget(int index) const {
+    const dtCrowdAgent* agent = crowd_->getAgent(index);
     if (agent == nullptr || !agent->active || agent->state != DT_CROWDAGENT_STATE_WALKING) return false;
     // A partial path or one still being planned has no end that is the target.
-    if (agent->targetState != DT_CROWDAGENT_TARGET_VALID || agent->corridor.getLastPoly() != agent->targetRef)
-        return false;
-    glm::vec3 point;
-    if (!query_.Nearest(destination, halfExtents, point)) return false;
-    if (!agent->corridor.moveTargetPosition(&point.x, &query_.detour(), &query_.filter())) return false;
+    return agent->targetState == DT_CROWDAGENT_TARGET_VALID &&
+           agent->corridor.getLastPoly() == agent->targetRef;
+}
+
+bool NavMeshCrowd::MoveTarget(int index, const CrowdDestination& destination) {
+    if (!ReachesTarget(index) || !destination.onSurface) return false;
+    dtCrowdAgent* agent = crowd_->getEditableAgent(index);
+    const float* point = &destination.point.x;
+    if (!agent->corridor.moveTargetPosition(point, &query_.detour(), &query_.filter())) return false;
     // Keep the crowd's own record of the target in step with the path, as it
     // replans toward that record when the path breaks.
     const float* reached = agent->corridor.getTarget();
     agent->targetRef = agent->corridor.getLastPoly();
     dtVcopy(agent->targetPos, reached);
-    return dtVdist2D(reached, &point.x) <= kRetargetTolerance;
+    return dtVdist2D(reached, point) <= kRetargetTolerance;
 }
 
 void NavMeshCrowd::StopMoving(int index) { crowd_->resetMoveTarget(index); }

@@ -29,6 +29,13 @@ struct CrowdAgentState {
     float remainingDistance = 0;  // along the path to its end
 };
 
+// The surface point nearest to a destination, if one lies within reach of it.
+struct CrowdDestination {
+    bool onSurface = false;
+    glm::vec3 point{0.0f};
+    dtPolyRef ref = 0;
+};
+
 class NavMeshCrowd {
   public:
     NavMeshCrowd(dtNavMesh& mesh, NavMeshQuery& query, int capacity, float maxAgentRadius);
@@ -43,14 +50,17 @@ class NavMeshCrowd {
     int Add(const glm::vec3& position, const CrowdAgentSettings& settings);
     void Remove(int index);
     void Configure(int index, const CrowdAgentSettings& settings);
-    // False when no surface lies within `halfExtents` of the destination.
-    bool RequestMove(int index, const glm::vec3& destination, const glm::vec3& halfExtents);
+    // Where a destination lies on the surface, for RequestMove and MoveTarget.
+    CrowdDestination Locate(const glm::vec3& destination, const glm::vec3& halfExtents) const;
+    // False when the destination is off the surface.
+    bool RequestMove(int index, const CrowdDestination& destination);
+    // Whether the agent has a path whose end MoveTarget can drag.
+    bool ReachesTarget(int index) const;
     // Drags the end of the agent's path to `destination`, keeping the rest of
-    // it; false when the agent has no path that reaches its target yet, no
-    // surface lies within `halfExtents` of the destination or the surface does
-    // not lead straight from the old end to the new one (then plan anew with
-    // RequestMove).
-    bool MoveTarget(int index, const glm::vec3& destination, const glm::vec3& halfExtents);
+    // it; false when the agent does not reach its target yet, the destination
+    // is off the surface or the surface does not lead straight from the old
+    // end to the new one (then plan anew with RequestMove).
+    bool MoveTarget(int index, const CrowdDestination& destination);
     void StopMoving(int index);
     // Puts the agent where code moved it, keeping its path, velocity and the
     // walls it knows of; false when the surface does not lead there.
