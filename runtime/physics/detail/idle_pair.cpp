@@ -108,15 +108,14 @@ bool ConvexIdle(btCollisionAlgorithm& algorithm, const Piece& a, const Piece& b)
 // each child whose bounds meet the other's and runs it, and drops those of
 // children whose bounds no longer meet. Idle when every child's algorithm
 // is there exactly when its bounds meet, and each of those is idle too.
-bool CompoundIdle(const btCompoundCollisionAlgorithm& algorithm, const Piece& compound, const Piece& other,
-                  int depth) {
+bool CompoundIdle(const btCompoundCollisionAlgorithm& algorithm, const Piece& compound,
+                  const Box& compoundBounds, const Piece& other, const Box& otherBounds, int depth) {
     // Our compounds never gain or lose children once in the world, so the
     // algorithm's children match the shape's one for one.
     const auto& shape = static_cast<const btCompoundShape&>(*compound.shape);
-    const Box otherBounds = BoundsOf(other);
     // The whole compound's bounds hold its children's: clear of the other's,
     // none of them meets it.
-    if (CompareBounds(BoundsOf(compound), otherBounds) == Bounds::Apart) {
+    if (CompareBounds(compoundBounds, otherBounds) == Bounds::Apart) {
         for (int i = 0; i < shape.getNumChildShapes(); ++i)
             if (algorithm.getChildAlgorithm(i) != nullptr) return false;
         return true;
@@ -124,7 +123,8 @@ bool CompoundIdle(const btCompoundCollisionAlgorithm& algorithm, const Piece& co
     for (int i = 0; i < shape.getNumChildShapes(); ++i) {
         const Piece child{shape.getChildShape(i), compound.pose * shape.getChildTransform(i)};
         btCollisionAlgorithm* inner = algorithm.getChildAlgorithm(i);
-        switch (CompareBounds(BoundsOf(child), otherBounds)) {
+        const Box childBounds = BoundsOf(child);
+        switch (CompareBounds(childBounds, otherBounds)) {
             case Bounds::Unsure:
                 return false;
             case Bounds::Apart:
@@ -139,7 +139,7 @@ bool CompoundIdle(const btCompoundCollisionAlgorithm& algorithm, const Piece& co
         const bool idle =
             other.shape->isCompound()
                 ? depth == 0 && CompoundIdle(static_cast<const btCompoundCollisionAlgorithm&>(*inner), other,
-                                             child, depth + 1)
+                                             otherBounds, child, childBounds, depth + 1)
                 : ConvexIdle(*inner, child, other);
         if (!idle) return false;
     }
@@ -156,8 +156,8 @@ bool NarrowPhaseIdle(btCollisionAlgorithm& algorithm, const btCollisionObject& b
     // compound algorithm (compound against compound its derived one); the
     // compound is body0 whenever it is one, else the algorithm is swapped.
     const auto& compound = static_cast<const btCompoundCollisionAlgorithm&>(algorithm);
-    if (a.shape->isCompound()) return CompoundIdle(compound, a, b, 0);
-    if (b.shape->isCompound()) return CompoundIdle(compound, b, a, 0);
+    if (a.shape->isCompound()) return CompoundIdle(compound, a, BoundsOf(a), b, BoundsOf(b), 0);
+    if (b.shape->isCompound()) return CompoundIdle(compound, b, BoundsOf(b), a, BoundsOf(a), 0);
     return false;
 }
 
