@@ -641,8 +641,7 @@ void PhysicsScene::SaveKinematicStates(btScalar dt) {
             body->setInterpolationAngularVelocity(memo.interpolationAngular);
             continue;
         }
-        memo.valid =
-            SameBits(body->getInterpolationWorldTransform(), pose) && body->getMotionState() == nullptr;
+        memo.valid = SameBits(body->getInterpolationWorldTransform(), pose) && body->getMotionState() == nullptr;
         memo.pose = pose;
         memo.dt = dt;
         body->saveKinematicState(dt);
