@@ -13,6 +13,7 @@
 #include "runtime/physics/collision.hpp"
 #include "runtime/physics/cylinder_collider.hpp"
 #include "runtime/physics/detail/bullet_heap.hpp"
+#include "runtime/physics/detail/idle_pair.hpp"
 #include "runtime/physics/detail/trigger_overlap.hpp"
 #include "runtime/physics/raycast_hit.hpp"
 #include "runtime/physics/rigidbody.hpp"
@@ -148,7 +149,8 @@ class PhysicsScene::BridgeWorld final : public btDiscreteDynamicsWorld {
     PhysicsScene& scene_;
 };
 
-// Trigger pairs with a closed-form overlap test skip Bullet's narrow phase.
+// Trigger pairs with a closed-form overlap test, and bodies standing clearly
+// apart, skip Bullet's narrow phase.
 class PhysicsScene::BridgeDispatcher final : public btCollisionDispatcher {
   public:
     BridgeDispatcher(btCollisionConfiguration* configuration, PhysicsScene& scene)
@@ -159,8 +161,15 @@ class PhysicsScene::BridgeDispatcher final : public btCollisionDispatcher {
   private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info) {
-        if (!static_cast<BridgeDispatcher&>(dispatcher).scene_.MeetTriggers(pair))
-            defaultNearCallback(pair, dispatcher, info);
+        if (static_cast<BridgeDispatcher&>(dispatcher).scene_.MeetTriggers(pair)) return;
+        // Bodies clearly apart, as they were at the last step: Bullet would
+        // find nothing and change nothing.
+        if (pair.m_algorithm != nullptr &&
+            NarrowPhaseIdle(*pair.m_algorithm,
+                            *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject),
+                            *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+            return;
+        defaultNearCallback(pair, dispatcher, info);
     }
     PhysicsScene& scene_;
 };
