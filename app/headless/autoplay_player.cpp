@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/battle/battle_platform.hpp"
 #include "game/battle/ending_manager.hpp"
@@ -53,6 +56,238 @@ rt::Ref<T> RefOf(const rt::World& world) {
 }
 
 }  // namespace
+
+namespace {
+
+// 1 when the squad at dx from a thing's centre touches it, easing to 0
+// over a small margin; `reach` is the two radii together.
+float Touches(float dx, float reach, float margin) {
+    return std::clamp((reach + margin - std::fabs(dx)) / (2.0f * margin), 0.0f, 1.0f);
+}
+
+float KnockCost(float value) { return value <= kDefeatCost ? 5000.0f : std::max(60.0f, value); }
+
+// Where contact with a thing ends: a threat, a platform to take, an obstacle.
+constexpr float kThreatEdge = kPlatformReach + 0.3f + 0.4f;
+constexpr float kTakeEdge = kPlatformReach - 0.3f + 0.3f;
+constexpr float kObstacleEdge = kObstacleReach + 0.4f;
+
+}  // namespace
+
+float BestLaneOneByOne(const TrackGlance& g) {
+    const float bounds = g.bounds, sideways = g.sideways, forward = g.forward;
+    const bool careful = g.careful;
+    float bestLane = g.hereX, bestScore = -std::numeric_limits<float>::infinity();
+    for (int step = 0; step <= kLanes; ++step) {
+        const float lane = -bounds + 2.0f * bounds * static_cast<float>(step) / kLanes + g.hereX - g.offset;
+        float score = -0.02f * std::fabs(lane - g.hereX);  // keep still when nothing matters
+        if (!careful) score -= 0.5f * std::fabs(lane - g.bias);
+        // Walk the lane, the squad's value growing with what it takes.
+        float value = static_cast<float>(g.mine);
+        // While the squad crosses over to the lane, things it passes count too.
+        const float crossing = careful ? std::fabs(lane - g.hereX) / std::max(sideways, 1.0f) * forward + 1.5f : 0.0f;
+        for (const TrackGlance::Thing& s : g.things) {
+            const float weight = s.weight;
+            const bool safe = s.safe;
+            // Out of reach a thing adds nothing: its arithmetic would come to
+            // zero (a NaN, in its distance or weight, still goes the long way).
+            const bool weighed = !std::isnan(weight);
+            const float reach = !weighed ? std::numeric_limits<float>::quiet_NaN()
+                                : s.value < 0 ? kObstacleEdge
+                                              : kThreatEdge;
+            float dx = s.x - lane;
+            if (s.ahead < crossing) {
+                const float lo = std::min(lane, g.hereX), hi = std::max(lane, g.hereX);
+                dx = s.x < lo ? s.x - lo : (s.x > hi ? s.x - hi : 0.0f);
+            }
+            if (std::fabs(dx) >= reach) {
+                // Even missed, an obstacle keeps the squad's value at one at least.
+                if (s.value < 0 && !safe) value = std::max(1.0f, value);
+                continue;
+            }
+            if (s.value < 0) {
+                if (safe) continue;
+                const float hit = Touches(dx, kObstacleReach, 0.4f);
+                score -= hit * weight * s.later * (kObstacleCost + 5.0f);
+                value = std::max(1.0f, value - kObstacleCost * hit);
+            } else if (safe || static_cast<float>(s.value) <= value) {
+                if (weighed && std::fabs(dx) >= kTakeEdge) continue;
+                const float hit = Touches(dx, kPlatformReach - 0.3f, 0.3f);
+                score += hit * weight * static_cast<float>(s.value);
+                value += hit * static_cast<float>(s.value);
+            } else {
+                // A threat far enough ahead can still be passed on either side
+                // later; what counts is not to be caught in front of it.
+                const float hit = Touches(dx, kPlatformReach + 0.3f, 0.4f);
+                score -= hit * weight * s.later * KnockCost(value);
+                value -= hit * kDefeatCost;
+            }
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            bestLane = lane;
+        }
+    }
+    return bestLane;
+}
+
+#if defined(__SSE2__)
+namespace {
+
+constexpr int kLaneSlots = (kLanes + 1 + 3) / 4 * 4;  // the lanes, in whole groups of four
+// Coordinates beyond this are left to the one-by-one weighing, so that the
+// margins below stay far above rounding.
+constexpr float kOrdinary = 1e4f;
+
+inline __m128 Splat(float x) { return _mm_set1_ps(x); }
+inline __m128 Abs(__m128 x) { return _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
+// std::clamp(x, 0, 1), NaN and signed zeros included: min(max(x, 0), 1).
+inline __m128 Clamp01(__m128 x) { return _mm_min_ps(Splat(1.0f), _mm_max_ps(_mm_setzero_ps(), x)); }
+inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+// All four lanes finite and no farther out than kOrdinary.
+inline __m128 Ordinary(__m128 x) { return _mm_cmplt_ps(Abs(x), Splat(kOrdinary)); }
+
+}  // namespace
+
+float BestLane(const TrackGlance& g) {
+    if (!(std::fabs(g.hereX) < kOrdinary && std::fabs(g.offset) < kOrdinary && std::fabs(g.bounds) < kOrdinary &&
+          std::fabs(g.bias) < kOrdinary && std::fabs(g.sideways) < kOrdinary && std::fabs(g.forward) < kOrdinary &&
+          g.mine > -1000000 && g.mine < 1000000))
+        return BestLaneOneByOne(g);
+    for (const TrackGlance::Thing& s : g.things)
+        if (!(std::fabs(s.x) < kOrdinary && std::fabs(s.ahead) < kOrdinary && std::fabs(s.weight) <= 1.0f &&
+              s.value < 1000000))
+            return BestLaneOneByOne(g);
+
+    alignas(16) float lane[kLaneSlots], lo[kLaneSlots], hi[kLaneSlots], cross[kLaneSlots];
+    alignas(16) float score[kLaneSlots], value[kLaneSlots];
+    {
+        const __m128 twoBounds = Splat(2.0f * g.bounds), negBounds = Splat(-g.bounds);
+        const __m128 here = Splat(g.hereX), offset = Splat(g.offset), bias = Splat(g.bias);
+        const __m128 across = Splat(std::max(g.sideways, 1.0f)), forward = Splat(g.forward);
+        const __m128 mine = Splat(static_cast<float>(g.mine)), lanes = Splat(static_cast<float>(kLanes));
+        __m128 ordinary = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        for (int i = 0; i < kLaneSlots; i += 4) {
+            const __m128 step = _mm_setr_ps(static_cast<float>(i), static_cast<float>(i + 1),
+                                            static_cast<float>(i + 2), static_cast<float>(i + 3));
+            const __m128 x = _mm_sub_ps(
+                _mm_add_ps(_mm_add_ps(negBounds, _mm_div_ps(_mm_mul_ps(twoBounds, step), lanes)), here), offset);
+            const __m128 off = Abs(_mm_sub_ps(x, here));
+            __m128 s = _mm_mul_ps(Splat(-0.02f), off);
+            if (!g.careful) s = _mm_sub_ps(s, _mm_mul_ps(Splat(0.5f), Abs(_mm_sub_ps(x, bias))));
+            const __m128 c =
+                g.careful ? _mm_add_ps(_mm_mul_ps(_mm_div_ps(off, across), forward), Splat(1.5f)) : _mm_setzero_ps();
+            ordinary = _mm_and_ps(ordinary, _mm_and_ps(Ordinary(x), Ordinary(c)));
+            _mm_store_ps(lane + i, x);
+            _mm_store_ps(lo + i, _mm_min_ps(x, here));
+            _mm_store_ps(hi + i, _mm_max_ps(x, here));
+            _mm_store_ps(cross + i, c);
+            _mm_store_ps(score + i, s);
+            _mm_store_ps(value + i, mine);
+        }
+        if (_mm_movemask_ps(ordinary) != 0xf) return BestLaneOneByOne(g);
+    }
+
+    const float laneStep = (lane[kLanes] - lane[0]) / static_cast<float>(kLanes);
+    for (const TrackGlance::Thing& s : g.things) {
+        const bool obstacle = s.value < 0;
+        // The fever carries the squad through an obstacle: it counts for no lane.
+        if (obstacle && s.safe) continue;
+        // The lanes the thing may touch, with a margin: a lane beyond them is
+        // out of reach both ways, straight and while crossing over.
+        int first = 0, last = kLanes;
+        if (laneStep > 0.0f) {
+            const float reach = (obstacle ? kObstacleEdge : kThreatEdge) + 0.01f;
+            const float from = (s.x - reach - lane[0]) / laneStep - 1.0f;
+            const float to = (s.x + reach - lane[0]) / laneStep + 1.0f;
+            first = from <= 0.0f ? 0 : from >= kLanes ? kLanes : static_cast<int>(from);
+            last = to >= kLanes ? kLanes : to <= 0.0f ? 0 : static_cast<int>(to) + 1;
+            if (last > kLanes) last = kLanes;
+            // Lanes off to a side that the squad crosses over to reach pass
+            // everything between the squad and them.
+            if (cross[0] > s.ahead && s.x < g.hereX + reach) first = 0;
+            if (cross[kLanes] > s.ahead && s.x > g.hereX - reach) last = kLanes;
+        }
+        const int firstQuad = first / 4 * 4, endQuad = std::min(last / 4 * 4 + 4, kLaneSlots);
+
+        const __m128 x = Splat(s.x), ahead = Splat(s.ahead), weight = Splat(s.weight), later = Splat(s.later);
+        // The lanes crossed over to lie at both ends: when neither end is
+        // crossed, every lane is measured straight.
+        const bool crossed = cross[0] > s.ahead || cross[kLanes] > s.ahead;
+        auto distance = [&](int i) {
+            const __m128 straight = Abs(_mm_sub_ps(x, _mm_load_ps(lane + i)));
+            if (!crossed) return straight;
+            const __m128 passing = _mm_max_ps(
+                _mm_max_ps(_mm_sub_ps(_mm_load_ps(lo + i), x), _mm_sub_ps(x, _mm_load_ps(hi + i))), _mm_setzero_ps());
+            return Select(_mm_cmplt_ps(ahead, _mm_load_ps(cross + i)), passing, straight);
+        };
+        if (obstacle) {
+            for (int i = 0; i < kLaneSlots; i += 4) {
+                __m128 v = _mm_load_ps(value + i);
+                if (i < firstQuad || i >= endQuad) {
+                    _mm_store_ps(value + i, _mm_max_ps(v, Splat(1.0f)));
+                    continue;
+                }
+                // Out of reach the hit is +0: the score stays as it is and the
+                // value is only held at one at least, as when missed.
+                const __m128 hit =
+                    Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kObstacleEdge), distance(i)), Splat(2.0f * 0.4f)));
+                const __m128 cost = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(hit, weight), later), Splat(kObstacleCost + 5.0f));
+                _mm_store_ps(score + i, _mm_sub_ps(_mm_load_ps(score + i), cost));
+                v = _mm_sub_ps(v, _mm_mul_ps(Splat(kObstacleCost), hit));
+                _mm_store_ps(value + i, _mm_max_ps(v, Splat(1.0f)));
+            }
+            continue;
+        }
+        const float taken = static_cast<float>(s.value);
+        const __m128 worth = Splat(taken), lost = Splat(-taken);
+        for (int i = firstQuad; i < endQuad; i += 4) {
+            const __m128 d = distance(i);
+            __m128 v = _mm_load_ps(value + i);
+            const __m128 takes = s.safe ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_cmple_ps(worth, v);
+            const __m128 take = _mm_and_ps(takes, _mm_cmplt_ps(d, Splat(kTakeEdge)));
+            const __m128 knock = _mm_andnot_ps(takes, _mm_cmplt_ps(d, Splat(kThreatEdge)));
+            const int takeBits = _mm_movemask_ps(take), knockBits = _mm_movemask_ps(knock);
+            if ((takeBits | knockBits) == 0) continue;
+            __m128 sc = _mm_load_ps(score + i);
+            // Adding y is subtracting -y, and subtracting a masked-off +0
+            // leaves every number as it was, -0 included.
+            if (takeBits != 0) {
+                const __m128 hit =
+                    Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kTakeEdge), d), Splat(2.0f * 0.3f)));
+                sc = _mm_sub_ps(sc, _mm_and_ps(take, _mm_mul_ps(_mm_mul_ps(hit, weight), lost)));
+                v = _mm_sub_ps(v, _mm_and_ps(take, _mm_mul_ps(hit, lost)));
+            }
+            if (knockBits != 0) {
+                const __m128 hit =
+                    Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kThreatEdge), d), Splat(2.0f * 0.4f)));
+                const __m128 cost = Select(_mm_cmple_ps(v, Splat(kDefeatCost)), Splat(5000.0f),
+                                           _mm_max_ps(v, Splat(60.0f)));
+                sc = _mm_sub_ps(sc, _mm_and_ps(knock, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(hit, weight), later), cost)));
+                v = _mm_sub_ps(v, _mm_and_ps(knock, _mm_mul_ps(hit, Splat(kDefeatCost))));
+            }
+            _mm_store_ps(score + i, sc);
+            _mm_store_ps(value + i, v);
+        }
+    }
+
+    // The first lane with the highest score: every score is a number here,
+    // so that is the first lane equal to the highest of them all.
+    for (int i = kLanes + 1; i < kLaneSlots; ++i) score[i] = score[kLanes];
+    __m128 top = _mm_load_ps(score);
+    for (int i = 4; i < kLaneSlots; i += 4) top = _mm_max_ps(top, _mm_load_ps(score + i));
+    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 0, 3, 2)));
+    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(2, 3, 0, 1)));
+    for (int i = 0; i < kLaneSlots; i += 4)
+        if (const int hits = _mm_movemask_ps(_mm_cmpeq_ps(_mm_load_ps(score + i), top)); hits != 0)
+            return lane[i + __builtin_ctz(static_cast<unsigned>(hits))];
+    return g.hereX;
+}
+#else
+float BestLane(const TrackGlance& glance) { return BestLaneOneByOne(glance); }
+#endif
 
 AutoPlayer::AutoPlayer(rt::World& world, Style style, uint64_t seed)
     : world_(world), style_(style), random_(seed ^ 0x9e3779b97f4a7c15ull) {}
@@ -166,7 +401,7 @@ bool AutoPlayer::PlayTrack() {
         feverReach = left * kFeverSeconds * runner->playerSpeed;
     }
 
-    std::vector<Seen>& seen = seen_;
+    std::vector<TrackGlance::Thing>& seen = seen_;
     seen.clear();
     // Platforms that move (patrols) are met where they will be, as far as a
     // glance at their motion tells; positions of the last frame give it.
@@ -192,85 +427,38 @@ bool AutoPlayer::PlayTrack() {
             if (std::fabs(velocity) < 40.0f) x += velocity * std::clamp(ahead / forward, 0.0f, 0.6f);
         }
         const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
-        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f, true, 0.0f, false});
+        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f});
     }
     for (const rt::Ref<Obstacle>& obstacle : view_.obstacles) {
         if (!obstacle || !Shown(*obstacle)) continue;
         const glm::vec3 p = obstacle->transform().position();
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
-        seen.push_back({p.x, ahead, -1, Weight(ahead), false, 1.0f, true, 0.0f, false});
+        seen.push_back({p.x, ahead, -1, Weight(ahead), false, 1.0f});
     }
-    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.ahead < b.ahead; });
+    std::sort(seen.begin(), seen.end(), [](const TrackGlance::Thing& a, const TrackGlance::Thing& b) {
+        return a.ahead < b.ahead;
+    });
 
     // Sideways, the squad covers clampDelta x inputSpeed x step per frame.
     const float sideways = runner->clampDelta * runner->inputSpeed * world_.time().fixedDeltaTime / frame;
-    const int mine = player->levelValue;
-
-    // 1 when the squad at dx from a thing's centre touches it, easing to 0
-    // over a small margin; `reach` is the two radii together.
-    auto touches = [](float dx, float reach, float margin) {
-        return std::clamp((reach + margin - std::fabs(dx)) / (2.0f * margin), 0.0f, 1.0f);
-    };
-    auto knockCost = [](float value) { return value <= kDefeatCost ? 5000.0f : std::max(60.0f, value); };
-
     // The distance a full swerve across the track takes, with a margin.
     const float dodge = careful ? 2.0f * bounds / std::max(sideways, 1.0f) * forward + 4.0f : lookAhead;
-    for (Seen& s : seen) {
+    for (TrackGlance::Thing& s : seen) {
         s.safe = feverReach > 0.0f && s.ahead < feverReach;
         s.later = s.ahead > dodge ? 0.05f : 1.0f;
-        s.weighed = !std::isnan(s.weight);
-        s.reach = !s.weighed ? std::numeric_limits<float>::quiet_NaN()
-                  : s.value < 0 ? kObstacleReach + 0.4f
-                                : kPlatformReach + 0.3f + 0.4f;
-        s.floors = s.value < 0 && !s.safe;
     }
-    float bestLane = here.x, bestScore = -std::numeric_limits<float>::infinity();
-    for (int step = 0; step <= kLanes; ++step) {
-        const float lane = -bounds + 2.0f * bounds * static_cast<float>(step) / kLanes + here.x - root.localPosition().x;
-        float score = -0.02f * std::fabs(lane - here.x);  // keep still when nothing matters
-        if (!careful) score -= 0.5f * std::fabs(lane - bias_);
-        // Walk the lane, the squad's value growing with what it takes.
-        float value = static_cast<float>(mine);
-        // While the squad crosses over to the lane, things it passes count too.
-        const float crossing = careful ? std::fabs(lane - here.x) / std::max(sideways, 1.0f) * forward + 1.5f : 0.0f;
-        for (const Seen& s : seen) {
-            const float weight = s.weight;
-            const bool safe = s.safe;
-            float dx = s.x - lane;
-            if (s.ahead < crossing) {
-                const float lo = std::min(lane, here.x), hi = std::max(lane, here.x);
-                dx = s.x < lo ? s.x - lo : (s.x > hi ? s.x - hi : 0.0f);
-            }
-            // Out of reach a thing adds nothing: skip the arithmetic that would
-            // come to zero (a NaN, in its distance or weight, still goes the long way).
-            if (std::fabs(dx) >= s.reach) {
-                if (s.floors) value = std::max(1.0f, value);
-                continue;
-            }
-            if (s.value < 0) {
-                if (safe) continue;
-                const float hit = touches(dx, kObstacleReach, 0.4f);
-                score -= hit * weight * s.later * (kObstacleCost + 5.0f);
-                value = std::max(1.0f, value - kObstacleCost * hit);
-            } else if (safe || static_cast<float>(s.value) <= value) {
-                if (s.weighed && std::fabs(dx) >= kPlatformReach - 0.3f + 0.3f) continue;
-                const float hit = touches(dx, kPlatformReach - 0.3f, 0.3f);
-                score += hit * weight * static_cast<float>(s.value);
-                value += hit * static_cast<float>(s.value);
-            } else {
-                // A threat far enough ahead can still be passed on either side
-                // later; what counts is not to be caught in front of it.
-                const float hit = touches(dx, kPlatformReach + 0.3f, 0.4f);
-                score -= hit * weight * s.later * knockCost(value);
-                value -= hit * kDefeatCost;
-            }
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            bestLane = lane;
-        }
-    }
+    TrackGlance glance;
+    glance.things = seen;
+    glance.hereX = here.x;
+    glance.offset = root.localPosition().x;
+    glance.bounds = bounds;
+    glance.sideways = sideways;
+    glance.forward = forward;
+    glance.bias = bias_;
+    glance.mine = player->levelValue;
+    glance.careful = careful;
+    const float bestLane = BestLane(glance);
 
     // A finger travel of d pixels shifts the squad by d x inputSpeed x step.
     const float perPixel = std::max(runner->inputSpeed * world_.time().fixedDeltaTime, 1e-5f);
