@@ -1,6 +1,8 @@
 #include "app/headless/autoplay_player.hpp"
 
 #include <algorithm>
+#include <array>
+#include <typeinfo>
 #include <cmath>
 #include <limits>
 #if defined(__SSE2__)
@@ -42,17 +44,17 @@ float Weight(float ahead) { return std::exp(-std::max(ahead, 0.0f) / 12.0f); }
 
 bool Shown(const rt::Component& c) { return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy(); }
 
+// Adds `c` to `out` if it is a T.
 template <class T>
-std::vector<rt::Ref<T>> RefsOf(const rt::World& world) {
-    std::vector<rt::Ref<T>> out;
-    for (T* c : world.FindObjectsOfType<T>(true)) out.push_back(c->template RefAs<T>());
-    return out;
+void Keep(rt::Component* c, std::vector<rt::Ref<T>>& out) {
+    if (T* t = rt::ComponentCast<T>(c)) out.push_back(t->template RefAs<T>());
 }
 
+// Takes `c` as `out` if it is the first T met.
 template <class T>
-rt::Ref<T> RefOf(const rt::World& world) {
-    T* c = world.FindObjectOfType<T>(true);
-    return c != nullptr ? c->template RefAs<T>() : rt::Ref<T>();
+void KeepFirst(rt::Component* c, rt::Ref<T>& out) {
+    if (out.address() != nullptr) return;
+    if (T* t = rt::ComponentCast<T>(c)) out = t->template RefAs<T>();
 }
 
 }  // namespace
@@ -296,15 +298,43 @@ void AutoPlayer::LookAround() {
     // A level's things stay for as long as the level; a new scene (the next
     // level or a retry) has destroyed them all, the squad among them.
     if (view_.runner) return;
-    view_.runner = RefOf<PlayerMovementController>(world_);
-    view_.platforms = RefsOf<Platform>(world_);
+    // One walk over the scene, in its own order, for everything looked for.
+    // Whether a component is one of them depends on its concrete type alone:
+    // the casts are asked once per type and remembered by its type_info.
+    enum : uint8_t { kRunner = 1, kPlatform = 2, kObstacle = 4, kStick = 8, kButton = 16, kHud = 32, kArena = 64,
+                     kHelicopter = 128 };
+    struct Kind {
+        const std::type_info* type = nullptr;
+        uint8_t is = 0;
+    };
+    std::array<Kind, 256> kinds{};
+    View view;
+    for (rt::Component* c : world_.FindObjectsOfType<rt::Component>(true)) {
+        const std::type_info* type = &typeid(*c);
+        size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) % kinds.size();
+        while (kinds[slot].type != nullptr && kinds[slot].type != type) slot = (slot + 1) % kinds.size();
+        Kind& kind = kinds[slot];
+        if (kind.type == nullptr) {
+            kind.type = type;
+            kind.is = (rt::ComponentCast<PlayerMovementController>(c) ? kRunner : 0) |
+                      (rt::ComponentCast<Platform>(c) ? kPlatform : 0) | (rt::ComponentCast<Obstacle>(c) ? kObstacle : 0) |
+                      (rt::ComponentCast<rt::Joystick>(c) ? kStick : 0) | (rt::ComponentCast<rt::Button>(c) ? kButton : 0) |
+                      (rt::ComponentCast<UIManager>(c) ? kHud : 0) | (rt::ComponentCast<EndingManager>(c) ? kArena : 0) |
+                      (rt::ComponentCast<HelicopterSpecialAttack>(c) ? kHelicopter : 0);
+        }
+        if (kind.is == 0) continue;
+        if (kind.is & kRunner) KeepFirst(c, view.runner);
+        if (kind.is & kPlatform) Keep(c, view.platforms);
+        if (kind.is & kObstacle) Keep(c, view.obstacles);
+        if (kind.is & kStick) Keep(c, view.sticks);
+        if (kind.is & kButton) Keep(c, view.buttons);
+        if (kind.is & kHud) KeepFirst(c, view.hud);
+        if (kind.is & kArena) KeepFirst(c, view.arena);
+        if (kind.is & kHelicopter) KeepFirst(c, view.helicopter);
+    }
+    view_ = std::move(view);
     lastX_.assign(view_.platforms.size(), LastX{});
-    view_.obstacles = RefsOf<Obstacle>(world_);
-    view_.sticks = RefsOf<rt::Joystick>(world_);
-    view_.buttons = RefsOf<rt::Button>(world_);
-    view_.hud = RefOf<UIManager>(world_);
-    view_.arena = RefOf<EndingManager>(world_);
-    view_.helicopter = RefOf<HelicopterSpecialAttack>(world_);
+    seen_.resize(view_.platforms.size() + view_.obstacles.size());
 }
 
 // The button whose click does `operation`, if one is on the screen.
@@ -401,8 +431,9 @@ bool AutoPlayer::PlayTrack() {
         feverReach = left * kFeverSeconds * runner->playerSpeed;
     }
 
-    std::vector<TrackGlance::Thing>& seen = seen_;
-    seen.clear();
+    // At most every platform and obstacle of the view: seen_ has room for them all.
+    TrackGlance::Thing* const seen = seen_.data();
+    size_t count = 0;
     // Platforms that move (patrols) are met where they will be, as far as a
     // glance at their motion tells; positions of the last frame give it.
     const float forward = std::max(runner->playerSpeed, 1.0f);
@@ -427,16 +458,17 @@ bool AutoPlayer::PlayTrack() {
             if (std::fabs(velocity) < 40.0f) x += velocity * std::clamp(ahead / forward, 0.0f, 0.6f);
         }
         const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
-        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f});
+        seen[count++] = {x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f};
     }
     for (const rt::Ref<Obstacle>& obstacle : view_.obstacles) {
         if (!obstacle || !Shown(*obstacle)) continue;
         const glm::vec3 p = obstacle->transform().position();
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
-        seen.push_back({p.x, ahead, -1, Weight(ahead), false, 1.0f});
+        seen[count++] = {p.x, ahead, -1, Weight(ahead), false, 1.0f};
     }
-    std::sort(seen.begin(), seen.end(), [](const TrackGlance::Thing& a, const TrackGlance::Thing& b) {
+    std::sort(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const TrackGlance::Thing& a, const TrackGlance::Thing& b) {
         return a.ahead < b.ahead;
     });
 
@@ -444,12 +476,12 @@ bool AutoPlayer::PlayTrack() {
     const float sideways = runner->clampDelta * runner->inputSpeed * world_.time().fixedDeltaTime / frame;
     // The distance a full swerve across the track takes, with a margin.
     const float dodge = careful ? 2.0f * bounds / std::max(sideways, 1.0f) * forward + 4.0f : lookAhead;
-    for (TrackGlance::Thing& s : seen) {
+    for (TrackGlance::Thing& s : std::span(seen, count)) {
         s.safe = feverReach > 0.0f && s.ahead < feverReach;
         s.later = s.ahead > dodge ? 0.05f : 1.0f;
     }
     TrackGlance glance;
-    glance.things = seen;
+    glance.things = std::span(seen, count);
     glance.hereX = here.x;
     glance.offset = root.localPosition().x;
     glance.bounds = bounds;
@@ -494,12 +526,8 @@ bool AutoPlayer::PlayArena() {
     // would take to bring the other down.
     auto dps = [](const Soldier& s) { return std::max(1, s.Damage) * std::max(s.FireRate, 0.1f); };
     const bool careful = style_ == Style::Careful;
-    struct Rival {
-        glm::vec3 at;
-        float distance, odds, cost;  // odds: my time to kill over theirs
-        bool busy;                   // in an exchange with someone else
-    };
-    std::vector<Rival> rivals;
+    std::vector<Rival>& rivals = rivals_;
+    rivals.clear();
     for (const auto& e : *enemies) {
         if (!e || !e->isAlive || e->Soldiers.empty() || !e->Soldiers.front()) continue;
         const Soldier& them = *e->Soldiers.front();

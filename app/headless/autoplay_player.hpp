@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "runtime/core/ref.hpp"
 #include "runtime/input/input.hpp"
@@ -112,5 +113,11 @@ private:
     };
     std::vector<LastX> lastX_;  // by index in view_.platforms
     // Per-frame scratch, kept so a frame allocates nothing once it has grown.
-    std::vector<TrackGlance::Thing> seen_;
+    std::vector<TrackGlance::Thing> seen_;  // room for every platform and obstacle of the view
+    struct Rival {
+        glm::vec3 at;
+        float distance, odds, cost;  // odds: my time to kill over theirs
+        bool busy;                   // in an exchange with someone else
+    };
+    std::vector<Rival> rivals_;
 };
