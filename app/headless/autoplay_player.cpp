@@ -148,6 +148,13 @@ inline __m128 Clamp01(__m128 x) { return _mm_min_ps(Splat(1.0f), _mm_max_ps(_mm_
 inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
     return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
 }
+// Lane numbers as floats, four by four.
+alignas(16) constexpr std::array<float, kLaneSlots> kSteps = [] {
+    std::array<float, kLaneSlots> steps{};
+    for (int i = 0; i < kLaneSlots; ++i) steps[static_cast<size_t>(i)] = static_cast<float>(i);
+    return steps;
+}();
+
 // All four lanes finite and no farther out than kOrdinary.
 inline __m128 Ordinary(__m128 x) { return _mm_cmplt_ps(Abs(x), Splat(kOrdinary)); }
 
@@ -158,10 +165,6 @@ float BestLane(const TrackGlance& g) {
           std::fabs(g.bias) < kOrdinary && std::fabs(g.sideways) < kOrdinary && std::fabs(g.forward) < kOrdinary &&
           g.mine > -1000000 && g.mine < 1000000))
         return BestLaneOneByOne(g);
-    for (const TrackGlance::Thing& s : g.things)
-        if (!(std::fabs(s.x) < kOrdinary && std::fabs(s.ahead) < kOrdinary && std::fabs(s.weight) <= 1.0f &&
-              s.value < 1000000))
-            return BestLaneOneByOne(g);
 
     alignas(16) float lane[kLaneSlots], lo[kLaneSlots], hi[kLaneSlots], cross[kLaneSlots];
     alignas(16) float score[kLaneSlots], value[kLaneSlots];
@@ -172,8 +175,7 @@ float BestLane(const TrackGlance& g) {
         const __m128 mine = Splat(static_cast<float>(g.mine)), lanes = Splat(static_cast<float>(kLanes));
         __m128 ordinary = _mm_castsi128_ps(_mm_set1_epi32(-1));
         for (int i = 0; i < kLaneSlots; i += 4) {
-            const __m128 step = _mm_setr_ps(static_cast<float>(i), static_cast<float>(i + 1),
-                                            static_cast<float>(i + 2), static_cast<float>(i + 3));
+            const __m128 step = _mm_load_ps(kSteps.data() + i);
             const __m128 x = _mm_sub_ps(
                 _mm_add_ps(_mm_add_ps(negBounds, _mm_div_ps(_mm_mul_ps(twoBounds, step), lanes)), here), offset);
             const __m128 off = Abs(_mm_sub_ps(x, here));
@@ -192,23 +194,29 @@ float BestLane(const TrackGlance& g) {
         if (_mm_movemask_ps(ordinary) != 0xf) return BestLaneOneByOne(g);
     }
 
-    const float laneStep = (lane[kLanes] - lane[0]) / static_cast<float>(kLanes);
+    // Lanes per unit across the track, and how many lanes each kind of thing
+    // may reach to either side, with a margin of a lane and a hundredth.
+    const float perLane = static_cast<float>(kLanes) / (lane[kLanes] - lane[0]);
+    const bool spaced = perLane > 0.0f && perLane < 64.0f;  // lanes wider than rounding, by far
+    const float platformSpan = (kThreatEdge + 0.01f) * perLane + 1.0f;
+    const float obstacleSpan = (kObstacleEdge + 0.01f) * perLane + 1.0f;
     for (const TrackGlance::Thing& s : g.things) {
+        if (!(std::fabs(s.x) < kOrdinary && std::fabs(s.ahead) < kOrdinary && std::fabs(s.weight) <= 1.0f &&
+              s.value < 1000000))
+            return BestLaneOneByOne(g);
         const bool obstacle = s.value < 0;
         // The fever carries the squad through an obstacle: it counts for no lane.
         if (obstacle && s.safe) continue;
-        // The lanes the thing may touch, with a margin: a lane beyond them is
-        // out of reach both ways, straight and while crossing over.
+        // The lanes the thing may touch: a lane beyond them is out of reach
+        // both ways, straight and while crossing over.
         int first = 0, last = kLanes;
-        if (laneStep > 0.0f) {
-            const float reach = (obstacle ? kObstacleEdge : kThreatEdge) + 0.01f;
-            const float from = (s.x - reach - lane[0]) / laneStep - 1.0f;
-            const float to = (s.x + reach - lane[0]) / laneStep + 1.0f;
-            first = from <= 0.0f ? 0 : from >= kLanes ? kLanes : static_cast<int>(from);
-            last = to >= kLanes ? kLanes : to <= 0.0f ? 0 : static_cast<int>(to) + 1;
-            if (last > kLanes) last = kLanes;
+        if (spaced) {
+            const float at = (s.x - lane[0]) * perLane, span = obstacle ? obstacleSpan : platformSpan;
+            first = static_cast<int>(std::clamp(at - span, 0.0f, static_cast<float>(kLanes)));
+            last = std::min(static_cast<int>(std::clamp(at + span, 0.0f, static_cast<float>(kLanes))) + 1, kLanes);
             // Lanes off to a side that the squad crosses over to reach pass
             // everything between the squad and them.
+            const float reach = (obstacle ? kObstacleEdge : kThreatEdge) + 0.01f;
             if (cross[0] > s.ahead && s.x < g.hereX + reach) first = 0;
             if (cross[kLanes] > s.ahead && s.x > g.hereX - reach) last = kLanes;
         }
@@ -335,6 +343,7 @@ void AutoPlayer::LookAround() {
     view_ = std::move(view);
     lastX_.assign(view_.platforms.size(), LastX{});
     seen_.resize(view_.platforms.size() + view_.obstacles.size());
+
 }
 
 // The button whose click does `operation`, if one is on the screen.
@@ -468,9 +477,7 @@ bool AutoPlayer::PlayTrack() {
         seen[count++] = {p.x, ahead, -1, Weight(ahead), false, 1.0f};
     }
     std::sort(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const TrackGlance::Thing& a, const TrackGlance::Thing& b) {
-        return a.ahead < b.ahead;
-    });
+              [](const TrackGlance::Thing& a, const TrackGlance::Thing& b) { return a.ahead < b.ahead; });
 
     // Sideways, the squad covers clampDelta x inputSpeed x step per frame.
     const float sideways = runner->clampDelta * runner->inputSpeed * world_.time().fixedDeltaTime / frame;
@@ -512,8 +519,11 @@ bool AutoPlayer::PlayArena() {
     rt::Joystick* stick = nullptr;
     for (const rt::Ref<rt::Joystick>& j : view_.sticks)
         if (j && Shown(*j)) stick = j.get();
-    rt::Ref<BattlePlatform> mine = EventManager::GetPlayerBattlePlatform.Ask();
-    std::vector<rt::Ref<BattlePlatform>>* enemies = EventManager::GetEnemyBattlePlatforms.Ask();
+    // No stick on the screen, no arena: the questions below are only asked in one.
+    rt::Ref<BattlePlatform> mine =
+        stick != nullptr ? EventManager::GetPlayerBattlePlatform.Ask() : rt::Ref<BattlePlatform>();
+    std::vector<rt::Ref<BattlePlatform>>* enemies =
+        stick != nullptr ? EventManager::GetEnemyBattlePlatforms.Ask() : nullptr;
     if (stick == nullptr || !mine || !Shown(*mine) || !mine->isAlive || enemies == nullptr) {
         arenaFrames_ = 0;
         if (grip_ == Grip::Joystick) Release();
