@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <typeinfo>
 #include <cmath>
 #include <limits>
@@ -220,19 +221,19 @@ float BestLane(const TrackGlance& g) {
             if (cross[0] > s.ahead && s.x < g.hereX + reach) first = 0;
             if (cross[kLanes] > s.ahead && s.x > g.hereX - reach) last = kLanes;
         }
-        const int firstQuad = first / 4 * 4, endQuad = std::min(last / 4 * 4 + 4, kLaneSlots);
+        const int firstQuad = first & ~3, endQuad = std::min((last & ~3) + 4, kLaneSlots);
 
         const __m128 x = Splat(s.x), ahead = Splat(s.ahead), weight = Splat(s.weight), later = Splat(s.later);
         // The lanes crossed over to lie at both ends: when neither end is
         // crossed, every lane is measured straight.
-        const bool crossed = cross[0] > s.ahead || cross[kLanes] > s.ahead;
-        auto distance = [&](int i) {
+        auto distance = [&](int i, auto crossed) {
             const __m128 straight = Abs(_mm_sub_ps(x, _mm_load_ps(lane + i)));
-            if (!crossed) return straight;
+            if constexpr (!decltype(crossed)::value) return straight;
             const __m128 passing = _mm_max_ps(
                 _mm_max_ps(_mm_sub_ps(_mm_load_ps(lo + i), x), _mm_sub_ps(x, _mm_load_ps(hi + i))), _mm_setzero_ps());
             return Select(_mm_cmplt_ps(ahead, _mm_load_ps(cross + i)), passing, straight);
         };
+        const bool crossed = cross[0] > s.ahead || cross[kLanes] > s.ahead;
         if (obstacle) {
             for (int i = 0; i < kLaneSlots; i += 4) {
                 __m128 v = _mm_load_ps(value + i);
@@ -242,8 +243,8 @@ float BestLane(const TrackGlance& g) {
                 }
                 // Out of reach the hit is +0: the score stays as it is and the
                 // value is only held at one at least, as when missed.
-                const __m128 hit =
-                    Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kObstacleEdge), distance(i)), Splat(2.0f * 0.4f)));
+                const __m128 d = crossed ? distance(i, std::true_type{}) : distance(i, std::false_type{});
+                const __m128 hit = Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kObstacleEdge), d), Splat(2.0f * 0.4f)));
                 const __m128 cost = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(hit, weight), later), Splat(kObstacleCost + 5.0f));
                 _mm_store_ps(score + i, _mm_sub_ps(_mm_load_ps(score + i), cost));
                 v = _mm_sub_ps(v, _mm_mul_ps(Splat(kObstacleCost), hit));
@@ -253,34 +254,42 @@ float BestLane(const TrackGlance& g) {
         }
         const float taken = static_cast<float>(s.value);
         const __m128 worth = Splat(taken), lost = Splat(-taken);
-        for (int i = firstQuad; i < endQuad; i += 4) {
-            const __m128 d = distance(i);
-            __m128 v = _mm_load_ps(value + i);
-            const __m128 takes = s.safe ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_cmple_ps(worth, v);
-            const __m128 take = _mm_and_ps(takes, _mm_cmplt_ps(d, Splat(kTakeEdge)));
-            const __m128 knock = _mm_andnot_ps(takes, _mm_cmplt_ps(d, Splat(kThreatEdge)));
-            const int takeBits = _mm_movemask_ps(take), knockBits = _mm_movemask_ps(knock);
-            if ((takeBits | knockBits) == 0) continue;
-            __m128 sc = _mm_load_ps(score + i);
-            // Adding y is subtracting -y, and subtracting a masked-off +0
-            // leaves every number as it was, -0 included.
-            if (takeBits != 0) {
-                const __m128 hit =
-                    Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kTakeEdge), d), Splat(2.0f * 0.3f)));
-                sc = _mm_sub_ps(sc, _mm_and_ps(take, _mm_mul_ps(_mm_mul_ps(hit, weight), lost)));
-                v = _mm_sub_ps(v, _mm_and_ps(take, _mm_mul_ps(hit, lost)));
+        // Each lane takes the platform or is knocked by it, by its own value.
+        auto weigh = [&](auto crossing, auto safe) {
+            for (int i = firstQuad; i < endQuad; i += 4) {
+                const __m128 d = distance(i, crossing);
+                __m128 v = _mm_load_ps(value + i);
+                __m128 takes = _mm_castsi128_ps(_mm_set1_epi32(-1));
+                if constexpr (!decltype(safe)::value) takes = _mm_cmple_ps(worth, v);
+                const __m128 take = _mm_and_ps(takes, _mm_cmplt_ps(d, Splat(kTakeEdge)));
+                const __m128 knock = _mm_andnot_ps(takes, _mm_cmplt_ps(d, Splat(kThreatEdge)));
+                const int takeBits = _mm_movemask_ps(take), knockBits = _mm_movemask_ps(knock);
+                if ((takeBits | knockBits) == 0) continue;
+                __m128 sc = _mm_load_ps(score + i);
+                // Adding y is subtracting -y, and subtracting a masked-off +0
+                // leaves every number as it was, -0 included.
+                if (takeBits != 0) {
+                    const __m128 hit =
+                        Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kTakeEdge), d), Splat(2.0f * 0.3f)));
+                    sc = _mm_sub_ps(sc, _mm_and_ps(take, _mm_mul_ps(_mm_mul_ps(hit, weight), lost)));
+                    v = _mm_sub_ps(v, _mm_and_ps(take, _mm_mul_ps(hit, lost)));
+                }
+                if (knockBits != 0) {
+                    const __m128 hit =
+                        Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kThreatEdge), d), Splat(2.0f * 0.4f)));
+                    const __m128 cost = Select(_mm_cmple_ps(v, Splat(kDefeatCost)), Splat(5000.0f),
+                                               _mm_max_ps(v, Splat(60.0f)));
+                    sc = _mm_sub_ps(sc, _mm_and_ps(knock, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(hit, weight), later), cost)));
+                    v = _mm_sub_ps(v, _mm_and_ps(knock, _mm_mul_ps(hit, Splat(kDefeatCost))));
+                }
+                _mm_store_ps(score + i, sc);
+                _mm_store_ps(value + i, v);
             }
-            if (knockBits != 0) {
-                const __m128 hit =
-                    Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kThreatEdge), d), Splat(2.0f * 0.4f)));
-                const __m128 cost = Select(_mm_cmple_ps(v, Splat(kDefeatCost)), Splat(5000.0f),
-                                           _mm_max_ps(v, Splat(60.0f)));
-                sc = _mm_sub_ps(sc, _mm_and_ps(knock, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(hit, weight), later), cost)));
-                v = _mm_sub_ps(v, _mm_and_ps(knock, _mm_mul_ps(hit, Splat(kDefeatCost))));
-            }
-            _mm_store_ps(score + i, sc);
-            _mm_store_ps(value + i, v);
-        }
+        };
+        if (s.safe)
+            crossed ? weigh(std::true_type{}, std::true_type{}) : weigh(std::false_type{}, std::true_type{});
+        else
+            crossed ? weigh(std::true_type{}, std::false_type{}) : weigh(std::false_type{}, std::false_type{});
     }
 
     // The first lane with the highest score: every score is a number here,
@@ -342,6 +351,10 @@ void AutoPlayer::LookAround() {
     }
     view_ = std::move(view);
     lastX_.assign(view_.platforms.size(), LastX{});
+    // A component keeps its object, and the object its transform, for life.
+    places_.clear();
+    for (const auto& p : view_.platforms) places_.push_back(&p->transform());
+    for (const auto& o : view_.obstacles) places_.push_back(&o->transform());
     seen_.resize(view_.platforms.size() + view_.obstacles.size());
 
 }
@@ -456,7 +469,7 @@ bool AutoPlayer::PlayTrack() {
             now.seen = false;
             continue;
         }
-        const glm::vec3 p = other->transform().position();
+        const glm::vec3 p = places_[i]->position();
         const LastX last = now;
         now = LastX{p.x, true};
         const float ahead = p.z - here.z;
@@ -469,9 +482,10 @@ bool AutoPlayer::PlayTrack() {
         const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
         seen[count++] = {x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f};
     }
-    for (const rt::Ref<Obstacle>& obstacle : view_.obstacles) {
-        if (!obstacle || !Shown(*obstacle)) continue;
-        const glm::vec3 p = obstacle->transform().position();
+    for (size_t i = 0, n = view_.obstacles.size(); i < n; ++i) {
+        const Obstacle* obstacle = view_.obstacles[i].get();
+        if (obstacle == nullptr || !Shown(*obstacle)) continue;
+        const glm::vec3 p = places_[view_.platforms.size() + i]->position();
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
         seen[count++] = {p.x, ahead, -1, Weight(ahead), false, 1.0f};

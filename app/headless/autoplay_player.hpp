@@ -20,6 +20,7 @@
 namespace rt {
 class Button;
 class Joystick;
+class Transform;
 class World;
 }  // namespace rt
 class EndingManager;
@@ -112,6 +113,7 @@ private:
         bool seen = false;
     };
     std::vector<LastX> lastX_;  // by index in view_.platforms
+    std::vector<rt::Transform*> places_;  // of view_.platforms, then of view_.obstacles
     // Per-frame scratch, kept so a frame allocates nothing once it has grown.
     std::vector<TrackGlance::Thing> seen_;  // room for every platform and obstacle of the view
     struct Rival {
