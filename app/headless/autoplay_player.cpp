@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,6 +43,11 @@ constexpr int kStrikeDelayFrames = 3 * 60;  // the rivals start hunting 2 s afte
 
 // What is near counts most: what is far can still be fetched later.
 float Weight(float ahead) { return std::exp(-std::max(ahead, 0.0f) / 12.0f); }
+
+// CompareTag("Platform"), as one comparison of eight bytes.
+bool IsPlatformTag(const std::string& tag) {
+    return tag.size() == 8 && std::memcmp(tag.data(), "Platform", 8) == 0;
+}
 
 bool Shown(const rt::Component& c) { return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy(); }
 
@@ -163,18 +169,18 @@ inline __m128 Ordinary(__m128 x) { return _mm_cmplt_ps(Abs(x), Splat(kOrdinary))
 
 float BestLane(const TrackGlance& g) {
     if (!(std::fabs(g.hereX) < kOrdinary && std::fabs(g.offset) < kOrdinary && std::fabs(g.bounds) < kOrdinary &&
-          std::fabs(g.bias) < kOrdinary && std::fabs(g.sideways) < kOrdinary && std::fabs(g.forward) < kOrdinary &&
+          std::fabs(g.bias) < kOrdinary && std::fabs(g.sideways) < kOrdinary && g.forward >= 0.0f &&
+          g.forward < kOrdinary &&
           g.mine > -1000000 && g.mine < 1000000))
         return BestLaneOneByOne(g);
 
-    alignas(16) float lane[kLaneSlots], lo[kLaneSlots], hi[kLaneSlots], cross[kLaneSlots];
+    alignas(16) float lane[kLaneSlots], cross[kLaneSlots];
     alignas(16) float score[kLaneSlots], value[kLaneSlots];
     {
         const __m128 twoBounds = Splat(2.0f * g.bounds), negBounds = Splat(-g.bounds);
         const __m128 here = Splat(g.hereX), offset = Splat(g.offset), bias = Splat(g.bias);
         const __m128 across = Splat(std::max(g.sideways, 1.0f)), forward = Splat(g.forward);
         const __m128 mine = Splat(static_cast<float>(g.mine)), lanes = Splat(static_cast<float>(kLanes));
-        __m128 ordinary = _mm_castsi128_ps(_mm_set1_epi32(-1));
         for (int i = 0; i < kLaneSlots; i += 4) {
             const __m128 step = _mm_load_ps(kSteps.data() + i);
             const __m128 x = _mm_sub_ps(
@@ -184,15 +190,15 @@ float BestLane(const TrackGlance& g) {
             if (!g.careful) s = _mm_sub_ps(s, _mm_mul_ps(Splat(0.5f), Abs(_mm_sub_ps(x, bias))));
             const __m128 c =
                 g.careful ? _mm_add_ps(_mm_mul_ps(_mm_div_ps(off, across), forward), Splat(1.5f)) : _mm_setzero_ps();
-            ordinary = _mm_and_ps(ordinary, _mm_and_ps(Ordinary(x), Ordinary(c)));
             _mm_store_ps(lane + i, x);
-            _mm_store_ps(lo + i, _mm_min_ps(x, here));
-            _mm_store_ps(hi + i, _mm_max_ps(x, here));
             _mm_store_ps(cross + i, c);
             _mm_store_ps(score + i, s);
             _mm_store_ps(value + i, mine);
         }
-        if (_mm_movemask_ps(ordinary) != 0xf) return BestLaneOneByOne(g);
+        // Lanes grow with their number, and the crossing distance with the
+        // lane's distance from the squad: the outermost lanes bound them all.
+        const __m128 ends = _mm_setr_ps(lane[0], lane[kLaneSlots - 1], cross[0], cross[kLaneSlots - 1]);
+        if (_mm_movemask_ps(Ordinary(ends)) != 0xf) return BestLaneOneByOne(g);
     }
 
     // Lanes per unit across the track, and how many lanes each kind of thing
@@ -224,13 +230,16 @@ float BestLane(const TrackGlance& g) {
         const int firstQuad = first & ~3, endQuad = std::min((last & ~3) + 4, kLaneSlots);
 
         const __m128 x = Splat(s.x), ahead = Splat(s.ahead), weight = Splat(s.weight), later = Splat(s.later);
+        const __m128 here = Splat(g.hereX);
         // The lanes crossed over to lie at both ends: when neither end is
         // crossed, every lane is measured straight.
         auto distance = [&](int i, auto crossed) {
             const __m128 straight = Abs(_mm_sub_ps(x, _mm_load_ps(lane + i)));
             if constexpr (!decltype(crossed)::value) return straight;
             const __m128 passing = _mm_max_ps(
-                _mm_max_ps(_mm_sub_ps(_mm_load_ps(lo + i), x), _mm_sub_ps(x, _mm_load_ps(hi + i))), _mm_setzero_ps());
+                _mm_max_ps(_mm_sub_ps(_mm_min_ps(_mm_load_ps(lane + i), here), x),
+                           _mm_sub_ps(x, _mm_max_ps(_mm_load_ps(lane + i), here))),
+                _mm_setzero_ps());
             return Select(_mm_cmplt_ps(ahead, _mm_load_ps(cross + i)), passing, straight);
         };
         const bool crossed = cross[0] > s.ahead || cross[kLanes] > s.ahead;
@@ -465,7 +474,7 @@ bool AutoPlayer::PlayTrack() {
         const Platform* other = view_.platforms[i].get();
         LastX& now = lastX_[i];
         if (other == nullptr || other == playerPlatform || !other->gameObject().activeInHierarchy() ||
-            !other->gameObject().CompareTag("Platform") || other->levelValue < 0) {
+            !IsPlatformTag(other->gameObject().tag()) || other->levelValue < 0) {
             now.seen = false;
             continue;
         }
