@@ -207,6 +207,15 @@ float BestLane(const TrackGlance& g) {
     const bool spaced = perLane > 0.0f && perLane < 64.0f;  // lanes wider than rounding, by far
     const float platformSpan = (kThreatEdge + 0.01f) * perLane + 1.0f;
     const float obstacleSpan = (kObstacleEdge + 0.01f) * perLane + 1.0f;
+    const float takeSpan = (kTakeEdge + 0.01f) * perLane + 1.0f;
+    // The lowest value of any lane (spare slots included, which only lowers
+    // it): a platform worth no more is taken on every lane.
+    auto lowest = [&] {
+        __m128 low = _mm_load_ps(value);
+        for (int i = 4; i < kLaneSlots; i += 4) low = _mm_min_ps(low, _mm_load_ps(value + i));
+        low = _mm_min_ps(low, _mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 0, 3, 2)));
+        return _mm_cvtss_f32(_mm_min_ps(low, _mm_shuffle_ps(low, low, _MM_SHUFFLE(2, 3, 0, 1))));
+    };
     for (const TrackGlance::Thing& s : g.things) {
         if (!(std::fabs(s.x) < kOrdinary && std::fabs(s.ahead) < kOrdinary && std::fabs(s.weight) <= 1.0f &&
               s.value < 1000000))
@@ -214,16 +223,18 @@ float BestLane(const TrackGlance& g) {
         const bool obstacle = s.value < 0;
         // The fever carries the squad through an obstacle: it counts for no lane.
         if (obstacle && s.safe) continue;
+        const bool taken = !obstacle && (s.safe || static_cast<float>(s.value) <= lowest());
         // The lanes the thing may touch: a lane beyond them is out of reach
         // both ways, straight and while crossing over.
         int first = 0, last = kLanes;
         if (spaced) {
-            const float at = (s.x - lane[0]) * perLane, span = obstacle ? obstacleSpan : platformSpan;
+            const float at = (s.x - lane[0]) * perLane;
+            const float span = obstacle ? obstacleSpan : taken ? takeSpan : platformSpan;
             first = static_cast<int>(std::clamp(at - span, 0.0f, static_cast<float>(kLanes)));
             last = std::min(static_cast<int>(std::clamp(at + span, 0.0f, static_cast<float>(kLanes))) + 1, kLanes);
             // Lanes off to a side that the squad crosses over to reach pass
             // everything between the squad and them.
-            const float reach = (obstacle ? kObstacleEdge : kThreatEdge) + 0.01f;
+            const float reach = (obstacle ? kObstacleEdge : taken ? kTakeEdge : kThreatEdge) + 0.01f;
             if (cross[0] > s.ahead && s.x < g.hereX + reach) first = 0;
             if (cross[kLanes] > s.ahead && s.x > g.hereX - reach) last = kLanes;
         }
@@ -261,15 +272,15 @@ float BestLane(const TrackGlance& g) {
             }
             continue;
         }
-        const float taken = static_cast<float>(s.value);
-        const __m128 worth = Splat(taken), lost = Splat(-taken);
+        const float worthy = static_cast<float>(s.value);
+        const __m128 worth = Splat(worthy), lost = Splat(-worthy);
         // Each lane takes the platform or is knocked by it, by its own value.
-        auto weigh = [&](auto crossing, auto safe) {
+        auto weigh = [&](auto crossing, auto takenEverywhere) {
             for (int i = firstQuad; i < endQuad; i += 4) {
                 const __m128 d = distance(i, crossing);
                 __m128 v = _mm_load_ps(value + i);
                 __m128 takes = _mm_castsi128_ps(_mm_set1_epi32(-1));
-                if constexpr (!decltype(safe)::value) takes = _mm_cmple_ps(worth, v);
+                if constexpr (!decltype(takenEverywhere)::value) takes = _mm_cmple_ps(worth, v);
                 const __m128 take = _mm_and_ps(takes, _mm_cmplt_ps(d, Splat(kTakeEdge)));
                 const __m128 knock = _mm_andnot_ps(takes, _mm_cmplt_ps(d, Splat(kThreatEdge)));
                 const int takeBits = _mm_movemask_ps(take), knockBits = _mm_movemask_ps(knock);
@@ -295,7 +306,7 @@ float BestLane(const TrackGlance& g) {
                 _mm_store_ps(value + i, v);
             }
         };
-        if (s.safe)
+        if (taken)
             crossed ? weigh(std::true_type{}, std::true_type{}) : weigh(std::false_type{}, std::true_type{});
         else
             crossed ? weigh(std::true_type{}, std::false_type{}) : weigh(std::false_type{}, std::false_type{});
