@@ -202,12 +202,13 @@ float BestLane(const TrackGlance& g) {
     }
 
     // Lanes per unit across the track, and how many lanes each kind of thing
-    // may reach to either side, with a margin of a lane and a hundredth.
+    // may reach to either side, with a margin of a hundredth; rounding the
+    // lane numbers outwards below adds a lane on each side.
     const float perLane = static_cast<float>(kLanes) / (lane[kLanes] - lane[0]);
     const bool spaced = perLane > 0.0f && perLane < 64.0f;  // lanes wider than rounding, by far
-    const float platformSpan = (kThreatEdge + 0.01f) * perLane + 1.0f;
-    const float obstacleSpan = (kObstacleEdge + 0.01f) * perLane + 1.0f;
-    const float takeSpan = (kTakeEdge + 0.01f) * perLane + 1.0f;
+    const float platformSpan = (kThreatEdge + 0.01f) * perLane;
+    const float obstacleSpan = (kObstacleEdge + 0.01f) * perLane;
+    const float takeSpan = (kTakeEdge + 0.01f) * perLane;
     // The lowest value of any lane (spare slots included, which only lowers
     // it): a platform worth no more is taken on every lane.
     auto lowest = [&] {
