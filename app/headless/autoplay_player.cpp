@@ -51,17 +51,24 @@ bool IsPlatformTag(const std::string& tag) {
 
 bool Shown(const rt::Component& c) { return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy(); }
 
-// Adds `c` to `out` if it is a T.
+// Adds `c`, a T, to `out`.
 template <class T>
 void Keep(rt::Component* c, std::vector<rt::Ref<T>>& out) {
-    if (T* t = rt::ComponentCast<T>(c)) out.push_back(t->template RefAs<T>());
+    out.push_back(c->template RefAs<T>());
 }
 
-// Takes `c` as `out` if it is the first T met.
+// Takes `c`, a T, as `out` if it is the first T met.
 template <class T>
 void KeepFirst(rt::Component* c, rt::Ref<T>& out) {
-    if (out.address() != nullptr) return;
-    if (T* t = rt::ComponentCast<T>(c)) out = t->template RefAs<T>();
+    if (out.address() == nullptr) out = c->template RefAs<T>();
+}
+
+// Whether `c` is a T, asked of the language rather than of the component's
+// remembered answers: asked once per concrete type, it would only lengthen
+// the list every later lookup by type of that component reads through.
+template <class T>
+bool Is(rt::Component* c) {
+    return dynamic_cast<T*>(c) != nullptr;
 }
 
 }  // namespace
@@ -354,11 +361,10 @@ void AutoPlayer::LookAround() {
         Kind& kind = kinds[slot];
         if (kind.type == nullptr) {
             kind.type = type;
-            kind.is = (rt::ComponentCast<PlayerMovementController>(c) ? kRunner : 0) |
-                      (rt::ComponentCast<Platform>(c) ? kPlatform : 0) | (rt::ComponentCast<Obstacle>(c) ? kObstacle : 0) |
-                      (rt::ComponentCast<rt::Joystick>(c) ? kStick : 0) | (rt::ComponentCast<rt::Button>(c) ? kButton : 0) |
-                      (rt::ComponentCast<UIManager>(c) ? kHud : 0) | (rt::ComponentCast<EndingManager>(c) ? kArena : 0) |
-                      (rt::ComponentCast<HelicopterSpecialAttack>(c) ? kHelicopter : 0);
+            kind.is = (Is<PlayerMovementController>(c) ? kRunner : 0) | (Is<Platform>(c) ? kPlatform : 0) |
+                      (Is<Obstacle>(c) ? kObstacle : 0) | (Is<rt::Joystick>(c) ? kStick : 0) |
+                      (Is<rt::Button>(c) ? kButton : 0) | (Is<UIManager>(c) ? kHud : 0) |
+                      (Is<EndingManager>(c) ? kArena : 0) | (Is<HelicopterSpecialAttack>(c) ? kHelicopter : 0);
         }
         if (kind.is == 0) continue;
         if (kind.is & kRunner) KeepFirst(c, view.runner);
