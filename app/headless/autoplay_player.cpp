@@ -354,27 +354,39 @@ void AutoPlayer::LookAround() {
     };
     std::array<Kind, 256> kinds{};
     View view;
+    auto kindsOf = [](rt::Component* c) -> uint8_t {
+        return (Is<PlayerMovementController>(c) ? kRunner : 0) | (Is<Platform>(c) ? kPlatform : 0) |
+               (Is<Obstacle>(c) ? kObstacle : 0) | (Is<rt::Joystick>(c) ? kStick : 0) |
+               (Is<rt::Button>(c) ? kButton : 0) | (Is<UIManager>(c) ? kHud : 0) |
+               (Is<EndingManager>(c) ? kArena : 0) | (Is<HelicopterSpecialAttack>(c) ? kHelicopter : 0);
+    };
     for (rt::Component* c : world_.FindObjectsOfType<rt::Component>(true)) {
         const std::type_info* type = &typeid(*c);
         size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) % kinds.size();
-        while (kinds[slot].type != nullptr && kinds[slot].type != type) slot = (slot + 1) % kinds.size();
-        Kind& kind = kinds[slot];
-        if (kind.type == nullptr) {
-            kind.type = type;
-            kind.is = (Is<PlayerMovementController>(c) ? kRunner : 0) | (Is<Platform>(c) ? kPlatform : 0) |
-                      (Is<Obstacle>(c) ? kObstacle : 0) | (Is<rt::Joystick>(c) ? kStick : 0) |
-                      (Is<rt::Button>(c) ? kButton : 0) | (Is<UIManager>(c) ? kHud : 0) |
-                      (Is<EndingManager>(c) ? kArena : 0) | (Is<HelicopterSpecialAttack>(c) ? kHelicopter : 0);
+        size_t probes = 1;
+        while (kinds[slot].type != nullptr && kinds[slot].type != type && probes < kinds.size()) {
+            slot = (slot + 1) % kinds.size();
+            ++probes;
         }
-        if (kind.is == 0) continue;
-        if (kind.is & kRunner) KeepFirst(c, view.runner);
-        if (kind.is & kPlatform) Keep(c, view.platforms);
-        if (kind.is & kObstacle) Keep(c, view.obstacles);
-        if (kind.is & kStick) Keep(c, view.sticks);
-        if (kind.is & kButton) Keep(c, view.buttons);
-        if (kind.is & kHud) KeepFirst(c, view.hud);
-        if (kind.is & kArena) KeepFirst(c, view.arena);
-        if (kind.is & kHelicopter) KeepFirst(c, view.helicopter);
+        Kind& kind = kinds[slot];
+        uint8_t is = 0;
+        if (kind.type == type) {
+            is = kind.is;
+        } else if (kind.type == nullptr) {
+            kind = {type, kindsOf(c)};
+            is = kind.is;
+        } else {
+            is = kindsOf(c);  // more concrete types than the table holds
+        }
+        if (is == 0) continue;
+        if (is & kRunner) KeepFirst(c, view.runner);
+        if (is & kPlatform) Keep(c, view.platforms);
+        if (is & kObstacle) Keep(c, view.obstacles);
+        if (is & kStick) Keep(c, view.sticks);
+        if (is & kButton) Keep(c, view.buttons);
+        if (is & kHud) KeepFirst(c, view.hud);
+        if (is & kArena) KeepFirst(c, view.arena);
+        if (is & kHelicopter) KeepFirst(c, view.helicopter);
     }
     view_ = std::move(view);
     lastX_.assign(view_.platforms.size(), LastX{});
