@@ -15,6 +15,7 @@ namespace {
 
 using Thing = TrackGlance::Thing;
 
+// A glance over `things`, which must outlive it.
 TrackGlance Plain(const std::vector<Thing>& things) {
     TrackGlance g;
     g.things = things;
@@ -149,7 +150,8 @@ TEST(AutoplayLanes, OddNumbersAreWeighedTheSameAsByTheOneByOneWay) {
         const TrackGlance g = Plain(cases[i]);
         EXPECT_EQ(std::bit_cast<uint32_t>(BestLane(g)), std::bit_cast<uint32_t>(BestLaneOneByOne(g))) << "case " << i;
     }
-    TrackGlance squad = Plain({Platform(1.0f, 5.0f, 3)});
+    const std::vector<Thing> one = {Platform(1.0f, 5.0f, 3)};
+    TrackGlance squad = Plain(one);
     squad.hereX = nan;
     EXPECT_EQ(std::bit_cast<uint32_t>(BestLane(squad)), std::bit_cast<uint32_t>(BestLaneOneByOne(squad)));
 }
