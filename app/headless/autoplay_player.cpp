@@ -1,8 +1,15 @@
 #include "app/headless/autoplay_player.hpp"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
+#include <typeinfo>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/battle/battle_platform.hpp"
 #include "game/battle/ending_manager.hpp"
@@ -37,22 +44,297 @@ constexpr int kStrikeDelayFrames = 3 * 60;  // the rivals start hunting 2 s afte
 // What is near counts most: what is far can still be fetched later.
 float Weight(float ahead) { return std::exp(-std::max(ahead, 0.0f) / 12.0f); }
 
-bool Shown(const rt::Component& c) { return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy(); }
-
-template <class T>
-std::vector<rt::Ref<T>> RefsOf(const rt::World& world) {
-    std::vector<rt::Ref<T>> out;
-    for (T* c : world.FindObjectsOfType<T>(true)) out.push_back(c->template RefAs<T>());
-    return out;
+// CompareTag("Platform"), as one comparison of eight bytes.
+bool IsPlatformTag(const std::string& tag) {
+    return tag.size() == 8 && std::memcmp(tag.data(), "Platform", 8) == 0;
 }
 
+bool Shown(const rt::Component& c) { return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy(); }
+
+// Adds `c`, a T, to `out`.
 template <class T>
-rt::Ref<T> RefOf(const rt::World& world) {
-    T* c = world.FindObjectOfType<T>(true);
-    return c != nullptr ? c->template RefAs<T>() : rt::Ref<T>();
+void Keep(rt::Component* c, std::vector<rt::Ref<T>>& out) {
+    out.push_back(c->template RefAs<T>());
+}
+
+// Takes `c`, a T, as `out` if it is the first T met.
+template <class T>
+void KeepFirst(rt::Component* c, rt::Ref<T>& out) {
+    if (out.address() == nullptr) out = c->template RefAs<T>();
+}
+
+// Whether `c` is a T, asked of the language rather than of the component's
+// remembered answers: asked once per concrete type, it would only lengthen
+// the list every later lookup by type of that component reads through.
+template <class T>
+bool Is(rt::Component* c) {
+    return dynamic_cast<T*>(c) != nullptr;
 }
 
 }  // namespace
+
+namespace {
+
+// 1 when the squad at dx from a thing's centre touches it, easing to 0
+// over a small margin; `reach` is the two radii together.
+float Touches(float dx, float reach, float margin) {
+    return std::clamp((reach + margin - std::fabs(dx)) / (2.0f * margin), 0.0f, 1.0f);
+}
+
+float KnockCost(float value) { return value <= kDefeatCost ? 5000.0f : std::max(60.0f, value); }
+
+// Where contact with a thing ends: a threat, a platform to take, an obstacle.
+constexpr float kThreatEdge = kPlatformReach + 0.3f + 0.4f;
+constexpr float kTakeEdge = kPlatformReach - 0.3f + 0.3f;
+constexpr float kObstacleEdge = kObstacleReach + 0.4f;
+
+}  // namespace
+
+float BestLaneOneByOne(const TrackGlance& g) {
+    const float bounds = g.bounds, sideways = g.sideways, forward = g.forward;
+    const bool careful = g.careful;
+    float bestLane = g.hereX, bestScore = -std::numeric_limits<float>::infinity();
+    for (int step = 0; step <= kLanes; ++step) {
+        const float lane = -bounds + 2.0f * bounds * static_cast<float>(step) / kLanes + g.hereX - g.offset;
+        float score = -0.02f * std::fabs(lane - g.hereX);  // keep still when nothing matters
+        if (!careful) score -= 0.5f * std::fabs(lane - g.bias);
+        // Walk the lane, the squad's value growing with what it takes.
+        float value = static_cast<float>(g.mine);
+        // While the squad crosses over to the lane, things it passes count too.
+        const float crossing = careful ? std::fabs(lane - g.hereX) / std::max(sideways, 1.0f) * forward + 1.5f : 0.0f;
+        for (const TrackGlance::Thing& s : g.things) {
+            const float weight = s.weight;
+            const bool safe = s.safe;
+            // Out of reach a thing adds nothing: its arithmetic would come to
+            // zero (a NaN, in its distance or weight, still goes the long way).
+            const bool weighed = !std::isnan(weight);
+            const float reach = !weighed ? std::numeric_limits<float>::quiet_NaN()
+                                : s.value < 0 ? kObstacleEdge
+                                              : kThreatEdge;
+            float dx = s.x - lane;
+            if (s.ahead < crossing) {
+                const float lo = std::min(lane, g.hereX), hi = std::max(lane, g.hereX);
+                dx = s.x < lo ? s.x - lo : (s.x > hi ? s.x - hi : 0.0f);
+            }
+            if (std::fabs(dx) >= reach) {
+                // Even missed, an obstacle keeps the squad's value at one at least.
+                if (s.value < 0 && !safe) value = std::max(1.0f, value);
+                continue;
+            }
+            if (s.value < 0) {
+                if (safe) continue;
+                const float hit = Touches(dx, kObstacleReach, 0.4f);
+                score -= hit * weight * s.later * (kObstacleCost + 5.0f);
+                value = std::max(1.0f, value - kObstacleCost * hit);
+            } else if (safe || static_cast<float>(s.value) <= value) {
+                if (weighed && std::fabs(dx) >= kTakeEdge) continue;
+                const float hit = Touches(dx, kPlatformReach - 0.3f, 0.3f);
+                score += hit * weight * static_cast<float>(s.value);
+                value += hit * static_cast<float>(s.value);
+            } else {
+                // A threat far enough ahead can still be passed on either side
+                // later; what counts is not to be caught in front of it.
+                const float hit = Touches(dx, kPlatformReach + 0.3f, 0.4f);
+                score -= hit * weight * s.later * KnockCost(value);
+                value -= hit * kDefeatCost;
+            }
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            bestLane = lane;
+        }
+    }
+    return bestLane;
+}
+
+#if defined(__SSE2__)
+namespace {
+
+constexpr int kLaneSlots = (kLanes + 1 + 3) / 4 * 4;  // the lanes, in whole groups of four
+// Coordinates beyond this are left to the one-by-one weighing, so that the
+// margins below stay far above rounding.
+constexpr float kOrdinary = 1e4f;
+
+inline __m128 Splat(float x) { return _mm_set1_ps(x); }
+inline __m128 Abs(__m128 x) { return _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
+// std::clamp(x, 0, 1), NaN and signed zeros included: min(max(x, 0), 1).
+inline __m128 Clamp01(__m128 x) { return _mm_min_ps(Splat(1.0f), _mm_max_ps(_mm_setzero_ps(), x)); }
+inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+// Lane numbers as floats, four by four.
+alignas(16) constexpr std::array<float, kLaneSlots> kSteps = [] {
+    std::array<float, kLaneSlots> steps{};
+    for (int i = 0; i < kLaneSlots; ++i) steps[static_cast<size_t>(i)] = static_cast<float>(i);
+    return steps;
+}();
+
+// All four lanes finite and no farther out than kOrdinary.
+inline __m128 Ordinary(__m128 x) { return _mm_cmplt_ps(Abs(x), Splat(kOrdinary)); }
+
+}  // namespace
+
+float BestLane(const TrackGlance& g) {
+    if (!(std::fabs(g.hereX) < kOrdinary && std::fabs(g.offset) < kOrdinary && std::fabs(g.bounds) < kOrdinary &&
+          std::fabs(g.bias) < kOrdinary && std::fabs(g.sideways) < kOrdinary && g.forward >= 0.0f &&
+          g.forward < kOrdinary &&
+          g.mine > -1000000 && g.mine < 1000000))
+        return BestLaneOneByOne(g);
+
+    alignas(16) float lane[kLaneSlots], cross[kLaneSlots];
+    alignas(16) float score[kLaneSlots], value[kLaneSlots];
+    {
+        const __m128 twoBounds = Splat(2.0f * g.bounds), negBounds = Splat(-g.bounds);
+        const __m128 here = Splat(g.hereX), offset = Splat(g.offset), bias = Splat(g.bias);
+        const __m128 across = Splat(std::max(g.sideways, 1.0f)), forward = Splat(g.forward);
+        const __m128 mine = Splat(static_cast<float>(g.mine)), lanes = Splat(static_cast<float>(kLanes));
+        for (int i = 0; i < kLaneSlots; i += 4) {
+            const __m128 step = _mm_load_ps(kSteps.data() + i);
+            const __m128 x = _mm_sub_ps(
+                _mm_add_ps(_mm_add_ps(negBounds, _mm_div_ps(_mm_mul_ps(twoBounds, step), lanes)), here), offset);
+            const __m128 off = Abs(_mm_sub_ps(x, here));
+            __m128 s = _mm_mul_ps(Splat(-0.02f), off);
+            if (!g.careful) s = _mm_sub_ps(s, _mm_mul_ps(Splat(0.5f), Abs(_mm_sub_ps(x, bias))));
+            const __m128 c =
+                g.careful ? _mm_add_ps(_mm_mul_ps(_mm_div_ps(off, across), forward), Splat(1.5f)) : _mm_setzero_ps();
+            _mm_store_ps(lane + i, x);
+            _mm_store_ps(cross + i, c);
+            _mm_store_ps(score + i, s);
+            _mm_store_ps(value + i, mine);
+        }
+        // Lanes grow with their number, and the crossing distance with the
+        // lane's distance from the squad: the outermost lanes bound them all.
+        const __m128 ends = _mm_setr_ps(lane[0], lane[kLaneSlots - 1], cross[0], cross[kLaneSlots - 1]);
+        if (_mm_movemask_ps(Ordinary(ends)) != 0xf) return BestLaneOneByOne(g);
+    }
+
+    // Lanes per unit across the track, and how many lanes each kind of thing
+    // may reach to either side, with a margin of a hundredth; rounding the
+    // lane numbers outwards below adds a lane on each side.
+    const float perLane = static_cast<float>(kLanes) / (lane[kLanes] - lane[0]);
+    const bool spaced = perLane > 0.0f && perLane < 64.0f;  // lanes wider than rounding, by far
+    const float platformSpan = (kThreatEdge + 0.01f) * perLane;
+    const float obstacleSpan = (kObstacleEdge + 0.01f) * perLane;
+    const float takeSpan = (kTakeEdge + 0.01f) * perLane;
+    // The lowest value of any lane (spare slots included, which only lowers
+    // it): a platform worth no more is taken on every lane.
+    auto lowest = [&] {
+        __m128 low = _mm_load_ps(value);
+        for (int i = 4; i < kLaneSlots; i += 4) low = _mm_min_ps(low, _mm_load_ps(value + i));
+        low = _mm_min_ps(low, _mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 0, 3, 2)));
+        return _mm_cvtss_f32(_mm_min_ps(low, _mm_shuffle_ps(low, low, _MM_SHUFFLE(2, 3, 0, 1))));
+    };
+    for (const TrackGlance::Thing& s : g.things) {
+        if (!(std::fabs(s.x) < kOrdinary && std::fabs(s.ahead) < kOrdinary && std::fabs(s.weight) <= 1.0f &&
+              s.value < 1000000))
+            return BestLaneOneByOne(g);
+        const bool obstacle = s.value < 0;
+        // The fever carries the squad through an obstacle: it counts for no lane.
+        if (obstacle && s.safe) continue;
+        const bool taken = !obstacle && (s.safe || static_cast<float>(s.value) <= lowest());
+        // The lanes the thing may touch: a lane beyond them is out of reach
+        // both ways, straight and while crossing over.
+        int first = 0, last = kLanes;
+        if (spaced) {
+            const float at = (s.x - lane[0]) * perLane;
+            const float span = obstacle ? obstacleSpan : taken ? takeSpan : platformSpan;
+            first = static_cast<int>(std::clamp(at - span, 0.0f, static_cast<float>(kLanes)));
+            last = std::min(static_cast<int>(std::clamp(at + span, 0.0f, static_cast<float>(kLanes))) + 1, kLanes);
+            // Lanes off to a side that the squad crosses over to reach pass
+            // everything between the squad and them.
+            const float reach = (obstacle ? kObstacleEdge : taken ? kTakeEdge : kThreatEdge) + 0.01f;
+            if (cross[0] > s.ahead && s.x < g.hereX + reach) first = 0;
+            if (cross[kLanes] > s.ahead && s.x > g.hereX - reach) last = kLanes;
+        }
+        const int firstQuad = first & ~3, endQuad = std::min((last & ~3) + 4, kLaneSlots);
+
+        const __m128 x = Splat(s.x), ahead = Splat(s.ahead), weight = Splat(s.weight), later = Splat(s.later);
+        const __m128 here = Splat(g.hereX);
+        // The lanes crossed over to lie at both ends: when neither end is
+        // crossed, every lane is measured straight.
+        auto distance = [&](int i, auto crossed) {
+            const __m128 straight = Abs(_mm_sub_ps(x, _mm_load_ps(lane + i)));
+            if constexpr (!decltype(crossed)::value) return straight;
+            const __m128 passing = _mm_max_ps(
+                _mm_max_ps(_mm_sub_ps(_mm_min_ps(_mm_load_ps(lane + i), here), x),
+                           _mm_sub_ps(x, _mm_max_ps(_mm_load_ps(lane + i), here))),
+                _mm_setzero_ps());
+            return Select(_mm_cmplt_ps(ahead, _mm_load_ps(cross + i)), passing, straight);
+        };
+        const bool crossed = cross[0] > s.ahead || cross[kLanes] > s.ahead;
+        if (obstacle) {
+            for (int i = 0; i < kLaneSlots; i += 4) {
+                __m128 v = _mm_load_ps(value + i);
+                if (i < firstQuad || i >= endQuad) {
+                    _mm_store_ps(value + i, _mm_max_ps(v, Splat(1.0f)));
+                    continue;
+                }
+                // Out of reach the hit is +0: the score stays as it is and the
+                // value is only held at one at least, as when missed.
+                const __m128 d = crossed ? distance(i, std::true_type{}) : distance(i, std::false_type{});
+                const __m128 hit = Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kObstacleEdge), d), Splat(2.0f * 0.4f)));
+                const __m128 cost = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(hit, weight), later), Splat(kObstacleCost + 5.0f));
+                _mm_store_ps(score + i, _mm_sub_ps(_mm_load_ps(score + i), cost));
+                v = _mm_sub_ps(v, _mm_mul_ps(Splat(kObstacleCost), hit));
+                _mm_store_ps(value + i, _mm_max_ps(v, Splat(1.0f)));
+            }
+            continue;
+        }
+        const float worthy = static_cast<float>(s.value);
+        const __m128 worth = Splat(worthy), lost = Splat(-worthy);
+        // Each lane takes the platform or is knocked by it, by its own value.
+        auto weigh = [&](auto crossing, auto takenEverywhere) {
+            for (int i = firstQuad; i < endQuad; i += 4) {
+                const __m128 d = distance(i, crossing);
+                __m128 v = _mm_load_ps(value + i);
+                __m128 takes = _mm_castsi128_ps(_mm_set1_epi32(-1));
+                if constexpr (!decltype(takenEverywhere)::value) takes = _mm_cmple_ps(worth, v);
+                const __m128 take = _mm_and_ps(takes, _mm_cmplt_ps(d, Splat(kTakeEdge)));
+                const __m128 knock = _mm_andnot_ps(takes, _mm_cmplt_ps(d, Splat(kThreatEdge)));
+                const int takeBits = _mm_movemask_ps(take), knockBits = _mm_movemask_ps(knock);
+                if ((takeBits | knockBits) == 0) continue;
+                __m128 sc = _mm_load_ps(score + i);
+                // Adding y is subtracting -y, and subtracting a masked-off +0
+                // leaves every number as it was, -0 included.
+                if (takeBits != 0) {
+                    const __m128 hit =
+                        Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kTakeEdge), d), Splat(2.0f * 0.3f)));
+                    sc = _mm_sub_ps(sc, _mm_and_ps(take, _mm_mul_ps(_mm_mul_ps(hit, weight), lost)));
+                    v = _mm_sub_ps(v, _mm_and_ps(take, _mm_mul_ps(hit, lost)));
+                }
+                if (knockBits != 0) {
+                    const __m128 hit =
+                        Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kThreatEdge), d), Splat(2.0f * 0.4f)));
+                    const __m128 cost = Select(_mm_cmple_ps(v, Splat(kDefeatCost)), Splat(5000.0f),
+                                               _mm_max_ps(v, Splat(60.0f)));
+                    sc = _mm_sub_ps(sc, _mm_and_ps(knock, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(hit, weight), later), cost)));
+                    v = _mm_sub_ps(v, _mm_and_ps(knock, _mm_mul_ps(hit, Splat(kDefeatCost))));
+                }
+                _mm_store_ps(score + i, sc);
+                _mm_store_ps(value + i, v);
+            }
+        };
+        if (taken)
+            crossed ? weigh(std::true_type{}, std::true_type{}) : weigh(std::false_type{}, std::true_type{});
+        else
+            crossed ? weigh(std::true_type{}, std::false_type{}) : weigh(std::false_type{}, std::false_type{});
+    }
+
+    // The first lane with the highest score: every score is a number here,
+    // so that is the first lane equal to the highest of them all.
+    for (int i = kLanes + 1; i < kLaneSlots; ++i) score[i] = score[kLanes];
+    __m128 top = _mm_load_ps(score);
+    for (int i = 4; i < kLaneSlots; i += 4) top = _mm_max_ps(top, _mm_load_ps(score + i));
+    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 0, 3, 2)));
+    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(2, 3, 0, 1)));
+    for (int i = 0; i < kLaneSlots; i += 4)
+        if (const int hits = _mm_movemask_ps(_mm_cmpeq_ps(_mm_load_ps(score + i), top)); hits != 0)
+            return lane[i + __builtin_ctz(static_cast<unsigned>(hits))];
+    return g.hereX;
+}
+#else
+float BestLane(const TrackGlance& glance) { return BestLaneOneByOne(glance); }
+#endif
 
 AutoPlayer::AutoPlayer(rt::World& world, Style style, uint64_t seed)
     : world_(world), style_(style), random_(seed ^ 0x9e3779b97f4a7c15ull) {}
@@ -61,15 +343,59 @@ void AutoPlayer::LookAround() {
     // A level's things stay for as long as the level; a new scene (the next
     // level or a retry) has destroyed them all, the squad among them.
     if (view_.runner) return;
-    view_.runner = RefOf<PlayerMovementController>(world_);
-    view_.platforms = RefsOf<Platform>(world_);
+    // One walk over the scene, in its own order, for everything looked for.
+    // Whether a component is one of them depends on its concrete type alone:
+    // the casts are asked once per type and remembered by its type_info.
+    enum : uint8_t { kRunner = 1, kPlatform = 2, kObstacle = 4, kStick = 8, kButton = 16, kHud = 32, kArena = 64,
+                     kHelicopter = 128 };
+    struct Kind {
+        const std::type_info* type = nullptr;
+        uint8_t is = 0;
+    };
+    std::array<Kind, 256> kinds{};
+    View view;
+    auto kindsOf = [](rt::Component* c) -> uint8_t {
+        return (Is<PlayerMovementController>(c) ? kRunner : 0) | (Is<Platform>(c) ? kPlatform : 0) |
+               (Is<Obstacle>(c) ? kObstacle : 0) | (Is<rt::Joystick>(c) ? kStick : 0) |
+               (Is<rt::Button>(c) ? kButton : 0) | (Is<UIManager>(c) ? kHud : 0) |
+               (Is<EndingManager>(c) ? kArena : 0) | (Is<HelicopterSpecialAttack>(c) ? kHelicopter : 0);
+    };
+    for (rt::Component* c : world_.FindObjectsOfType<rt::Component>(true)) {
+        const std::type_info* type = &typeid(*c);
+        size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) % kinds.size();
+        size_t probes = 1;
+        while (kinds[slot].type != nullptr && kinds[slot].type != type && probes < kinds.size()) {
+            slot = (slot + 1) % kinds.size();
+            ++probes;
+        }
+        Kind& kind = kinds[slot];
+        uint8_t is = 0;
+        if (kind.type == type) {
+            is = kind.is;
+        } else if (kind.type == nullptr) {
+            kind = {type, kindsOf(c)};
+            is = kind.is;
+        } else {
+            is = kindsOf(c);  // more concrete types than the table holds
+        }
+        if (is == 0) continue;
+        if (is & kRunner) KeepFirst(c, view.runner);
+        if (is & kPlatform) Keep(c, view.platforms);
+        if (is & kObstacle) Keep(c, view.obstacles);
+        if (is & kStick) Keep(c, view.sticks);
+        if (is & kButton) Keep(c, view.buttons);
+        if (is & kHud) KeepFirst(c, view.hud);
+        if (is & kArena) KeepFirst(c, view.arena);
+        if (is & kHelicopter) KeepFirst(c, view.helicopter);
+    }
+    view_ = std::move(view);
     lastX_.assign(view_.platforms.size(), LastX{});
-    view_.obstacles = RefsOf<Obstacle>(world_);
-    view_.sticks = RefsOf<rt::Joystick>(world_);
-    view_.buttons = RefsOf<rt::Button>(world_);
-    view_.hud = RefOf<UIManager>(world_);
-    view_.arena = RefOf<EndingManager>(world_);
-    view_.helicopter = RefOf<HelicopterSpecialAttack>(world_);
+    // A component keeps its object, and the object its transform, for life.
+    places_.clear();
+    for (const auto& p : view_.platforms) places_.push_back(&p->transform());
+    for (const auto& o : view_.obstacles) places_.push_back(&o->transform());
+    seen_.resize(view_.platforms.size() + view_.obstacles.size());
+
 }
 
 // The button whose click does `operation`, if one is on the screen.
@@ -166,8 +492,9 @@ bool AutoPlayer::PlayTrack() {
         feverReach = left * kFeverSeconds * runner->playerSpeed;
     }
 
-    std::vector<Seen>& seen = seen_;
-    seen.clear();
+    // At most every platform and obstacle of the view: seen_ has room for them all.
+    TrackGlance::Thing* const seen = seen_.data();
+    size_t count = 0;
     // Platforms that move (patrols) are met where they will be, as far as a
     // glance at their motion tells; positions of the last frame give it.
     const float forward = std::max(runner->playerSpeed, 1.0f);
@@ -177,11 +504,11 @@ bool AutoPlayer::PlayTrack() {
         const Platform* other = view_.platforms[i].get();
         LastX& now = lastX_[i];
         if (other == nullptr || other == playerPlatform || !other->gameObject().activeInHierarchy() ||
-            !other->gameObject().CompareTag("Platform") || other->levelValue < 0) {
+            !IsPlatformTag(other->gameObject().tag()) || other->levelValue < 0) {
             now.seen = false;
             continue;
         }
-        const glm::vec3 p = other->transform().position();
+        const glm::vec3 p = places_[i]->position();
         const LastX last = now;
         now = LastX{p.x, true};
         const float ahead = p.z - here.z;
@@ -192,85 +519,38 @@ bool AutoPlayer::PlayTrack() {
             if (std::fabs(velocity) < 40.0f) x += velocity * std::clamp(ahead / forward, 0.0f, 0.6f);
         }
         const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
-        seen.push_back({x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f, true, 0.0f, false});
+        seen[count++] = {x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f};
     }
-    for (const rt::Ref<Obstacle>& obstacle : view_.obstacles) {
-        if (!obstacle || !Shown(*obstacle)) continue;
-        const glm::vec3 p = obstacle->transform().position();
+    for (size_t i = 0, n = view_.obstacles.size(); i < n; ++i) {
+        const Obstacle* obstacle = view_.obstacles[i].get();
+        if (obstacle == nullptr || !Shown(*obstacle)) continue;
+        const glm::vec3 p = places_[view_.platforms.size() + i]->position();
         const float ahead = p.z - here.z;
         if (ahead < -2.0f || ahead > lookAhead) continue;
-        seen.push_back({p.x, ahead, -1, Weight(ahead), false, 1.0f, true, 0.0f, false});
+        seen[count++] = {p.x, ahead, -1, Weight(ahead), false, 1.0f};
     }
-    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.ahead < b.ahead; });
+    std::sort(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const TrackGlance::Thing& a, const TrackGlance::Thing& b) { return a.ahead < b.ahead; });
 
     // Sideways, the squad covers clampDelta x inputSpeed x step per frame.
     const float sideways = runner->clampDelta * runner->inputSpeed * world_.time().fixedDeltaTime / frame;
-    const int mine = player->levelValue;
-
-    // 1 when the squad at dx from a thing's centre touches it, easing to 0
-    // over a small margin; `reach` is the two radii together.
-    auto touches = [](float dx, float reach, float margin) {
-        return std::clamp((reach + margin - std::fabs(dx)) / (2.0f * margin), 0.0f, 1.0f);
-    };
-    auto knockCost = [](float value) { return value <= kDefeatCost ? 5000.0f : std::max(60.0f, value); };
-
     // The distance a full swerve across the track takes, with a margin.
     const float dodge = careful ? 2.0f * bounds / std::max(sideways, 1.0f) * forward + 4.0f : lookAhead;
-    for (Seen& s : seen) {
+    for (TrackGlance::Thing& s : std::span(seen, count)) {
         s.safe = feverReach > 0.0f && s.ahead < feverReach;
         s.later = s.ahead > dodge ? 0.05f : 1.0f;
-        s.weighed = !std::isnan(s.weight);
-        s.reach = !s.weighed ? std::numeric_limits<float>::quiet_NaN()
-                  : s.value < 0 ? kObstacleReach + 0.4f
-                                : kPlatformReach + 0.3f + 0.4f;
-        s.floors = s.value < 0 && !s.safe;
     }
-    float bestLane = here.x, bestScore = -std::numeric_limits<float>::infinity();
-    for (int step = 0; step <= kLanes; ++step) {
-        const float lane = -bounds + 2.0f * bounds * static_cast<float>(step) / kLanes + here.x - root.localPosition().x;
-        float score = -0.02f * std::fabs(lane - here.x);  // keep still when nothing matters
-        if (!careful) score -= 0.5f * std::fabs(lane - bias_);
-        // Walk the lane, the squad's value growing with what it takes.
-        float value = static_cast<float>(mine);
-        // While the squad crosses over to the lane, things it passes count too.
-        const float crossing = careful ? std::fabs(lane - here.x) / std::max(sideways, 1.0f) * forward + 1.5f : 0.0f;
-        for (const Seen& s : seen) {
-            const float weight = s.weight;
-            const bool safe = s.safe;
-            float dx = s.x - lane;
-            if (s.ahead < crossing) {
-                const float lo = std::min(lane, here.x), hi = std::max(lane, here.x);
-                dx = s.x < lo ? s.x - lo : (s.x > hi ? s.x - hi : 0.0f);
-            }
-            // Out of reach a thing adds nothing: skip the arithmetic that would
-            // come to zero (a NaN, in its distance or weight, still goes the long way).
-            if (std::fabs(dx) >= s.reach) {
-                if (s.floors) value = std::max(1.0f, value);
-                continue;
-            }
-            if (s.value < 0) {
-                if (safe) continue;
-                const float hit = touches(dx, kObstacleReach, 0.4f);
-                score -= hit * weight * s.later * (kObstacleCost + 5.0f);
-                value = std::max(1.0f, value - kObstacleCost * hit);
-            } else if (safe || static_cast<float>(s.value) <= value) {
-                if (s.weighed && std::fabs(dx) >= kPlatformReach - 0.3f + 0.3f) continue;
-                const float hit = touches(dx, kPlatformReach - 0.3f, 0.3f);
-                score += hit * weight * static_cast<float>(s.value);
-                value += hit * static_cast<float>(s.value);
-            } else {
-                // A threat far enough ahead can still be passed on either side
-                // later; what counts is not to be caught in front of it.
-                const float hit = touches(dx, kPlatformReach + 0.3f, 0.4f);
-                score -= hit * weight * s.later * knockCost(value);
-                value -= hit * kDefeatCost;
-            }
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            bestLane = lane;
-        }
-    }
+    TrackGlance glance;
+    glance.things = std::span(seen, count);
+    glance.hereX = here.x;
+    glance.offset = root.localPosition().x;
+    glance.bounds = bounds;
+    glance.sideways = sideways;
+    glance.forward = forward;
+    glance.bias = bias_;
+    glance.mine = player->levelValue;
+    glance.careful = careful;
+    const float bestLane = BestLane(glance);
 
     // A finger travel of d pixels shifts the squad by d x inputSpeed x step.
     const float perPixel = std::max(runner->inputSpeed * world_.time().fixedDeltaTime, 1e-5f);
@@ -292,8 +572,11 @@ bool AutoPlayer::PlayArena() {
     rt::Joystick* stick = nullptr;
     for (const rt::Ref<rt::Joystick>& j : view_.sticks)
         if (j && Shown(*j)) stick = j.get();
-    rt::Ref<BattlePlatform> mine = EventManager::GetPlayerBattlePlatform.Ask();
-    std::vector<rt::Ref<BattlePlatform>>* enemies = EventManager::GetEnemyBattlePlatforms.Ask();
+    // No stick on the screen, no arena: the questions below are only asked in one.
+    rt::Ref<BattlePlatform> mine =
+        stick != nullptr ? EventManager::GetPlayerBattlePlatform.Ask() : rt::Ref<BattlePlatform>();
+    std::vector<rt::Ref<BattlePlatform>>* enemies =
+        stick != nullptr ? EventManager::GetEnemyBattlePlatforms.Ask() : nullptr;
     if (stick == nullptr || !mine || !Shown(*mine) || !mine->isAlive || enemies == nullptr) {
         arenaFrames_ = 0;
         if (grip_ == Grip::Joystick) Release();
@@ -306,12 +589,8 @@ bool AutoPlayer::PlayArena() {
     // would take to bring the other down.
     auto dps = [](const Soldier& s) { return std::max(1, s.Damage) * std::max(s.FireRate, 0.1f); };
     const bool careful = style_ == Style::Careful;
-    struct Rival {
-        glm::vec3 at;
-        float distance, odds, cost;  // odds: my time to kill over theirs
-        bool busy;                   // in an exchange with someone else
-    };
-    std::vector<Rival> rivals;
+    std::vector<Rival>& rivals = rivals_;
+    rivals.clear();
     for (const auto& e : *enemies) {
         if (!e || !e->isAlive || e->Soldiers.empty() || !e->Soldiers.front()) continue;
         const Soldier& them = *e->Soldiers.front();

@@ -5,10 +5,12 @@
 // platforms and obstacles are and the numbers on their labels.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "runtime/core/ref.hpp"
 #include "runtime/input/input.hpp"
@@ -18,6 +20,7 @@
 namespace rt {
 class Button;
 class Joystick;
+class Transform;
 class World;
 }  // namespace rt
 class EndingManager;
@@ -26,6 +29,34 @@ class Obstacle;
 class Platform;
 class PlayerMovementController;
 class UIManager;
+
+// One look down the track, as the built-in player weighs it to pick the lane
+// to steer to: what it saw ahead and where the squad is.
+struct TrackGlance {
+    struct Thing {
+        float x, ahead;
+        int value;     // -1: an obstacle
+        float weight;  // how much it counts for its distance
+        bool safe;     // the fever still protects the squad when it gets there
+        float later;   // what a threat or obstacle counts for, far enough ahead to be dodged later
+    };
+    std::span<const Thing> things;  // nearest first
+    float hereX = 0.0f;     // the squad, in the world
+    float offset = 0.0f;    // and off the track's middle
+    float bounds = 0.5f;    // how far off the middle it can go
+    float sideways = 1.0f;  // how far sideways it gets per frame at most
+    float forward = 1.0f;   // its speed along the track
+    float bias = 0.0f;      // a careless player's misjudgement of the lane
+    int mine = 0;           // the squad's value
+    bool careful = true;
+};
+
+// The x of the lane with the best score, lane after lane and thing after thing.
+float BestLaneOneByOne(const TrackGlance& glance);
+// The same lane, with four lanes weighed at a time where the machine allows it
+// and the glance is made of ordinary numbers; the same float operations in the
+// same order for every lane, so the result is the same to the bit.
+float BestLane(const TrackGlance& glance);
 
 class AutoPlayer {
 public:
@@ -82,17 +113,13 @@ private:
         bool seen = false;
     };
     std::vector<LastX> lastX_;  // by index in view_.platforms
-    // Per-frame scratch, kept so a frame allocates nothing once they have grown.
-    struct Seen {
-        float x, ahead;
-        int value;     // -1: an obstacle
-        float weight;  // how much it counts for its distance
-        // The same for every lane weighed:
-        bool safe;    // the fever still protects the squad when it gets there
-        float later;  // what a threat or obstacle counts for, far enough ahead to be dodged later
-        bool weighed;  // its weight is a number: out of reach, it adds exactly nothing
-        float reach;   // the farthest from the lane it still touches the squad; NaN: always weighed in full
-        bool floors;   // an obstacle that, even missed, keeps the squad's value at one at least
+    std::vector<rt::Transform*> places_;  // of view_.platforms, then of view_.obstacles
+    // Per-frame scratch, kept so a frame allocates nothing once it has grown.
+    std::vector<TrackGlance::Thing> seen_;  // room for every platform and obstacle of the view
+    struct Rival {
+        glm::vec3 at;
+        float distance, odds, cost;  // odds: my time to kill over theirs
+        bool busy;                   // in an exchange with someone else
     };
-    std::vector<Seen> seen_;
+    std::vector<Rival> rivals_;
 };
