@@ -239,15 +239,16 @@ struct Codec<Ref<T>> {
         }
     }
     static void Copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) {
-        if (!from) {
+        T* const target = from.get();
+        if (target == nullptr) {
             to = from;
             return;
         }
         const GameObject* original;
         if constexpr (std::is_same_v<T, GameObject>) {
-            original = from.get();
+            original = target;
         } else {
-            original = &from->gameObject();
+            original = &target->gameObject();
         }
         GameObject* copy = map.Map(original);
         if (copy == nullptr) {  // points outside the copied hierarchy: keep it
@@ -258,7 +259,7 @@ struct Codec<Ref<T>> {
             to = RefTraits<T>::From(*copy);
         } else {
             // The same component slot on the copy.
-            size_t index = original->IndexOf(*from);
+            size_t index = original->IndexOf(*target);
             const auto& comps = copy->components();
             to = index < comps.size() ? Ref<T>(comps[index], ComponentCast<T>(comps[index].get())) : Ref<T>();
         }
