@@ -258,10 +258,23 @@ struct Codec<Ref<T>> {
         if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
             to = RefTraits<T>::From(*copy);
         } else {
-            // The same component slot on the copy.
+            // The same component slot on the copy. Where it holds a copy of the
+            // same type, the target's type is known without asking.
             size_t index = original->IndexOf(*target);
             const auto& comps = copy->components();
-            to = index < comps.size() ? Ref<T>(comps[index], ComponentCast<T>(comps[index].get())) : Ref<T>();
+            if (index >= comps.size()) {
+                to = Ref<T>();
+                return;
+            }
+            Component* made = comps[index].get();
+            T* typed = nullptr;
+            if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+                typed = &made->type() == &original->components()[index]->type() ? static_cast<T*>(made)
+                                                                                : ComponentCast<T>(made);
+            } else {
+                typed = ComponentCast<T>(made);
+            }
+            to = Ref<T>(comps[index], typed);
         }
     }
 };
