@@ -32,21 +32,22 @@ World::~World() {
 
 // Objects -------------------------------------------------------------------
 
-std::shared_ptr<GameObject> World::NewObject(std::string name) {
+GameObject& World::NewObject(std::string name) {
     auto object = std::allocate_shared<GameObject>(ArenaAllocator<GameObject>(*arena_), *this, std::move(name));
-    object->self_ = object;
-    object->sceneGeneration_ = sceneGeneration_;
-    objects_.push_back(object);
-    return object;
+    GameObject& made = *object;
+    made.self_ = object;
+    made.sceneGeneration_ = sceneGeneration_;
+    objects_.push_back(std::move(object));
+    return made;
 }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
-    auto object = NewObject(std::move(name));
+    GameObject* object = &NewObject(std::move(name));
     if (parent != nullptr) {
         object->isTemplate_ = parent->gameObject().isTemplate_;
         object->transform_.SetParent(parent, false);
     } else {
-        roots_.push_back(object.get());
+        roots_.push_back(object);
     }
     RefreshActivity(*object, parent == nullptr || parent->gameObject().activeInHierarchy_);
     return *object;
@@ -88,6 +89,14 @@ void CountTree(const GameObject& root, size_t& objects, size_t& components) {
     for (const GameObject* child : root.children()) CountTree(*child, objects, components);
 }
 
+// Room for `extra` more, growing as push_back would: a pool filled copy by
+// copy then moves the lists once per doubling instead of at every copy.
+template <class V>
+void ReserveMore(V& list, size_t extra) {
+    const size_t needed = list.size() + extra;
+    if (needed > list.capacity()) list.reserve(std::max(needed, 2 * list.capacity()));
+}
+
 }  // namespace
 
 // One deep copy in the making: objects first, then the fields, once every
@@ -96,6 +105,7 @@ struct World::CloneJob {
     struct Pair {
         const Component* from;
         Component* to;
+        const ComponentType* type;
     };
     CloneMap map;
     std::vector<Pair> pairs;
@@ -103,7 +113,7 @@ struct World::CloneJob {
 };
 
 GameObject& World::CloneTree(const GameObject& src, GameObject* into, CloneJob& job) {
-    GameObject& obj = *NewObject(src.name_);
+    GameObject& obj = NewObject(src.name_);
     if (obj.tag_ != src.tag_) obj.tag_ = src.tag_;  // mostly both the default
     obj.activeSelf_ = src.activeSelf_;
     obj.isTemplate_ = job.asTemplate;
@@ -131,7 +141,7 @@ GameObject& World::CloneTree(const GameObject& src, GameObject* into, CloneJob& 
         raw->enabled_ = c->enabled_;
         // The copy is of the original's own type: no need to look it up again.
         Attach(obj, std::move(made), type);
-        job.pairs.push_back({c.get(), raw});
+        job.pairs.push_back({c.get(), raw, &type});
     }
     obj.children_.reserve(src.children_.size());
     for (const GameObject* child : src.children_) CloneTree(*child, &obj, job);
@@ -146,10 +156,13 @@ GameObject& World::InstantiateImpl(const GameObject& original, Transform* parent
     CountTree(original, objects, components);
     job.map.Reserve(objects);
     job.pairs.reserve(components);
+    ReserveMore(objects_, objects);
+    ReserveMore(components_, components);
     GameObject& root = CloneTree(original, nullptr, job);
     job.map.Seal();
     for (const CloneJob::Pair& p : job.pairs) {
-        const ComponentType& type = p.from->type();
+        const ComponentType& type = *p.type;
+        if (type.fields.all().empty()) continue;
         type.fields.CopyObject(type.self(const_cast<Component*>(p.from)), type.self(p.to), job.map);
     }
     const bool asTemplate = job.asTemplate;
@@ -336,18 +349,23 @@ void World::RemoveLive(Component& c) {
 
 void World::DestroyNow(GameObject& object) {
     // Going inactive first: OnDisable, routines ended, bus handlers removed.
-    std::vector<GameObject*> subtree{&object};
-    for (size_t i = 0; i < subtree.size(); ++i)
-        for (GameObject* child : subtree[i]->children_) subtree.push_back(child);
-    for (GameObject* o : subtree) {
-        o->pendingDestroy_ = true;
-        o->destroyedNow_ = true;
+    // The sub-tree sits on one shared stack (a hook may destroy more on the
+    // way), read by index as the stack may move.
+    const size_t first = destroyStack_.size();
+    destroyStack_.push_back(&object);
+    for (size_t i = first; i < destroyStack_.size(); ++i)
+        for (GameObject* child : destroyStack_[i]->children_) destroyStack_.push_back(child);
+    const size_t last = destroyStack_.size();
+    for (size_t i = first; i < last; ++i) {
+        destroyStack_[i]->pendingDestroy_ = true;
+        destroyStack_[i]->destroyedNow_ = true;
     }
     const bool wasTearingDown = tearingDown_;
     tearingDown_ = true;
     RefreshActivity(object, false);
     tearingDown_ = wasTearingDown;
-    for (GameObject* o : subtree) {
+    for (size_t i = first; i < last; ++i) {
+        GameObject* o = destroyStack_[i];
         for (auto& c : o->components_) {
             if (c->destroyed_) continue;
             // One that never started a routine or scheduled a call has nothing to end.
@@ -360,11 +378,12 @@ void World::DestroyNow(GameObject& object) {
     ++hierarchyEdits_;
     for (auto& system : systems_) {
         if (system->destroyUnused_) continue;
-        for (GameObject* o : subtree) {
-            system->OnDestroyObject(*o);
+        for (size_t i = first; i < last; ++i) {
+            system->OnDestroyObject(*destroyStack_[i]);
             if (system->destroyUnused_) break;
         }
     }
+    destroyStack_.resize(first);
     if (object.parent_ != nullptr) {
         std::erase(object.parent_->children_, &object);
         object.parent_ = nullptr;

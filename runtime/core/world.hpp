@@ -120,7 +120,7 @@ private:
     friend class SceneBuilder;
     friend class Transform;
 
-    std::shared_ptr<GameObject> NewObject(std::string name);
+    GameObject& NewObject(std::string name);
     struct InstantiateOptions {
         bool wake;        // run the lifecycle now (false while a file is being built)
         bool asTemplate;  // the copy is part of a template's master copy
@@ -189,6 +189,7 @@ private:
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> starting_;          // RunStarts' batch, capacity kept
     std::vector<GameObject*> activityStack_;    // RefreshActivity's child lists, nested calls stacked
+    std::vector<GameObject*> destroyStack_;     // DestroyNow's sub-trees, the same way
     std::vector<GameObject*> pendingObjectDestroys_;
     std::vector<Component*> pendingComponentDestroys_;
     bool componentsDirty_ = false;

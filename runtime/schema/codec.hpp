@@ -239,15 +239,16 @@ struct Codec<Ref<T>> {
         }
     }
     static void Copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) {
-        if (!from) {
+        T* const target = from.get();
+        if (target == nullptr) {
             to = from;
             return;
         }
         const GameObject* original;
         if constexpr (std::is_same_v<T, GameObject>) {
-            original = from.get();
+            original = target;
         } else {
-            original = &from->gameObject();
+            original = &target->gameObject();
         }
         GameObject* copy = map.Map(original);
         if (copy == nullptr) {  // points outside the copied hierarchy: keep it
@@ -257,10 +258,23 @@ struct Codec<Ref<T>> {
         if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
             to = RefTraits<T>::From(*copy);
         } else {
-            // The same component slot on the copy.
-            size_t index = original->IndexOf(*from);
+            // The same component slot on the copy. Where it holds a copy of the
+            // same type, the target's type is known without asking.
+            size_t index = original->IndexOf(*target);
             const auto& comps = copy->components();
-            to = index < comps.size() ? Ref<T>(comps[index], ComponentCast<T>(comps[index].get())) : Ref<T>();
+            if (index >= comps.size()) {
+                to = Ref<T>();
+                return;
+            }
+            Component* made = comps[index].get();
+            T* typed = nullptr;
+            if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+                typed = &made->type() == &original->components()[index]->type() ? static_cast<T*>(made)
+                                                                                : ComponentCast<T>(made);
+            } else {
+                typed = ComponentCast<T>(made);
+            }
+            to = Ref<T>(comps[index], typed);
         }
     }
 };

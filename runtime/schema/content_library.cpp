@@ -1,7 +1,6 @@
 #include "runtime/schema/content_library.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "runtime/core/world.hpp"
 #include "runtime/schema/json_release.hpp"
@@ -24,27 +23,39 @@ std::optional<std::filesystem::path> ContentLibrary::PathOf(std::string_view fol
     return root_ / std::filesystem::path(folder) / (std::string(name) + std::string(extension));
 }
 
+namespace {
+
+// The whole file, or nothing when it cannot be opened. A C stream costs a
+// fraction of an ifstream's set-up, and a level reads dozens of files.
+std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) return std::nullopt;
+    std::string text;
+    // One read where the size is known, then whatever may follow it.
+    long size = 0;
+    if (std::fseek(in, 0, SEEK_END) == 0) {
+        size = std::ftell(in);
+        std::rewind(in);
+    }
+    if (size > 0 && size <= (64L << 20)) {
+        text.resize(static_cast<size_t>(size));
+        text.resize(std::fread(text.data(), 1, text.size(), in));
+    }
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof(buffer), in)) > 0;) text.append(buffer, got);
+    std::fclose(in);
+    return text;
+}
+
+}  // namespace
+
 std::optional<Json> ContentLibrary::ReadJson(const std::filesystem::path& file, std::vector<Problem>& problems) const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> read = ReadFileText(file);
+    if (!read) {
         problems.push_back(Problem{file.string(), "", "", "cannot be opened"});
         return std::nullopt;
     }
-    // One read of the whole file where its size is known.
-    std::string text;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size >= 0 && in) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<size_t>(in.gcount()));
-    } else {
-        in.clear();
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = std::move(all).str();
-    }
+    const std::string& text = *read;
     try {
         return ParseJsonText(text);
     } catch (const Json::exception& e) {  // syntax errors, and numbers too large to hold

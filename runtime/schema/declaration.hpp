@@ -3,6 +3,8 @@
 // names scenes use) and, for components, the operations callable by name.
 // The same declaration serves scene loading, template copies, scheduling by
 // name, animation events, buttons and inspection.
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,7 +23,10 @@ struct FieldInfo {
     std::string name;
     std::function<bool(void* object, const Json&, ReadContext&)> read;
     std::function<Json(const void* object)> write;
-    std::function<void(const void* from, void* to, const CloneMap&)> copy;
+    // Runs for every field of every component a copy makes: a plain function
+    // given the member it works on, kept here, costs less than a std::function.
+    void (*copy)(const FieldInfo& field, const void* from, void* to, const CloneMap&) = nullptr;
+    alignas(std::max_align_t) unsigned char member[16] = {};
 };
 
 // Fields of one record or component type, applied to a `void*` that points at
@@ -30,15 +35,19 @@ class FieldList {
 public:
     template <class Owner, class M>
     void Add(std::string name, M Owner::*member) {
-        fields_.push_back(FieldInfo{
-            std::move(name),
-            [member](void* o, const Json& j, ReadContext& c) {
-                return Codec<M>::Read(j, static_cast<Owner*>(o)->*member, c);
-            },
-            [member](const void* o) { return Codec<M>::Write(static_cast<const Owner*>(o)->*member); },
-            [member](const void* from, void* to, const CloneMap& map) {
-                Codec<M>::Copy(static_cast<const Owner*>(from)->*member, static_cast<Owner*>(to)->*member, map);
-            }});
+        FieldInfo info{std::move(name),
+                       [member](void* o, const Json& j, ReadContext& c) {
+                           return Codec<M>::Read(j, static_cast<Owner*>(o)->*member, c);
+                       },
+                       [member](const void* o) { return Codec<M>::Write(static_cast<const Owner*>(o)->*member); }};
+        static_assert(sizeof(member) <= sizeof(info.member));
+        std::memcpy(info.member, &member, sizeof(member));
+        info.copy = [](const FieldInfo& field, const void* from, void* to, const CloneMap& map) {
+            M Owner::*m;
+            std::memcpy(&m, field.member, sizeof(m));
+            Codec<M>::Copy(static_cast<const Owner*>(from)->*m, static_cast<Owner*>(to)->*m, map);
+        };
+        fields_.push_back(std::move(info));
     }
     const FieldInfo* Find(std::string_view name) const {
         for (const auto& f : fields_)
@@ -114,7 +123,7 @@ struct ComponentType {
     std::shared_ptr<Component> (*createIn)(ObjectArena& arena) = nullptr;
     FieldList fields;
     std::vector<OperationInfo> operations;
-    std::function<void*(Component*)> self;  // Component* -> the declared type's address
+    void* (*self)(Component*) = nullptr;  // Component* -> the declared type's address
     mutable CastMemo casts;  // filled by lookups by type
 
     const OperationInfo* FindOperation(std::string_view op) const {

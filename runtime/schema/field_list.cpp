@@ -26,7 +26,7 @@ Json FieldList::WriteObject(const void* object) const {
 }
 
 void FieldList::CopyObject(const void* from, void* to, const CloneMap& map) const {
-    for (const auto& f : fields_) f.copy(from, to, map);
+    for (const auto& f : fields_) f.copy(f, from, to, map);
 }
 
 }  // namespace rt

@@ -31,8 +31,15 @@ private:
     // Deeper files are left to the full parser, which does not recurse.
     static constexpr int kMaxDepth = 200;
 
+    // Indentation is a good part of a content file: one table look-up per character.
+    static constexpr std::array<bool, 256> kSpace = [] {
+        std::array<bool, 256> space{};
+        for (char c : {' ', '\n', '\r', '\t'}) space[static_cast<unsigned char>(c)] = true;
+        return space;
+    }();
+
     void SkipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        while (p_ != end_ && kSpace[static_cast<unsigned char>(*p_)]) ++p_;
     }
 
     bool Literal(std::string_view word) {

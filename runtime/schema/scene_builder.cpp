@@ -146,8 +146,7 @@ GameObject* SceneBuilder::BuildObject(const Json& desc, GameObject* parent, cons
                                          options);
         if (desc.contains("name")) object->SetName(name);
     } else {
-        auto made = world_.NewObject(name);
-        object = made.get();
+        object = &world_.NewObject(name);
         object->isTemplate_ = buildingTemplate_;
         if (parent != nullptr) {
             object->parent_ = parent;
