@@ -178,8 +178,15 @@ const glm::mat4& Transform::RebuildWorldMatrix(uint64_t& newest) const {
     }
     newest = chain;
     if (worldStamp_ == chain) return world_;
-    const Columns local = LocalMatrix(localPosition_, localRotation_, localScale_);
-    Store(parentWorld != nullptr ? Multiply(Load(*parentWorld), local) : local, world_);
+    if (parentWorld == nullptr) {
+        Store(LocalMatrix(localPosition_, localRotation_, localScale_), world_);
+    } else {
+        if (localStamp_ != stamp_) {
+            Store(LocalMatrix(localPosition_, localRotation_, localScale_), local_);
+            localStamp_ = stamp_;
+        }
+        Store(Multiply(Load(*parentWorld), Load(local_)), world_);
+    }
     worldStamp_ = chain;
     return world_;
 }

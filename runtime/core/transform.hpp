@@ -114,7 +114,11 @@ private:
     mutable uint64_t worldStamp_ = 0;
     mutable uint64_t rotationStamp_ = 0;
     mutable uint64_t inverseStamp_ = 0;
+    // The local matrix, under this transform's own stamp: a child of a moving
+    // parent is rebuilt every frame, mostly with its own values unchanged.
+    mutable uint64_t localStamp_ = 0;
     mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 local_{1.0f};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable glm::mat4 inverse_{1.0f};
 };
