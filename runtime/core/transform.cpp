@@ -268,10 +268,14 @@ void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRo
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     glm::vec3 dir = target - position();
-    if (glm::length(dir) < 1e-6f) return;
-    dir = glm::normalize(dir);
+    // glm's normalize is v * (1 / length(v)), and an axis is its own
+    // normalized self: the same bits, without the second root.
+    const float length = glm::length(dir);
+    if (length < 1e-6f) return;
+    dir = dir * (1.0f / length);
     glm::vec3 up = worldUp;
-    if (std::fabs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    const glm::vec3 unitUp = up == glm::vec3(0, 1, 0) ? up : glm::normalize(up);
+    if (std::fabs(glm::dot(dir, unitUp)) > 0.9999f) up = glm::vec3(0, 0, 1);
     // Our forward is +Z, so build the basis directly rather than through glm's -Z convention.
     glm::vec3 right = glm::normalize(glm::cross(up, dir));
     glm::vec3 realUp = glm::cross(dir, right);

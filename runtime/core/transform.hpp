@@ -92,8 +92,8 @@ private:
     // The cached world values, brought up to date; `newest` gets the chain's newest stamp.
     const glm::mat4& WorldMatrix(uint64_t& newest) const;
     const glm::quat& WorldRotation(uint64_t& newest) const;
-    // The same, for a cache known to be stale somewhere up the chain: one call
-    // per parent, each checking its own stamp, with no walk of its own.
+    // The same, for a cache known to be stale somewhere up the chain: one walk
+    // up, then each member from the top down is made current under its stamp.
     const glm::mat4& RebuildWorldMatrix(uint64_t& newest) const;
     const glm::quat& RebuildWorldRotation(uint64_t& newest) const;
     // The inverse of the world matrix, kept under the same stamp: children
