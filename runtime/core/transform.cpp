@@ -91,6 +91,13 @@ uint64_t Transform::NewestStampUp() const {
     return newest;
 }
 
+uint64_t Transform::NewestTurnUp() const {
+    uint64_t newest = turnStamp_;
+    for (const GameObject* o = owner_->parent_; o != nullptr; o = o->parent_)
+        newest = std::max(newest, o->transform_.turnStamp_);
+    return newest;
+}
+
 Transform* Transform::parent() const {
     GameObject* p = owner_->parent_;
     return p ? &p->transform_ : nullptr;
@@ -192,14 +199,14 @@ const glm::mat4& Transform::RebuildWorldMatrix(uint64_t& newest) const {
 }
 
 const glm::quat& Transform::WorldRotation(uint64_t& newest) const {
-    newest = NewestStampUp();
+    newest = NewestTurnUp();
     return rotationStamp_ == newest ? worldRotation_ : RebuildWorldRotation(newest);
 }
 
 const glm::quat& Transform::RebuildWorldRotation(uint64_t& newest) const {
     const Transform* p = parent();
     const glm::quat* parentRotation = nullptr;
-    uint64_t chain = stamp_;
+    uint64_t chain = turnStamp_;
     if (p != nullptr) {
         uint64_t up = 0;
         parentRotation = &p->RebuildWorldRotation(up);

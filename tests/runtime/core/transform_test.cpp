@@ -250,6 +250,12 @@ TEST(Transform, CachedReadsFollowEveryChangeAbove) {
         {"root moved", [](rt::World&, Scene& s) { s.a->transform().SetLocalPosition({-4, 1, 9}); }},
         {"root turned", [&](rt::World&, Scene& s) { s.a->transform().SetLocalRotation(tilt); }},
         {"root scaled", [](rt::World&, Scene& s) { s.a->transform().SetLocalScale({2, 0.5f, 3}); }},
+        {"root moved, then turned",  // the turns read after the move must not pass for current
+         [&](rt::World&, Scene& s) {
+             s.a->transform().SetLocalPosition({0, 0, 4});
+             for (rt::GameObject* o : {s.b, s.c, s.d, s.f}) (void)o->transform().rotation();
+             s.a->transform().SetLocalRotation(tilt);
+         }},
         {"middle moved in world space", [](rt::World&, Scene& s) { s.b->transform().SetPosition({7, 7, 7}); }},
         {"middle turned in world space", [&](rt::World&, Scene& s) { s.b->transform().SetRotation(tilt); }},
         {"middle looked at a point", [](rt::World&, Scene& s) { s.b->transform().LookAt({3, -2, 8}); }},
