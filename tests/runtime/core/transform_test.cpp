@@ -317,13 +317,15 @@ TEST(Transform, CachedReadsFollowEveryChangeAbove) {
             stamps.push_back(o->transform().placementStamp());
         }
         k.change(*tw, s);
-        // Everything under B stands elsewhere now; the stamps of the moved ones
-        // must have moved on too, or readers keep what they saw.
+        // Every case puts D elsewhere: its stamp must have moved on too, or
+        // readers that saw it would keep what they saw.
         for (size_t i = 0; i < all.size(); ++i) {
             if (i == 4 && s.f == nullptr) continue;
             rt::Transform& t = all[i]->transform();
             EXPECT_TRUE(Fresh(t)) << k.what;
-            if (i == 3) EXPECT_NE(t.placementStamp(), stamps[i]) << k.what << ": D kept its stamp";
+            if (i == 3) {
+                EXPECT_NE(t.placementStamp(), stamps[i]) << k.what << ": D kept its stamp";
+            }
         }
     }
 }
