@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "runtime/animation/animator_controller.hpp"
+#include "runtime/animation/same_name.hpp"
 #include "runtime/core/component.hpp"
 
 namespace rt {
@@ -85,7 +86,7 @@ class Animator : public Component {
     // ahead, without the call: true when taken, false when Advance must run.
     bool Coast(float dt) {
         // A planned coast implies a loaded, valid controller (a new one ends it).
-        if (coastLeft_ == 0 || valuesVersion_ != coastVersion_ || !loaded_ || loadedName_ != controller ||
+        if (coastLeft_ == 0 || valuesVersion_ != coastVersion_ || !loaded_ || !SameName(loadedName_, controller) ||
             std::bit_cast<uint64_t>(static_cast<double>(dt)) != std::bit_cast<uint64_t>(coastStep_) ||
             !isActiveAndEnabled())
             return false;

@@ -36,6 +36,7 @@ void SpringBone::Settle() {
     offset_ = glm::vec3(0.0f);
     velocity_ = glm::vec3(0.0f);
     hasLast_ = false;
+    restStamp_ = 0;
 }
 
 void SpringBone::OnEnable() {
@@ -50,6 +51,8 @@ void SpringBone::OnDisable() {
 
 void SpringBone::LateUpdate() {
     Transform& self = transform();
+    // Resting, and nothing at or above the bone has changed since.
+    if (restStamp_ != 0 && self.placementStamp() == restStamp_) return;
     Transform* parent = self.parent();
     if (parent == nullptr) return;  // nothing drives it
     // The same parent, and nothing above the bone changed since the last frame:
@@ -68,8 +71,10 @@ void SpringBone::LateUpdate() {
     lastParent_ = now;
     // At rest with a still parent the step below would leave everything as it is.
     if (moved == glm::vec3(0.0f) && offset_ == glm::vec3(0.0f) && velocity_ == glm::vec3(0.0f) &&
-        self.localPosition() == rest_)
+        self.localPosition() == rest_) {
+        restStamp_ = self.placementStamp();
         return;
+    }
     const float dt = time().deltaTime;
     if (glm::length(moved) > teleportDistance || !std::isfinite(moved.x + moved.y + moved.z)) {
         Settle();

@@ -58,6 +58,10 @@ class SpringBone : public Component {
     // Which parent lastParent_ was read from, and its placement stamp then.
     Ref<Transform> lastParentTransform_;
     uint64_t lastStamp_ = 0;
+    // The bone's own placement stamp when it was last found at rest under a
+    // still parent (0: not at rest): while it holds, nothing above or at the
+    // bone has changed, and neither has the bone. Most bones rest most frames.
+    uint64_t restStamp_ = 0;
     bool hasLast_ = false;
 };
 

@@ -91,6 +91,13 @@ uint64_t Transform::NewestStampUp() const {
     return newest;
 }
 
+uint64_t Transform::NewestTurnUp() const {
+    uint64_t newest = turnStamp_;
+    for (const GameObject* o = owner_->parent_; o != nullptr; o = o->parent_)
+        newest = std::max(newest, o->transform_.turnStamp_);
+    return newest;
+}
+
 Transform* Transform::parent() const {
     GameObject* p = owner_->parent_;
     return p ? &p->transform_ : nullptr;
@@ -178,21 +185,28 @@ const glm::mat4& Transform::RebuildWorldMatrix(uint64_t& newest) const {
     }
     newest = chain;
     if (worldStamp_ == chain) return world_;
-    const Columns local = LocalMatrix(localPosition_, localRotation_, localScale_);
-    Store(parentWorld != nullptr ? Multiply(Load(*parentWorld), local) : local, world_);
+    if (parentWorld == nullptr) {
+        Store(LocalMatrix(localPosition_, localRotation_, localScale_), world_);
+    } else {
+        if (localStamp_ != stamp_) {
+            Store(LocalMatrix(localPosition_, localRotation_, localScale_), local_);
+            localStamp_ = stamp_;
+        }
+        Store(Multiply(Load(*parentWorld), Load(local_)), world_);
+    }
     worldStamp_ = chain;
     return world_;
 }
 
 const glm::quat& Transform::WorldRotation(uint64_t& newest) const {
-    newest = NewestStampUp();
+    newest = NewestTurnUp();
     return rotationStamp_ == newest ? worldRotation_ : RebuildWorldRotation(newest);
 }
 
 const glm::quat& Transform::RebuildWorldRotation(uint64_t& newest) const {
     const Transform* p = parent();
     const glm::quat* parentRotation = nullptr;
-    uint64_t chain = stamp_;
+    uint64_t chain = turnStamp_;
     if (p != nullptr) {
         uint64_t up = 0;
         parentRotation = &p->RebuildWorldRotation(up);
@@ -261,10 +275,14 @@ void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRo
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     glm::vec3 dir = target - position();
-    if (glm::length(dir) < 1e-6f) return;
-    dir = glm::normalize(dir);
+    // glm's normalize is v * (1 / length(v)), and an axis is its own
+    // normalized self: the same bits, without the second root.
+    const float length = glm::length(dir);
+    if (length < 1e-6f) return;
+    dir = dir * (1.0f / length);
     glm::vec3 up = worldUp;
-    if (std::fabs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    const glm::vec3 unitUp = up == glm::vec3(0, 1, 0) ? up : glm::normalize(up);
+    if (std::fabs(glm::dot(dir, unitUp)) > 0.9999f) up = glm::vec3(0, 0, 1);
     // Our forward is +Z, so build the basis directly rather than through glm's -Z convention.
     glm::vec3 right = glm::normalize(glm::cross(up, dir));
     glm::vec3 realUp = glm::cross(dir, right);

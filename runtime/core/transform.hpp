@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace rt {
 
@@ -77,7 +78,10 @@ private:
         ++localVersion_;
         Restamp();
     }
-    void Restamp() { stamp_ = ++*stampClock_; }
+    void Restamp() {
+        stamp_ = ++*stampClock_;
+        turnStamp_ = stamp_;
+    }
     // A write counts as a change for version(), but one of the very bits the
     // field holds moves nothing: the stamp stays, and the matrices cached
     // below it with it (a soldier re-aiming at a target that stood still).
@@ -86,14 +90,20 @@ private:
         ++localVersion_;
         if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
         field = value;
-        Restamp();
+        if constexpr (std::is_same_v<V, glm::quat>) {
+            Restamp();
+        } else {
+            stamp_ = ++*stampClock_;  // a move or a scale turns nothing
+        }
     }
     uint64_t NewestStampUp() const;
-    // The cached world values, brought up to date; `newest` gets the chain's newest stamp.
+    uint64_t NewestTurnUp() const;
+    // The cached world values, brought up to date; `newest` gets the chain's
+    // newest stamp (of turns, for the rotation).
     const glm::mat4& WorldMatrix(uint64_t& newest) const;
     const glm::quat& WorldRotation(uint64_t& newest) const;
-    // The same, for a cache known to be stale somewhere up the chain: one call
-    // per parent, each checking its own stamp, with no walk of its own.
+    // The same, for a cache known to be stale somewhere up the chain: one walk
+    // up, then each member from the top down is made current under its stamp.
     const glm::mat4& RebuildWorldMatrix(uint64_t& newest) const;
     const glm::quat& RebuildWorldRotation(uint64_t& newest) const;
     // The inverse of the world matrix, kept under the same stamp: children
@@ -111,10 +121,18 @@ private:
     // made under has not changed since (any change, reparenting included,
     // stamps a member of the chain anew).
     uint64_t stamp_ = 0;
+    // The same for what world rotations are made of: stamped with stamp_ when
+    // the local rotation or the chain changes, not when the transform only
+    // moves or scales (a platform carried along keeps its soldiers' turns).
+    uint64_t turnStamp_ = 0;
     mutable uint64_t worldStamp_ = 0;
     mutable uint64_t rotationStamp_ = 0;
     mutable uint64_t inverseStamp_ = 0;
+    // The local matrix, under this transform's own stamp: a child of a moving
+    // parent is rebuilt every frame, mostly with its own values unchanged.
+    mutable uint64_t localStamp_ = 0;
     mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 local_{1.0f};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable glm::mat4 inverse_{1.0f};
 };

@@ -109,6 +109,8 @@ TEST(SpringBone, AfterARestAnyMoveAboveItsParentSwingsIt) {
         rt::GameObject& otherBody;  // the body's sibling, 0.1 to its right
         rt::GameObject& elsewhere;  // a root, 0.1 to the right of the squad
         rt::GameObject& antenna;
+        rt::SpringBone& bone;
+        hm_test::TestWorld& tw;
     };
     struct Case {
         const char* what;
@@ -121,6 +123,13 @@ TEST(SpringBone, AfterARestAnyMoveAboveItsParentSwingsIt) {
          [](Objects& o) { o.body.transform().SetParent(&o.elsewhere.transform(), false); }},
         {"the bone is put under its parent's sibling",
          [](Objects& o) { o.antenna.transform().SetParent(&o.otherBody.transform(), false); }},
+        {"the bone is switched off and on where it rests, then the parent moves",
+         [](Objects& o) {
+             o.bone.SetEnabled(false);
+             o.bone.SetEnabled(true);
+             o.tw.Frames(5);
+             o.body.transform().Translate({0.1f, 0, 0});
+         }},
     };
     for (const Case& c : cases) {
         hm_test::TestWorld tw;
@@ -134,7 +143,7 @@ TEST(SpringBone, AfterARestAnyMoveAboveItsParentSwingsIt) {
         antenna.transform().SetLocalPosition({0, 1, 0});
         squad.transform().SetLocalPosition({0, 0, 0});
         auto* bone = antenna.AddComponent<rt::SpringBone>();
-        Objects objects{squad, body, otherBody, elsewhere, antenna};
+        Objects objects{squad, body, otherBody, elsewhere, antenna, *bone, tw};
         tw.Frames(30);
         ASSERT_EQ(bone->offset(), glm::vec3(0.0f)) << c.what;
         c.change(objects);

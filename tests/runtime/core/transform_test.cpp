@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -194,6 +195,137 @@ TEST(Transform, AWriteOfTheHeldBitsKeepsTheStampButNotTheVersion) {
         EXPECT_TRUE(Near(c.position(), expected)) << k.what;
         if (k.moves) {
             EXPECT_FALSE(Near(c.position(), before)) << k.what;
+        }
+    }
+}
+
+// World and local matrices are kept between reads: every kind of change above
+// a transform that was read must reach it, its siblings and its children. Each
+// case reads all of them, makes one change and compares with the world values
+// made from scratch out of the local ones, to the bit.
+glm::mat4 FreshMatrix(const rt::Transform& t) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::toMat4(t.localRotation()) *
+                            glm::scale(glm::mat4(1.0f), t.localScale());
+    return t.parent() != nullptr ? FreshMatrix(*t.parent()) * local : local;
+}
+
+glm::quat FreshRotation(const rt::Transform& t) {
+    return t.parent() != nullptr ? glm::normalize(FreshRotation(*t.parent()) * t.localRotation()) : t.localRotation();
+}
+
+testing::AssertionResult Fresh(const rt::Transform& t) {
+    const glm::mat4 matrix = t.localToWorld();
+    const glm::mat4 freshMatrix = FreshMatrix(t);
+    const glm::vec3 position = t.position();
+    const glm::vec3 freshPosition = t.parent() != nullptr
+                                        ? glm::vec3(FreshMatrix(*t.parent()) * glm::vec4(t.localPosition(), 1.0f))
+                                        : t.localPosition();
+    const glm::quat rotation = t.rotation();
+    const glm::quat freshRotation = FreshRotation(t);
+    if (std::memcmp(&matrix, &freshMatrix, sizeof matrix) != 0)
+        return testing::AssertionFailure() << t.gameObject().name() << ": stale world matrix";
+    if (std::memcmp(&position, &freshPosition, sizeof position) != 0)
+        return testing::AssertionFailure() << t.gameObject().name() << ": stale position";
+    if (std::memcmp(&rotation, &freshRotation, sizeof rotation) != 0)
+        return testing::AssertionFailure() << t.gameObject().name() << ": stale rotation";
+    return testing::AssertionSuccess();
+}
+
+TEST(Transform, CachedReadsFollowEveryChangeAbove) {
+    struct Scene {
+        rt::GameObject* a;  // A > B > (C > D, F); E > G apart
+        rt::GameObject* b;
+        rt::GameObject* c;
+        rt::GameObject* d;
+        rt::GameObject* f;
+        rt::GameObject* e;
+        rt::GameObject* g;
+    };
+    const glm::quat tilt = glm::angleAxis(glm::radians(35.0f), glm::normalize(glm::vec3(1, 2, 0)));
+    struct Case {
+        const char* what;
+        std::function<void(rt::World&, Scene&)> change;
+    };
+    const Case cases[] = {
+        {"root moved", [](rt::World&, Scene& s) { s.a->transform().SetLocalPosition({-4, 1, 9}); }},
+        {"root turned", [&](rt::World&, Scene& s) { s.a->transform().SetLocalRotation(tilt); }},
+        {"root scaled", [](rt::World&, Scene& s) { s.a->transform().SetLocalScale({2, 0.5f, 3}); }},
+        {"root moved, then turned",  // the turns read after the move must not pass for current
+         [&](rt::World&, Scene& s) {
+             s.a->transform().SetLocalPosition({0, 0, 4});
+             for (rt::GameObject* o : {s.b, s.c, s.d, s.f}) (void)o->transform().rotation();
+             s.a->transform().SetLocalRotation(tilt);
+         }},
+        {"middle moved in world space", [](rt::World&, Scene& s) { s.b->transform().SetPosition({7, 7, 7}); }},
+        {"middle turned in world space", [&](rt::World&, Scene& s) { s.b->transform().SetRotation(tilt); }},
+        {"middle looked at a point", [](rt::World&, Scene& s) { s.b->transform().LookAt({3, -2, 8}); }},
+        {"own values after a move above",
+         [&](rt::World&, Scene& s) {
+             s.a->transform().SetLocalPosition({1, 1, 1});
+             (void)s.d->transform().position();  // rebuilt with the kept local matrix
+             s.c->transform().SetLocalScale({1, 4, 1});
+             s.c->transform().SetLocalRotation(tilt);
+         }},
+        {"middle moved under another chain", [](rt::World&, Scene& s) { s.b->transform().SetParent(&s.g->transform()); }},
+        {"middle moved under another chain, local values kept",
+         [](rt::World&, Scene& s) { s.b->transform().SetParent(&s.g->transform(), false); }},
+        {"middle made a root", [](rt::World&, Scene& s) { s.b->transform().SetParent(nullptr, false); }},
+        {"root given a parent", [](rt::World&, Scene& s) { s.a->transform().SetParent(&s.e->transform(), false); }},
+        {"leaf moved to its aunt", [](rt::World&, Scene& s) { s.d->transform().SetParent(&s.f->transform(), false); }},
+        {"the other chain moved after taking the middle",
+         [](rt::World&, Scene& s) {
+             s.b->transform().SetParent(&s.g->transform(), false);
+             for (rt::GameObject* o : {s.b, s.c, s.d, s.f}) (void)o->transform().position();
+             s.e->transform().SetLocalPosition({0, -30, 0});
+         }},
+        {"root switched off and on, then moved",
+         [](rt::World&, Scene& s) {
+             s.a->SetActive(false);
+             s.a->SetActive(true);
+             s.a->transform().SetLocalPosition({2, 2, 2});
+         }},
+        {"a sibling destroyed, then the root moved",
+         [](rt::World& w, Scene& s) {
+             w.Destroy(*s.f);
+             w.Step(1.0f / 60.0f);
+             s.f = nullptr;
+             s.a->transform().SetLocalPosition({0, 5, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        hm_test::TestWorld tw;
+        Scene s{};
+        s.a = &tw->CreateObject("A");
+        s.b = &tw->CreateObject("B", &s.a->transform());
+        s.c = &tw->CreateObject("C", &s.b->transform());
+        s.d = &tw->CreateObject("D", &s.c->transform());
+        s.f = &tw->CreateObject("F", &s.b->transform());
+        s.e = &tw->CreateObject("E");
+        s.g = &tw->CreateObject("G", &s.e->transform());
+        s.a->transform().SetLocalPosition({10, 0, 0});
+        s.b->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+        s.c->transform().SetLocalPosition({0, 2, 1});
+        s.c->transform().SetLocalScale({2, 2, 2});
+        s.d->transform().SetLocalPosition({1, 0, 0});
+        s.f->transform().SetLocalPosition({0, 0, -3});
+        s.e->transform().SetLocalPosition({0, 10, 0});
+        s.g->transform().SetLocalRotation(tilt);
+        std::vector<rt::GameObject*> all{s.a, s.b, s.c, s.d, s.f, s.e, s.g};
+        std::vector<uint64_t> stamps;
+        for (rt::GameObject* o : all) {
+            EXPECT_TRUE(Fresh(o->transform())) << k.what << " (before)";
+            stamps.push_back(o->transform().placementStamp());
+        }
+        k.change(*tw, s);
+        // Every case puts D elsewhere: its stamp must have moved on too, or
+        // readers that saw it would keep what they saw.
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (i == 4 && s.f == nullptr) continue;
+            rt::Transform& t = all[i]->transform();
+            EXPECT_TRUE(Fresh(t)) << k.what;
+            if (i == 3) {
+                EXPECT_NE(t.placementStamp(), stamps[i]) << k.what << ": D kept its stamp";
+            }
         }
     }
 }
