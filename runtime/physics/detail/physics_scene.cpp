@@ -561,6 +561,17 @@ void PhysicsScene::PollColliders() {
 }
 
 PhysicsScene::ColliderKind PhysicsScene::KindOf(const Collider& c) {
+    // Decided once per component type: dynamic_cast compares type names.
+    const ComponentType* type = &c.type();
+    auto at = std::lower_bound(colliderKinds_.begin(), colliderKinds_.end(), type,
+                               [](const auto& entry, const ComponentType* t) {
+                                   return std::less<const ComponentType*>()(entry.first, t);
+                               });
+    if (at == colliderKinds_.end() || at->first != type) at = colliderKinds_.insert(at, {type, CastKind(c)});
+    return at->second;
+}
+
+PhysicsScene::ColliderKind PhysicsScene::CastKind(const Collider& c) {
     if (dynamic_cast<const BoxCollider*>(&c) != nullptr) return ColliderKind::Box;
     if (dynamic_cast<const SphereCollider*>(&c) != nullptr) return ColliderKind::Sphere;
     if (dynamic_cast<const CapsuleCollider*>(&c) != nullptr) return ColliderKind::Capsule;
@@ -638,12 +649,14 @@ void PhysicsScene::RefreshBounds(btCollisionObject& object, BoundsMemo& memo, in
 }
 
 void PhysicsScene::SaveKinematicStates(btScalar dt) {
-    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        btRigidBody* body = btRigidBody::upcast(objects[i]);
+    // Our records rather than the world's objects, most of which are
+    // standalone colliders: each body's velocities depend on it alone, so
+    // the order does not matter.
+    for (BodyRecord& rec : bodies_) {
+        btRigidBody* body = rec.body.get();
         if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
             continue;
-        StillMemo& memo = bodies_[body->getUserIndex()].still;
+        StillMemo& memo = rec.still;
         const btTransform& pose = body->getWorldTransform();
         // Standing where it stood at the last step, and where it was worked
         // out from then: the same velocities, which contacts may have written over.

@@ -186,7 +186,8 @@ class PhysicsScene {
     // Bullet's pass giving kinematic bodies the velocities of their moves.
     void SaveKinematicStates(btScalar dt);
     void UpdateChildPose(int slot, BodyRecord& body);
-    static ColliderKind KindOf(const Collider& c);
+    ColliderKind KindOf(const Collider& c);
+    static ColliderKind CastKind(const Collider& c);
     static bool SameGeometry(const Collider& c, const ColliderRecord& rec);
     void ApplyBodySettings(BodyRecord& rec);
     void TeleportBody(BodyRecord& rec);
@@ -266,6 +267,7 @@ class PhysicsScene {
     std::vector<int> belowScratch_;  // MarkCollidersBelowDirty's slots
     // Component types and whether they are colliders, sorted by address.
     std::vector<std::pair<const ComponentType*, bool>> colliderTypes_;
+    std::vector<std::pair<const ComponentType*, ColliderKind>> colliderKinds_;  // the same, by address
     const ComponentType* rigidbodyType_ = nullptr;
     bool structureChanged_ = false;
     std::vector<std::pair<uint64_t, uint64_t>> ignored_;  // serial pairs, lower first, sorted
