@@ -283,6 +283,8 @@ void PhysicsScene::ReserveLists() {
     for (auto* list : {&freeColliders_, &dirtyColliders_, &deadColliders_}) list->reserve(colliders);
     for (auto* list : {&freeBodies_, &dirtyBodies_, &deadBodies_, &tearDown_}) list->reserve(bodies);
     writeOrder_.reserve(bodies);
+    kinematicBodies_.reserve(bodies);
+    ownPoseBodies_.reserve(bodies);
     candidates_.reserve(colliders + bodies);
 }
 
@@ -649,13 +651,13 @@ void PhysicsScene::RefreshBounds(btCollisionObject& object, BoundsMemo& memo, in
 }
 
 void PhysicsScene::SaveKinematicStates(btScalar dt) {
-    // Our records rather than the world's objects, most of which are
+    // Our kinematic bodies rather than the world's objects, most of which are
     // standalone colliders: each body's velocities depend on it alone, so
     // the order does not matter.
-    for (BodyRecord& rec : bodies_) {
+    for (int slot : kinematicBodies_) {
+        BodyRecord& rec = bodies_[slot];
         btRigidBody* body = rec.body.get();
-        if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
-            continue;
+        if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
         StillMemo& memo = rec.still;
         const btTransform& pose = body->getWorldTransform();
         // Standing where it stood at the last step, and where it was worked
@@ -753,6 +755,7 @@ void PhysicsScene::SyncStructure() {
     for (int slot : deadBodies_) QueueTearDown(slot);
     for (int slot : dirtyBodies_) QueueTearDown(slot);
     for (size_t k = 0; k < tearDown_.size(); ++k) TearDown(tearDown_[k]);
+    const bool bodiesChanged = !tearDown_.empty();
 
     for (int slot : deadColliders_) FreeCollider(slot);
     for (int slot : deadBodies_) {
@@ -776,12 +779,24 @@ void PhysicsScene::SyncStructure() {
               [this](int a, int b) { return bodies_[a].serial < bodies_[b].serial; });
     for (int slot : tearDown_) BuildBody(slot);
     UpdateWriteOrder(tearDown_);
+    if (bodiesChanged) ListBodiesByMode();
 
     dirtyColliders_.clear();
     deadColliders_.clear();
     dirtyBodies_.clear();
     deadBodies_.clear();
     tearDown_.clear();
+}
+
+void PhysicsScene::ListBodiesByMode() {
+    kinematicBodies_.clear();
+    ownPoseBodies_.clear();
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        const BodyRecord& rec = bodies_[i];
+        if (rec.rb == nullptr) continue;
+        if (rec.mode == BodyMode::Bullet && rec.kinematic) kinematicBodies_.push_back(static_cast<int>(i));
+        if (rec.mode == BodyMode::Swept || rec.mode == BodyMode::Free) ownPoseBodies_.push_back(static_cast<int>(i));
+    }
 }
 
 void PhysicsScene::UpdateWriteOrder(const std::vector<int>& built) {
@@ -1036,13 +1051,13 @@ void PhysicsScene::ApplyInputs(float dt) {
 
 void PhysicsScene::MoveSweptBodies(float dt) {
     // Sweeps read the broadphase: bring the moving bodies' bounds up to date.
-    if (std::any_of(bodies_.begin(), bodies_.end(),
-                    [](const BodyRecord& rec) { return rec.rb != nullptr && rec.mode == BodyMode::Swept; })) {
+    if (std::any_of(ownPoseBodies_.begin(), ownPoseBodies_.end(),
+                    [this](int slot) { return bodies_[slot].mode == BodyMode::Swept; })) {
         world_->updateAabbs();
         PlaceChildren();
     }
-    for (BodyRecord& rec : bodies_) {
-        if (rec.rb == nullptr || (rec.mode != BodyMode::Swept && rec.mode != BodyMode::Free)) continue;
+    for (int slot : ownPoseBodies_) {
+        BodyRecord& rec = bodies_[slot];
         Rigidbody& rb = *rec.rb;
         glm::vec3 v = rb.velocity_;
         rb.velocitySet_ = rb.angularVelocitySet_ = false;

@@ -264,6 +264,11 @@ class PhysicsScene {
     };
     std::vector<WriteEntry> writeOrder_;
     void UpdateWriteOrder(const std::vector<int>& built);
+    // Built bodies by what the step does with them, in slot order; redone
+    // whenever a body is built or torn down.
+    std::vector<int> kinematicBodies_;  // Bullet, kinematic
+    std::vector<int> ownPoseBodies_;    // swept and free
+    void ListBodiesByMode();
     std::vector<int> belowScratch_;  // MarkCollidersBelowDirty's slots
     // Component types and whether they are colliders, sorted by address.
     std::vector<std::pair<const ComponentType*, bool>> colliderTypes_;
