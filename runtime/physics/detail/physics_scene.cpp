@@ -283,6 +283,7 @@ void PhysicsScene::ReserveLists() {
     for (auto* list : {&freeColliders_, &dirtyColliders_, &deadColliders_}) list->reserve(colliders);
     for (auto* list : {&freeBodies_, &dirtyBodies_, &deadBodies_, &tearDown_}) list->reserve(bodies);
     writeOrder_.reserve(bodies);
+    bulletBodies_.reserve(bodies);
     kinematicBodies_.reserve(bodies);
     ownPoseBodies_.reserve(bodies);
     candidates_.reserve(colliders + bodies);
@@ -441,8 +442,8 @@ int PhysicsScene::ColliderOf(const btCollisionObject& object, int childIndex) co
 }
 
 void PhysicsScene::PlaceChildren() {
-    for (BodyRecord& body : bodies_) {
-        if (body.rb == nullptr || body.mode != BodyMode::Bullet) continue;
+    for (int slot : bulletBodies_) {
+        BodyRecord& body = bodies_[slot];
         const btTransform& t = body.body->getWorldTransform();
         const glm::vec3 p = ToGlm(t.getOrigin());
         const glm::quat q = ToGlm(t.getRotation());
@@ -789,11 +790,13 @@ void PhysicsScene::SyncStructure() {
 }
 
 void PhysicsScene::ListBodiesByMode() {
+    bulletBodies_.clear();
     kinematicBodies_.clear();
     ownPoseBodies_.clear();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         const BodyRecord& rec = bodies_[i];
         if (rec.rb == nullptr) continue;
+        if (rec.mode == BodyMode::Bullet) bulletBodies_.push_back(static_cast<int>(i));
         if (rec.mode == BodyMode::Bullet && rec.kinematic) kinematicBodies_.push_back(static_cast<int>(i));
         if (rec.mode == BodyMode::Swept || rec.mode == BodyMode::Free) ownPoseBodies_.push_back(static_cast<int>(i));
     }
@@ -1019,8 +1022,8 @@ void PhysicsScene::Step(float dt) {
 
 void PhysicsScene::ApplyInputs(float dt) {
     maxBodyMotion_ = 0.0f;
-    for (BodyRecord& rec : bodies_) {
-        if (rec.rb == nullptr || rec.mode != BodyMode::Bullet) continue;
+    for (int slot : bulletBodies_) {
+        BodyRecord& rec = bodies_[slot];
         Rigidbody& rb = *rec.rb;
         if (rec.kinematic) {
             rb.force_ = glm::vec3(0.0f);

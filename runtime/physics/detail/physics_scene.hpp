@@ -266,6 +266,7 @@ class PhysicsScene {
     void UpdateWriteOrder(const std::vector<int>& built);
     // Built bodies by what the step does with them, in slot order; redone
     // whenever a body is built or torn down.
+    std::vector<int> bulletBodies_;
     std::vector<int> kinematicBodies_;  // Bullet, kinematic
     std::vector<int> ownPoseBodies_;    // swept and free
     void ListBodiesByMode();
