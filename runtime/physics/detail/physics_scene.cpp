@@ -798,7 +798,8 @@ void PhysicsScene::ListBodiesByMode() {
         if (rec.rb == nullptr) continue;
         if (rec.mode == BodyMode::Bullet) bulletBodies_.push_back(static_cast<int>(i));
         if (rec.mode == BodyMode::Bullet && rec.kinematic) kinematicBodies_.push_back(static_cast<int>(i));
-        if (rec.mode == BodyMode::Swept || rec.mode == BodyMode::Free) ownPoseBodies_.push_back(static_cast<int>(i));
+        if (rec.mode == BodyMode::Swept || rec.mode == BodyMode::Free)
+            ownPoseBodies_.push_back(static_cast<int>(i));
     }
 }
 
