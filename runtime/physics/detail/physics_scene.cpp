@@ -283,6 +283,9 @@ void PhysicsScene::ReserveLists() {
     for (auto* list : {&freeColliders_, &dirtyColliders_, &deadColliders_}) list->reserve(colliders);
     for (auto* list : {&freeBodies_, &dirtyBodies_, &deadBodies_, &tearDown_}) list->reserve(bodies);
     writeOrder_.reserve(bodies);
+    bulletBodies_.reserve(bodies);
+    kinematicBodies_.reserve(bodies);
+    ownPoseBodies_.reserve(bodies);
     candidates_.reserve(colliders + bodies);
 }
 
@@ -439,8 +442,8 @@ int PhysicsScene::ColliderOf(const btCollisionObject& object, int childIndex) co
 }
 
 void PhysicsScene::PlaceChildren() {
-    for (BodyRecord& body : bodies_) {
-        if (body.rb == nullptr || body.mode != BodyMode::Bullet) continue;
+    for (int slot : bulletBodies_) {
+        BodyRecord& body = bodies_[slot];
         const btTransform& t = body.body->getWorldTransform();
         const glm::vec3 p = ToGlm(t.getOrigin());
         const glm::quat q = ToGlm(t.getRotation());
@@ -561,6 +564,17 @@ void PhysicsScene::PollColliders() {
 }
 
 PhysicsScene::ColliderKind PhysicsScene::KindOf(const Collider& c) {
+    // Decided once per component type: dynamic_cast compares type names.
+    const ComponentType* type = &c.type();
+    auto at = std::lower_bound(colliderKinds_.begin(), colliderKinds_.end(), type,
+                               [](const auto& entry, const ComponentType* t) {
+                                   return std::less<const ComponentType*>()(entry.first, t);
+                               });
+    if (at == colliderKinds_.end() || at->first != type) at = colliderKinds_.insert(at, {type, CastKind(c)});
+    return at->second;
+}
+
+PhysicsScene::ColliderKind PhysicsScene::CastKind(const Collider& c) {
     if (dynamic_cast<const BoxCollider*>(&c) != nullptr) return ColliderKind::Box;
     if (dynamic_cast<const SphereCollider*>(&c) != nullptr) return ColliderKind::Sphere;
     if (dynamic_cast<const CapsuleCollider*>(&c) != nullptr) return ColliderKind::Capsule;
@@ -638,12 +652,14 @@ void PhysicsScene::RefreshBounds(btCollisionObject& object, BoundsMemo& memo, in
 }
 
 void PhysicsScene::SaveKinematicStates(btScalar dt) {
-    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        btRigidBody* body = btRigidBody::upcast(objects[i]);
-        if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
-            continue;
-        StillMemo& memo = bodies_[body->getUserIndex()].still;
+    // Our kinematic bodies rather than the world's objects, most of which are
+    // standalone colliders: each body's velocities depend on it alone, so
+    // the order does not matter.
+    for (int slot : kinematicBodies_) {
+        BodyRecord& rec = bodies_[slot];
+        btRigidBody* body = rec.body.get();
+        if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        StillMemo& memo = rec.still;
         const btTransform& pose = body->getWorldTransform();
         // Standing where it stood at the last step, and where it was worked
         // out from then: the same velocities, which contacts may have written over.
@@ -740,6 +756,7 @@ void PhysicsScene::SyncStructure() {
     for (int slot : deadBodies_) QueueTearDown(slot);
     for (int slot : dirtyBodies_) QueueTearDown(slot);
     for (size_t k = 0; k < tearDown_.size(); ++k) TearDown(tearDown_[k]);
+    const bool bodiesChanged = !tearDown_.empty();
 
     for (int slot : deadColliders_) FreeCollider(slot);
     for (int slot : deadBodies_) {
@@ -763,12 +780,27 @@ void PhysicsScene::SyncStructure() {
               [this](int a, int b) { return bodies_[a].serial < bodies_[b].serial; });
     for (int slot : tearDown_) BuildBody(slot);
     UpdateWriteOrder(tearDown_);
+    if (bodiesChanged) ListBodiesByMode();
 
     dirtyColliders_.clear();
     deadColliders_.clear();
     dirtyBodies_.clear();
     deadBodies_.clear();
     tearDown_.clear();
+}
+
+void PhysicsScene::ListBodiesByMode() {
+    bulletBodies_.clear();
+    kinematicBodies_.clear();
+    ownPoseBodies_.clear();
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        const BodyRecord& rec = bodies_[i];
+        if (rec.rb == nullptr) continue;
+        if (rec.mode == BodyMode::Bullet) bulletBodies_.push_back(static_cast<int>(i));
+        if (rec.mode == BodyMode::Bullet && rec.kinematic) kinematicBodies_.push_back(static_cast<int>(i));
+        if (rec.mode == BodyMode::Swept || rec.mode == BodyMode::Free)
+            ownPoseBodies_.push_back(static_cast<int>(i));
+    }
 }
 
 void PhysicsScene::UpdateWriteOrder(const std::vector<int>& built) {
@@ -991,8 +1023,8 @@ void PhysicsScene::Step(float dt) {
 
 void PhysicsScene::ApplyInputs(float dt) {
     maxBodyMotion_ = 0.0f;
-    for (BodyRecord& rec : bodies_) {
-        if (rec.rb == nullptr || rec.mode != BodyMode::Bullet) continue;
+    for (int slot : bulletBodies_) {
+        BodyRecord& rec = bodies_[slot];
         Rigidbody& rb = *rec.rb;
         if (rec.kinematic) {
             rb.force_ = glm::vec3(0.0f);
@@ -1023,13 +1055,13 @@ void PhysicsScene::ApplyInputs(float dt) {
 
 void PhysicsScene::MoveSweptBodies(float dt) {
     // Sweeps read the broadphase: bring the moving bodies' bounds up to date.
-    if (std::any_of(bodies_.begin(), bodies_.end(),
-                    [](const BodyRecord& rec) { return rec.rb != nullptr && rec.mode == BodyMode::Swept; })) {
+    if (std::any_of(ownPoseBodies_.begin(), ownPoseBodies_.end(),
+                    [this](int slot) { return bodies_[slot].mode == BodyMode::Swept; })) {
         world_->updateAabbs();
         PlaceChildren();
     }
-    for (BodyRecord& rec : bodies_) {
-        if (rec.rb == nullptr || (rec.mode != BodyMode::Swept && rec.mode != BodyMode::Free)) continue;
+    for (int slot : ownPoseBodies_) {
+        BodyRecord& rec = bodies_[slot];
         Rigidbody& rb = *rec.rb;
         glm::vec3 v = rb.velocity_;
         rb.velocitySet_ = rb.angularVelocitySet_ = false;

@@ -186,7 +186,8 @@ class PhysicsScene {
     // Bullet's pass giving kinematic bodies the velocities of their moves.
     void SaveKinematicStates(btScalar dt);
     void UpdateChildPose(int slot, BodyRecord& body);
-    static ColliderKind KindOf(const Collider& c);
+    ColliderKind KindOf(const Collider& c);
+    static ColliderKind CastKind(const Collider& c);
     static bool SameGeometry(const Collider& c, const ColliderRecord& rec);
     void ApplyBodySettings(BodyRecord& rec);
     void TeleportBody(BodyRecord& rec);
@@ -263,9 +264,16 @@ class PhysicsScene {
     };
     std::vector<WriteEntry> writeOrder_;
     void UpdateWriteOrder(const std::vector<int>& built);
+    // Built bodies by what the step does with them, in slot order; redone
+    // whenever a body is built or torn down.
+    std::vector<int> bulletBodies_;
+    std::vector<int> kinematicBodies_;  // Bullet, kinematic
+    std::vector<int> ownPoseBodies_;    // swept and free
+    void ListBodiesByMode();
     std::vector<int> belowScratch_;  // MarkCollidersBelowDirty's slots
     // Component types and whether they are colliders, sorted by address.
     std::vector<std::pair<const ComponentType*, bool>> colliderTypes_;
+    std::vector<std::pair<const ComponentType*, ColliderKind>> colliderKinds_;  // the same, by address
     const ComponentType* rigidbodyType_ = nullptr;
     bool structureChanged_ = false;
     std::vector<std::pair<uint64_t, uint64_t>> ignored_;  // serial pairs, lower first, sorted
