@@ -26,6 +26,12 @@ void Component::SetEnabled(bool enabled) {
 void Component::Update() { unusedHooks_ |= kUpdateHook; }
 void Component::FixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
 void Component::LateUpdate() { unusedHooks_ |= kLateUpdateHook; }
+void Component::OnTriggerEnter(Collider& /*other*/) { unusedContacts_ |= kTriggerEnterHook; }
+void Component::OnTriggerStay(Collider& /*other*/) { unusedContacts_ |= kTriggerStayHook; }
+void Component::OnTriggerExit(Collider& /*other*/) { unusedContacts_ |= kTriggerExitHook; }
+void Component::OnCollisionEnter(const Collision& /*collision*/) { unusedContacts_ |= kCollisionEnterHook; }
+void Component::OnCollisionStay(const Collision& /*collision*/) { unusedContacts_ |= kCollisionStayHook; }
+void Component::OnCollisionExit(const Collision& /*collision*/) { unusedContacts_ |= kCollisionExitHook; }
 void Component::SetUpdateNeeded(bool needed) { owner_->world().SetUpdateNeeded(*this, needed); }
 
 RoutineId Component::StartRoutine(Routine routine) {

@@ -114,13 +114,21 @@ protected:
     virtual void OnApplicationQuit() {}
 
 public:
-    // Contact calls from the physics world (see runtime/physics).
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-    virtual void OnCollisionStay(const Collision& /*collision*/) {}
-    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    // Contact calls from the physics world (see runtime/physics). As with the
+    // frame hooks, the base versions mark themselves unused, and contact
+    // delivery passes over a component once its handler for that call is
+    // known to be the base one (so an override never calls them).
+    virtual void OnTriggerEnter(Collider& other);
+    virtual void OnTriggerStay(Collider& other);
+    virtual void OnTriggerExit(Collider& other);
+    virtual void OnCollisionEnter(const Collision& collision);
+    virtual void OnCollisionStay(const Collision& collision);
+    virtual void OnCollisionExit(const Collision& collision);
+
+    static constexpr uint8_t kTriggerEnterHook = 1, kTriggerStayHook = 2, kTriggerExitHook = 4,
+                             kCollisionEnterHook = 8, kCollisionStayHook = 16, kCollisionExitHook = 32;
+    // Whether the contact handler for kTriggerEnterHook... was found not overridden.
+    bool LeavesContactAlone(uint8_t hook) const { return (unusedContacts_ & hook) != 0; }
 
 private:
     GameObject* owner_ = nullptr;
@@ -140,6 +148,7 @@ private:
     uint8_t unusedHooks_ = 0;  // kFixedUpdateHook... found not overridden
     uint8_t listedHooks_ = 0;  // the World's hook lists that hold it
     uint8_t restingHooks_ = 0; // kUpdateHook while its Update is not needed
+    uint8_t unusedContacts_ = 0;  // kTriggerEnterHook... found not overridden
     uint64_t serial_ = 0;      // creation order within its World
     uint32_t scheduledCalls_ = 0;  // the scheduler's calls for it still to run
     static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;

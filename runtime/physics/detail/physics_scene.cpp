@@ -1327,6 +1327,10 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
     }
     // Only a removal can end either collider's life here.
     uint64_t removals = removals_;
+    static constexpr uint8_t kHooks[2][3] = {
+        {Component::kCollisionEnterHook, Component::kCollisionStayHook, Component::kCollisionExitHook},
+        {Component::kTriggerEnterHook, Component::kTriggerStayHook, Component::kTriggerExitHook}};
+    const uint8_t hook = kHooks[c.trigger ? 1 : 0][static_cast<int>(event.phase)];
 
     for (GameObject* receiver : receivers) {
         if (receiver == nullptr) continue;
@@ -1334,7 +1338,7 @@ void PhysicsScene::DeliverSide(const ContactEvent& event, bool loReceives) {
         // Handlers may add components or switch colliders off: re-check after each.
         for (size_t i = 0; i < components.size(); ++i) {
             Component* component = components[i].get();
-            if (!component->isActiveAndEnabled()) continue;
+            if (component->LeavesContactAlone(hook) || !component->isActiveAndEnabled()) continue;
             if (c.trigger) {
                 switch (event.phase) {
                     case ContactPhase::Enter:
