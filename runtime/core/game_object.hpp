@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "runtime/core/inline_vector.hpp"
 #include "runtime/core/ref.hpp"
 #include "runtime/core/transform.hpp"
 
@@ -58,7 +59,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
-    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // Most objects carry a handful of components: those stay inside the object.
+    using ComponentList = InlineVector<std::shared_ptr<Component>, 4>;
+    const ComponentList& components() const { return components_; }
     size_t IndexOf(const Component& component) const;
 
     Ref<GameObject> ref() const { return Ref<GameObject>(self_.lock()); }
@@ -84,7 +87,7 @@ private:
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
-    std::vector<std::shared_ptr<Component>> components_;
+    ComponentList components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool switchingOff_ = false;

@@ -121,6 +121,18 @@ class InlineVector {
         --size_;
         std::destroy_at(data_ + size_);
     }
+    // Removes [first, last); the rest keep their order.
+    iterator erase(const_iterator first, const_iterator last) {
+        T* from = data_ + (first - data_);
+        T* to = data_ + (last - data_);
+        if (from != to) {
+            T* kept = std::move(to, end(), from);
+            std::destroy(kept, end());
+            size_ -= static_cast<size_type>(to - from);
+        }
+        return from;
+    }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
     // Keeps the capacity, inline or on the heap.
     void clear() noexcept {
         std::destroy(data_, data_ + size_);
@@ -164,5 +176,15 @@ class InlineVector {
     size_type size_ = 0;
     size_type capacity_ = N;
 };
+
+// Like std::erase_if: removes the elements that match, keeping the order of
+// the rest, and returns how many went.
+template <class T, std::size_t N, class Pred>
+std::size_t erase_if(InlineVector<T, N>& v, Pred pred) {
+    T* kept = std::remove_if(v.begin(), v.end(), pred);
+    const auto removed = static_cast<std::size_t>(v.end() - kept);
+    v.erase(kept, v.end());
+    return removed;
+}
 
 }  // namespace rt

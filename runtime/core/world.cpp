@@ -415,7 +415,7 @@ void World::FreeDestroyed() {
         if (std::erase_if(list->components, [](Component* c) { return c->destroyed_; }) != 0) ++list->edits;
     std::erase_if(pendingStarts_, [](Component* c) { return c->destroyed_; });
     for (auto& o : objects_) {
-        std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed_; });
+        erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed_; });
     }
     std::erase_if(pendingObjectDestroys_, [](GameObject* o) { return o->destroyedNow_; });
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyedNow_; });

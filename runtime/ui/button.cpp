@@ -23,7 +23,8 @@ void Button::Click() {
             continue;
         }
         // Keep the components alive while their operations run.
-        const std::vector<std::shared_ptr<Component>> components = target->components();
+        const std::vector<std::shared_ptr<Component>> components(target->components().begin(),
+                                                                target->components().end());
         bool called = false;
         for (const auto& c : components) {
             if (c->destroyed()) continue;

@@ -61,4 +61,24 @@ TEST(InlineVector, DestroysEveryElementItHolds) {
     EXPECT_EQ(token.use_count(), 1);
 }
 
+TEST(InlineVector, ErasesKeepTheOrderOfTheRestAndReleaseWhatWent) {
+    auto token = std::make_shared<int>(0);
+    for (const size_t n : {3u, 7u}) {  // inline, then on the heap
+        rt::InlineVector<std::shared_ptr<int>, 4> v;
+        for (size_t i = 0; i < n; ++i) v.push_back(std::make_shared<int>(static_cast<int>(i)));
+        v.push_back(token);
+        auto at = v.erase(v.begin() + 1);
+        EXPECT_EQ(*at->get(), 2) << "the element after the erased one";
+        EXPECT_EQ(rt::erase_if(v, [](const std::shared_ptr<int>& p) { return *p % 2 == 0; }), (n + 1) / 2 + 1)
+            << "the even values and the token";
+        EXPECT_EQ(token.use_count(), 1);
+        std::vector<int> left;
+        for (const auto& p : v) left.push_back(*p);
+        std::vector<int> expected;
+        for (int i = 3; i < static_cast<int>(n); i += 2) expected.push_back(i);
+        EXPECT_EQ(left, expected);
+        EXPECT_EQ(v.erase(v.end(), v.end()), v.end());
+    }
+}
+
 }  // namespace
