@@ -40,7 +40,9 @@ public:
     void SetActive(bool active);
 
     GameObject* parent() const { return parent_; }
-    const std::vector<GameObject*>& children() const { return children_; }
+    // Most objects have a few children or none: those stay inside the object.
+    using ChildList = InlineVector<GameObject*, 4>;
+    const ChildList& children() const { return children_; }
     GameObject* root();
     // "Child/Grandchild" below this object; empty or "." is this object.
     GameObject* FindChild(std::string_view path);
@@ -86,7 +88,7 @@ private:
     std::string tag_ = "Untagged";
     Transform transform_;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    ChildList children_;
     ComponentList components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -93,6 +94,8 @@ class InlineVector {
 
     T& operator[](size_type i) noexcept { return data_[i]; }
     const T& operator[](size_type i) const noexcept { return data_[i]; }
+    T& at(size_type i) { return data_[CheckedIndex(i)]; }
+    const T& at(size_type i) const { return data_[CheckedIndex(i)]; }
     T& front() noexcept { return data_[0]; }
     const T& front() const noexcept { return data_[0]; }
     T& back() noexcept { return data_[size_ - 1]; }
@@ -133,6 +136,13 @@ class InlineVector {
         return from;
     }
     iterator erase(const_iterator at) { return erase(at, at + 1); }
+    // Puts `value` before `at`; the rest keep their order.
+    iterator insert(const_iterator at, T value) {
+        const auto index = static_cast<size_type>(at - data_);
+        emplace_back(std::move(value));
+        std::rotate(data_ + index, data_ + size_ - 1, data_ + size_);
+        return data_ + index;
+    }
     // Keeps the capacity, inline or on the heap.
     void clear() noexcept {
         std::destroy(data_, data_ + size_);
@@ -140,6 +150,10 @@ class InlineVector {
     }
 
   private:
+    size_type CheckedIndex(size_type i) const {
+        if (i >= size_) throw std::out_of_range("InlineVector index out of range");
+        return i;
+    }
     T* InlineData() noexcept { return inline_; }
     const T* InlineData() const noexcept { return inline_; }
 
@@ -185,6 +199,13 @@ std::size_t erase_if(InlineVector<T, N>& v, Pred pred) {
     const auto removed = static_cast<std::size_t>(v.end() - kept);
     v.erase(kept, v.end());
     return removed;
+}
+
+// Like std::erase: removes the elements equal to `value`, keeping the order
+// of the rest, and returns how many went.
+template <class T, std::size_t N, class U>
+std::size_t erase(InlineVector<T, N>& v, const U& value) {
+    return erase_if(v, [&value](const T& e) { return e == value; });
 }
 
 }  // namespace rt

@@ -114,7 +114,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     glm::vec3 scale = lossyScale();
 
     if (self->parent_ != nullptr) {
-        std::erase(self->parent_->children_, self);
+        rt::erase(self->parent_->children_, self);
     } else {
         std::erase(world.roots_, self);
     }
@@ -146,19 +146,36 @@ Transform* Transform::Find(std::string_view path) const {
     return found ? &found->transform_ : nullptr;
 }
 
-size_t Transform::GetSiblingIndex() const {
-    const auto& siblings = owner_->parent_ ? owner_->parent_->children_ : owner_->world().roots_;
-    auto it = std::find(siblings.begin(), siblings.end(), owner_);
+namespace {
+
+// A child list and the world's roots are different lists; these work on either.
+template <class Siblings>
+size_t IndexAmong(const Siblings& siblings, const GameObject* object) {
+    auto it = std::find(siblings.begin(), siblings.end(), object);
     return static_cast<size_t>(it - siblings.begin());
 }
 
-void Transform::SetSiblingIndex(size_t index) {
-    auto& siblings = owner_->parent_ ? owner_->parent_->children_ : owner_->world().roots_;
-    auto it = std::find(siblings.begin(), siblings.end(), owner_);
-    if (it == siblings.end()) return;
+template <class Siblings>
+bool MoveAmong(Siblings& siblings, GameObject* object, size_t index) {
+    auto it = std::find(siblings.begin(), siblings.end(), object);
+    if (it == siblings.end()) return false;
     siblings.erase(it);
     index = std::min(index, siblings.size());
-    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), owner_);
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), object);
+    return true;
+}
+
+}  // namespace
+
+size_t Transform::GetSiblingIndex() const {
+    if (owner_->parent_) return IndexAmong(owner_->parent_->children_, owner_);
+    return IndexAmong(owner_->world().roots_, owner_);
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+    const bool moved = owner_->parent_ ? MoveAmong(owner_->parent_->children_, owner_, index)
+                                       : MoveAmong(owner_->world().roots_, owner_, index);
+    if (!moved) return;
     // A new order is an edit too, for anything that keeps lists in hierarchy order.
     ++owner_->world().hierarchyEdits_;
 }

@@ -385,7 +385,7 @@ void World::DestroyNow(GameObject& object) {
     }
     destroyStack_.resize(first);
     if (object.parent_ != nullptr) {
-        std::erase(object.parent_->children_, &object);
+        rt::erase(object.parent_->children_, &object);
         object.parent_ = nullptr;
         object.transform_.Restamp();  // its chain of parents changed
     } else {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +81,30 @@ TEST(InlineVector, ErasesKeepTheOrderOfTheRestAndReleaseWhatWent) {
         for (int i = 3; i < static_cast<int>(n); i += 2) expected.push_back(i);
         EXPECT_EQ(left, expected);
         EXPECT_EQ(v.erase(v.end(), v.end()), v.end());
+    }
+}
+
+TEST(InlineVector, InsertsAnywhereKeepingTheOrderOfTheRest) {
+    struct Case {
+        size_t size;  // before the insert
+        size_t at;
+    };
+    // Inline with room, inline and full (the insert moves it to the heap), on the heap.
+    const Case cases[] = {{1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}, {5, 0}, {5, 3}, {5, 5}};
+    for (const Case& c : cases) {
+        Names v;
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < c.size; ++i) {
+            v.push_back("n" + std::to_string(i));
+            expected.push_back(v.back());
+        }
+        // The value comes from the vector itself: it must survive the growth.
+        auto at = v.insert(v.begin() + static_cast<std::ptrdiff_t>(c.at), v.front());
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(c.at), expected.front());
+        EXPECT_EQ(std::vector<std::string>(v.begin(), v.end()), expected) << c.size << " at " << c.at;
+        EXPECT_EQ(at - v.begin(), static_cast<std::ptrdiff_t>(c.at));
+        EXPECT_EQ(v.at(c.size), expected.back());
+        EXPECT_THROW(v.at(c.size + 1), std::out_of_range);
     }
 }
 

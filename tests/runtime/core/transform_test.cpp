@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -327,6 +330,46 @@ TEST(Transform, CachedReadsFollowEveryChangeAbove) {
                 EXPECT_NE(t.placementStamp(), stamps[i]) << k.what << ": D kept its stamp";
             }
         }
+    }
+}
+
+// Children past the few an object keeps inside itself live elsewhere; every
+// move must read the same either way.
+TEST(Transform, SiblingMovesKeepTheOrderOfTheRest) {
+    struct Move {
+        size_t from;
+        size_t to;  // past the end: last
+    };
+    const Move moves[] = {{0, 2}, {2, 0}, {1, 1}, {0, static_cast<size_t>(-1)}, {1, 99}};
+    for (const size_t count : {3u, 4u, 7u}) {
+        hm_test::TestWorld tw;
+        rt::GameObject& parent = tw->CreateObject("Parent");
+        rt::GameObject& elsewhere = tw->CreateObject("Elsewhere");
+        std::vector<std::string> model;
+        for (size_t i = 0; i < count; ++i) {
+            model.push_back("C" + std::to_string(i));
+            tw->CreateObject(model.back(), &parent.transform());
+        }
+        auto order = [&] {
+            std::vector<std::string> names;
+            for (size_t i = 0; i < parent.transform().childCount(); ++i) {
+                rt::Transform& child = parent.transform().GetChild(i);
+                EXPECT_EQ(child.GetSiblingIndex(), i) << child.gameObject().name();
+                names.push_back(child.gameObject().name());
+            }
+            return names;
+        };
+        for (const Move& m : moves) {
+            parent.transform().GetChild(m.from).SetSiblingIndex(m.to);
+            std::string moved = model[m.from];
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(m.from));
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(std::min(m.to, model.size())), moved);
+            EXPECT_EQ(order(), model) << count << " children, " << m.from << " to " << m.to;
+        }
+        parent.transform().GetChild(1).SetParent(&elsewhere.transform(), false);
+        model.erase(model.begin() + 1);
+        EXPECT_EQ(order(), model) << count << " children, one left";
+        EXPECT_THROW(parent.transform().GetChild(count - 1), std::out_of_range);
     }
 }
 
