@@ -23,6 +23,18 @@ namespace rt::detail {
 
 namespace {
 
+// An answer kept per component type in a table sorted by the type's address:
+// worked out once, as dynamic_cast compares type names on every miss.
+template <class Answer, class Work>
+Answer AnswerForType(std::vector<std::pair<const ComponentType*, Answer>>& table, const ComponentType& type,
+                     Work work) {
+    auto at = std::lower_bound(table.begin(), table.end(), &type, [](const auto& entry, const ComponentType* t) {
+        return std::less<const ComponentType*>()(entry.first, t);
+    });
+    if (at == table.end() || at->first != &type) at = table.insert(at, {&type, work()});
+    return at->second;
+}
+
 // Bullet objects tell us what they stand for through their user indices.
 constexpr int kStandaloneTag = 0;  // user index: collider record
 constexpr int kBodyTag = 1;        // user index: body record
@@ -359,14 +371,9 @@ void PhysicsScene::CollectCollidersBelow(const GameObject& object) {
 }
 
 const Collider* PhysicsScene::AsCollider(const Component& component) {
-    const ComponentType* type = &component.type();
-    auto at = std::lower_bound(colliderTypes_.begin(), colliderTypes_.end(), type,
-                               [](const auto& entry, const ComponentType* t) {
-                                   return std::less<const ComponentType*>()(entry.first, t);
-                               });
-    if (at == colliderTypes_.end() || at->first != type)
-        at = colliderTypes_.insert(at, {type, dynamic_cast<const Collider*>(&component) != nullptr});
-    return at->second ? static_cast<const Collider*>(&component) : nullptr;
+    const bool is = AnswerForType(colliderTypes_, component.type(),
+                                  [&] { return dynamic_cast<const Collider*>(&component) != nullptr; });
+    return is ? static_cast<const Collider*>(&component) : nullptr;
 }
 
 bool PhysicsScene::IsRigidbody(const Component& component) const {
@@ -564,14 +571,7 @@ void PhysicsScene::PollColliders() {
 }
 
 PhysicsScene::ColliderKind PhysicsScene::KindOf(const Collider& c) {
-    // Decided once per component type: dynamic_cast compares type names.
-    const ComponentType* type = &c.type();
-    auto at = std::lower_bound(colliderKinds_.begin(), colliderKinds_.end(), type,
-                               [](const auto& entry, const ComponentType* t) {
-                                   return std::less<const ComponentType*>()(entry.first, t);
-                               });
-    if (at == colliderKinds_.end() || at->first != type) at = colliderKinds_.insert(at, {type, CastKind(c)});
-    return at->second;
+    return AnswerForType(colliderKinds_, c.type(), [&] { return CastKind(c); });
 }
 
 PhysicsScene::ColliderKind PhysicsScene::CastKind(const Collider& c) {
