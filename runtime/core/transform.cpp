@@ -84,19 +84,16 @@ Transform::Transform(GameObject& owner) : owner_(&owner), stampClock_(&owner.wor
     Restamp();
 }
 
-uint64_t Transform::NewestStampUp() const {
-    uint64_t newest = stamp_;
+uint64_t Transform::NewestUp(uint64_t Transform::*stamp) const {
+    uint64_t newest = this->*stamp;
     for (const GameObject* o = owner_->parent_; o != nullptr; o = o->parent_)
-        newest = std::max(newest, o->transform_.stamp_);
+        newest = std::max(newest, o->transform_.*stamp);
     return newest;
 }
 
-uint64_t Transform::NewestTurnUp() const {
-    uint64_t newest = turnStamp_;
-    for (const GameObject* o = owner_->parent_; o != nullptr; o = o->parent_)
-        newest = std::max(newest, o->transform_.turnStamp_);
-    return newest;
-}
+uint64_t Transform::NewestStampUp() const { return NewestUp(&Transform::stamp_); }
+
+uint64_t Transform::NewestTurnUp() const { return NewestUp(&Transform::turnStamp_); }
 
 Transform* Transform::parent() const {
     GameObject* p = owner_->parent_;

@@ -96,6 +96,8 @@ private:
             stamp_ = ++*stampClock_;  // a move or a scale turns nothing
         }
     }
+    // The newest of one stamp along the parent chain, this transform's included.
+    uint64_t NewestUp(uint64_t Transform::*stamp) const;
     uint64_t NewestStampUp() const;
     uint64_t NewestTurnUp() const;
     // The cached world values, brought up to date; `newest` gets the chain's
