@@ -5,11 +5,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "game/battle/battle_platform.hpp"
 #include "game/battle/ending_manager.hpp"
@@ -44,10 +40,6 @@ constexpr int kStrikeDelayFrames = 3 * 60;  // the rivals start hunting 2 s afte
 // What is near counts most: what is far can still be fetched later.
 float Weight(float ahead) { return std::exp(-std::max(ahead, 0.0f) / 12.0f); }
 
-// CompareTag("Platform"), as one comparison of eight bytes.
-bool IsPlatformTag(const std::string& tag) {
-    return tag.size() == 8 && std::memcmp(tag.data(), "Platform", 8) == 0;
-}
 
 bool Shown(const rt::Component& c) { return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy(); }
 
@@ -90,7 +82,7 @@ constexpr float kObstacleEdge = kObstacleReach + 0.4f;
 
 }  // namespace
 
-float BestLaneOneByOne(const TrackGlance& g) {
+float BestLane(const TrackGlance& g) {
     const float bounds = g.bounds, sideways = g.sideways, forward = g.forward;
     const bool careful = g.careful;
     float bestLane = g.hereX, bestScore = -std::numeric_limits<float>::infinity();
@@ -147,194 +139,6 @@ float BestLaneOneByOne(const TrackGlance& g) {
     return bestLane;
 }
 
-#if defined(__SSE2__)
-namespace {
-
-constexpr int kLaneSlots = (kLanes + 1 + 3) / 4 * 4;  // the lanes, in whole groups of four
-// Coordinates beyond this are left to the one-by-one weighing, so that the
-// margins below stay far above rounding.
-constexpr float kOrdinary = 1e4f;
-
-inline __m128 Splat(float x) { return _mm_set1_ps(x); }
-inline __m128 Abs(__m128 x) { return _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
-// std::clamp(x, 0, 1), NaN and signed zeros included: min(max(x, 0), 1).
-inline __m128 Clamp01(__m128 x) { return _mm_min_ps(Splat(1.0f), _mm_max_ps(_mm_setzero_ps(), x)); }
-inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
-    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-}
-// Lane numbers as floats, four by four.
-alignas(16) constexpr std::array<float, kLaneSlots> kSteps = [] {
-    std::array<float, kLaneSlots> steps{};
-    for (int i = 0; i < kLaneSlots; ++i) steps[static_cast<size_t>(i)] = static_cast<float>(i);
-    return steps;
-}();
-
-// All four lanes finite and no farther out than kOrdinary.
-inline __m128 Ordinary(__m128 x) { return _mm_cmplt_ps(Abs(x), Splat(kOrdinary)); }
-
-}  // namespace
-
-float BestLane(const TrackGlance& g) {
-    if (!(std::fabs(g.hereX) < kOrdinary && std::fabs(g.offset) < kOrdinary && std::fabs(g.bounds) < kOrdinary &&
-          std::fabs(g.bias) < kOrdinary && std::fabs(g.sideways) < kOrdinary && g.forward >= 0.0f &&
-          g.forward < kOrdinary &&
-          g.mine > -1000000 && g.mine < 1000000))
-        return BestLaneOneByOne(g);
-
-    alignas(16) float lane[kLaneSlots], cross[kLaneSlots];
-    alignas(16) float score[kLaneSlots], value[kLaneSlots];
-    {
-        const __m128 twoBounds = Splat(2.0f * g.bounds), negBounds = Splat(-g.bounds);
-        const __m128 here = Splat(g.hereX), offset = Splat(g.offset), bias = Splat(g.bias);
-        const __m128 across = Splat(std::max(g.sideways, 1.0f)), forward = Splat(g.forward);
-        const __m128 mine = Splat(static_cast<float>(g.mine)), lanes = Splat(static_cast<float>(kLanes));
-        for (int i = 0; i < kLaneSlots; i += 4) {
-            const __m128 step = _mm_load_ps(kSteps.data() + i);
-            const __m128 x = _mm_sub_ps(
-                _mm_add_ps(_mm_add_ps(negBounds, _mm_div_ps(_mm_mul_ps(twoBounds, step), lanes)), here), offset);
-            const __m128 off = Abs(_mm_sub_ps(x, here));
-            __m128 s = _mm_mul_ps(Splat(-0.02f), off);
-            if (!g.careful) s = _mm_sub_ps(s, _mm_mul_ps(Splat(0.5f), Abs(_mm_sub_ps(x, bias))));
-            const __m128 c =
-                g.careful ? _mm_add_ps(_mm_mul_ps(_mm_div_ps(off, across), forward), Splat(1.5f)) : _mm_setzero_ps();
-            _mm_store_ps(lane + i, x);
-            _mm_store_ps(cross + i, c);
-            _mm_store_ps(score + i, s);
-            _mm_store_ps(value + i, mine);
-        }
-        // Lanes grow with their number, and the crossing distance with the
-        // lane's distance from the squad: the outermost lanes bound them all.
-        const __m128 ends = _mm_setr_ps(lane[0], lane[kLaneSlots - 1], cross[0], cross[kLaneSlots - 1]);
-        if (_mm_movemask_ps(Ordinary(ends)) != 0xf) return BestLaneOneByOne(g);
-    }
-
-    // Lanes per unit across the track, and how many lanes each kind of thing
-    // may reach to either side, with a margin of a hundredth; rounding the
-    // lane numbers outwards below adds a lane on each side.
-    const float perLane = static_cast<float>(kLanes) / (lane[kLanes] - lane[0]);
-    const bool spaced = perLane > 0.0f && perLane < 64.0f;  // lanes wider than rounding, by far
-    const float platformSpan = (kThreatEdge + 0.01f) * perLane;
-    const float obstacleSpan = (kObstacleEdge + 0.01f) * perLane;
-    const float takeSpan = (kTakeEdge + 0.01f) * perLane;
-    // The lowest value of any lane (spare slots included, which only lowers
-    // it): a platform worth no more is taken on every lane.
-    auto lowest = [&] {
-        __m128 low = _mm_load_ps(value);
-        for (int i = 4; i < kLaneSlots; i += 4) low = _mm_min_ps(low, _mm_load_ps(value + i));
-        low = _mm_min_ps(low, _mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 0, 3, 2)));
-        return _mm_cvtss_f32(_mm_min_ps(low, _mm_shuffle_ps(low, low, _MM_SHUFFLE(2, 3, 0, 1))));
-    };
-    for (const TrackGlance::Thing& s : g.things) {
-        if (!(std::fabs(s.x) < kOrdinary && std::fabs(s.ahead) < kOrdinary && std::fabs(s.weight) <= 1.0f &&
-              s.value < 1000000))
-            return BestLaneOneByOne(g);
-        const bool obstacle = s.value < 0;
-        // The fever carries the squad through an obstacle: it counts for no lane.
-        if (obstacle && s.safe) continue;
-        const bool taken = !obstacle && (s.safe || static_cast<float>(s.value) <= lowest());
-        // The lanes the thing may touch: a lane beyond them is out of reach
-        // both ways, straight and while crossing over.
-        int first = 0, last = kLanes;
-        if (spaced) {
-            const float at = (s.x - lane[0]) * perLane;
-            const float span = obstacle ? obstacleSpan : taken ? takeSpan : platformSpan;
-            first = static_cast<int>(std::clamp(at - span, 0.0f, static_cast<float>(kLanes)));
-            last = std::min(static_cast<int>(std::clamp(at + span, 0.0f, static_cast<float>(kLanes))) + 1, kLanes);
-            // Lanes off to a side that the squad crosses over to reach pass
-            // everything between the squad and them.
-            const float reach = (obstacle ? kObstacleEdge : taken ? kTakeEdge : kThreatEdge) + 0.01f;
-            if (cross[0] > s.ahead && s.x < g.hereX + reach) first = 0;
-            if (cross[kLanes] > s.ahead && s.x > g.hereX - reach) last = kLanes;
-        }
-        const int firstQuad = first & ~3, endQuad = std::min((last & ~3) + 4, kLaneSlots);
-
-        const __m128 x = Splat(s.x), ahead = Splat(s.ahead), weight = Splat(s.weight), later = Splat(s.later);
-        const __m128 here = Splat(g.hereX);
-        // The lanes crossed over to lie at both ends: when neither end is
-        // crossed, every lane is measured straight.
-        auto distance = [&](int i, auto crossed) {
-            const __m128 straight = Abs(_mm_sub_ps(x, _mm_load_ps(lane + i)));
-            if constexpr (!decltype(crossed)::value) return straight;
-            const __m128 passing = _mm_max_ps(
-                _mm_max_ps(_mm_sub_ps(_mm_min_ps(_mm_load_ps(lane + i), here), x),
-                           _mm_sub_ps(x, _mm_max_ps(_mm_load_ps(lane + i), here))),
-                _mm_setzero_ps());
-            return Select(_mm_cmplt_ps(ahead, _mm_load_ps(cross + i)), passing, straight);
-        };
-        const bool crossed = cross[0] > s.ahead || cross[kLanes] > s.ahead;
-        if (obstacle) {
-            for (int i = 0; i < kLaneSlots; i += 4) {
-                __m128 v = _mm_load_ps(value + i);
-                if (i < firstQuad || i >= endQuad) {
-                    _mm_store_ps(value + i, _mm_max_ps(v, Splat(1.0f)));
-                    continue;
-                }
-                // Out of reach the hit is +0: the score stays as it is and the
-                // value is only held at one at least, as when missed.
-                const __m128 d = crossed ? distance(i, std::true_type{}) : distance(i, std::false_type{});
-                const __m128 hit = Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kObstacleEdge), d), Splat(2.0f * 0.4f)));
-                const __m128 cost = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(hit, weight), later), Splat(kObstacleCost + 5.0f));
-                _mm_store_ps(score + i, _mm_sub_ps(_mm_load_ps(score + i), cost));
-                v = _mm_sub_ps(v, _mm_mul_ps(Splat(kObstacleCost), hit));
-                _mm_store_ps(value + i, _mm_max_ps(v, Splat(1.0f)));
-            }
-            continue;
-        }
-        const float worthy = static_cast<float>(s.value);
-        const __m128 worth = Splat(worthy), lost = Splat(-worthy);
-        // Each lane takes the platform or is knocked by it, by its own value.
-        auto weigh = [&](auto crossing, auto takenEverywhere) {
-            for (int i = firstQuad; i < endQuad; i += 4) {
-                const __m128 d = distance(i, crossing);
-                __m128 v = _mm_load_ps(value + i);
-                __m128 takes = _mm_castsi128_ps(_mm_set1_epi32(-1));
-                if constexpr (!decltype(takenEverywhere)::value) takes = _mm_cmple_ps(worth, v);
-                const __m128 take = _mm_and_ps(takes, _mm_cmplt_ps(d, Splat(kTakeEdge)));
-                const __m128 knock = _mm_andnot_ps(takes, _mm_cmplt_ps(d, Splat(kThreatEdge)));
-                const int takeBits = _mm_movemask_ps(take), knockBits = _mm_movemask_ps(knock);
-                if ((takeBits | knockBits) == 0) continue;
-                __m128 sc = _mm_load_ps(score + i);
-                // Adding y is subtracting -y, and subtracting a masked-off +0
-                // leaves every number as it was, -0 included.
-                if (takeBits != 0) {
-                    const __m128 hit =
-                        Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kTakeEdge), d), Splat(2.0f * 0.3f)));
-                    sc = _mm_sub_ps(sc, _mm_and_ps(take, _mm_mul_ps(_mm_mul_ps(hit, weight), lost)));
-                    v = _mm_sub_ps(v, _mm_and_ps(take, _mm_mul_ps(hit, lost)));
-                }
-                if (knockBits != 0) {
-                    const __m128 hit =
-                        Clamp01(_mm_div_ps(_mm_sub_ps(Splat(kThreatEdge), d), Splat(2.0f * 0.4f)));
-                    const __m128 cost = Select(_mm_cmple_ps(v, Splat(kDefeatCost)), Splat(5000.0f),
-                                               _mm_max_ps(v, Splat(60.0f)));
-                    sc = _mm_sub_ps(sc, _mm_and_ps(knock, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(hit, weight), later), cost)));
-                    v = _mm_sub_ps(v, _mm_and_ps(knock, _mm_mul_ps(hit, Splat(kDefeatCost))));
-                }
-                _mm_store_ps(score + i, sc);
-                _mm_store_ps(value + i, v);
-            }
-        };
-        if (taken)
-            crossed ? weigh(std::true_type{}, std::true_type{}) : weigh(std::false_type{}, std::true_type{});
-        else
-            crossed ? weigh(std::true_type{}, std::false_type{}) : weigh(std::false_type{}, std::false_type{});
-    }
-
-    // The first lane with the highest score: every score is a number here,
-    // so that is the first lane equal to the highest of them all.
-    for (int i = kLanes + 1; i < kLaneSlots; ++i) score[i] = score[kLanes];
-    __m128 top = _mm_load_ps(score);
-    for (int i = 4; i < kLaneSlots; i += 4) top = _mm_max_ps(top, _mm_load_ps(score + i));
-    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 0, 3, 2)));
-    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(2, 3, 0, 1)));
-    for (int i = 0; i < kLaneSlots; i += 4)
-        if (const int hits = _mm_movemask_ps(_mm_cmpeq_ps(_mm_load_ps(score + i), top)); hits != 0)
-            return lane[i + __builtin_ctz(static_cast<unsigned>(hits))];
-    return g.hereX;
-}
-#else
-float BestLane(const TrackGlance& glance) { return BestLaneOneByOne(glance); }
-#endif
 
 AutoPlayer::AutoPlayer(rt::World& world, Style style, uint64_t seed)
     : world_(world), style_(style), random_(seed ^ 0x9e3779b97f4a7c15ull) {}
@@ -504,7 +308,7 @@ bool AutoPlayer::PlayTrack() {
         const Platform* other = view_.platforms[i].get();
         LastX& now = lastX_[i];
         if (other == nullptr || other == playerPlatform || !other->gameObject().activeInHierarchy() ||
-            !IsPlatformTag(other->gameObject().tag()) || other->levelValue < 0) {
+            !other->gameObject().CompareTag("Platform") || other->levelValue < 0) {
             now.seen = false;
             continue;
         }

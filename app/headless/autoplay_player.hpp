@@ -52,10 +52,6 @@ struct TrackGlance {
 };
 
 // The x of the lane with the best score, lane after lane and thing after thing.
-float BestLaneOneByOne(const TrackGlance& glance);
-// The same lane, with four lanes weighed at a time where the machine allows it
-// and the glance is made of ordinary numbers; the same float operations in the
-// same order for every lane, so the result is the same to the bit.
 float BestLane(const TrackGlance& glance);
 
 class AutoPlayer {
