@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
     cli.add_option("--report", options.reportFile, "Write what happened as JSON lines to this file");
     cli.add_option("--record", options.recordFile, "Record the run's input to this file");
     cli.add_option("--replay", options.replayFile, "Play a recorded input log back (its seed is used)");
-    cli.add_option("--autoplay", options.autoplay, "Let the built-in player play: careful or careless")
+    cli.add_option("--autoplay", options.autoplay, "Let the built-in player play: careful, careless or idle (no joystick in the arena)")
         ->expected(0, 1)
         ->default_str("careful")
-        ->check(CLI::IsMember({"careful", "careless"}));
+        ->check(CLI::IsMember({"careful", "careless", "idle"}));
     cli.add_flag("!--quiet", options.echoLog, "Do not print log lines");
     std::string screenshot;
     cli.add_option("--screenshot", screenshot, "Draw the frames (--frames, default 60) in a window, save the last as this PNG, quit");

@@ -140,6 +140,13 @@ float BestLane(const TrackGlance& g) {
 }
 
 
+std::optional<AutoPlayer::Style> AutoPlayer::StyleNamed(std::string_view name) {
+    if (name == "careful") return Style::Careful;
+    if (name == "careless") return Style::Careless;
+    if (name == "idle") return Style::Idle;
+    return std::nullopt;
+}
+
 AutoPlayer::AutoPlayer(rt::World& world, Style style, uint64_t seed)
     : world_(world), style_(style), random_(seed ^ 0x9e3779b97f4a7c15ull) {}
 
@@ -280,7 +287,7 @@ bool AutoPlayer::PlayTrack() {
     rt::Transform& root = runner->transform();
     const glm::vec3 here = root.position();
     const float bounds = std::max(runner->bounds, 0.5f);
-    const bool careful = style_ == Style::Careful;
+    const bool careful = style_ != Style::Careless;
     const float lookAhead = careful ? 45.0f : 15.0f;
     if (!careful && random_.Range(0, 90) == 0) {
         bias_ = random_.Range(-bounds, bounds);
@@ -385,6 +392,10 @@ bool AutoPlayer::PlayArena() {
         arenaFrames_ = 0;
         if (grip_ == Grip::Joystick) Release();
         return false;
+    }
+    if (style_ == Style::Idle) {
+        if (grip_ == Grip::Joystick) Release();
+        return true;
     }
     const glm::vec3 here = mine->transform().position();
     const Soldier* me = mine->Soldiers.empty() ? nullptr : mine->Soldiers.front().get();

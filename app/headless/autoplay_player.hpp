@@ -57,8 +57,13 @@ float BestLane(const TrackGlance& glance);
 class AutoPlayer {
 public:
     // A careful player weighs everything ahead; a careless one looks less far,
-    // misjudges now and then and dawdles in the arena.
-    enum class Style { Careful, Careless };
+    // misjudges now and then and dawdles in the arena. An idle one runs the
+    // track as a careful one does and then leaves the joystick alone: the
+    // floor a player's arena skill is measured against.
+    enum class Style { Careful, Careless, Idle };
+
+    // The style called `name` ("careful", "careless" or "idle"), if any.
+    static std::optional<Style> StyleNamed(std::string_view name);
 
     AutoPlayer(rt::World& world, Style style, uint64_t seed);
 

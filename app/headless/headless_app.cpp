@@ -60,8 +60,7 @@ int RunHeadless(const HeadlessOptions& options) {
     LevelReport levels(world, report, options.printLevels ? &std::cout : nullptr);
     std::optional<AutoPlayer> player;
     if (!options.autoplay.empty() && !replay)
-        player.emplace(world, options.autoplay == "careless" ? AutoPlayer::Style::Careless : AutoPlayer::Style::Careful,
-                       seed);
+        player.emplace(world, AutoPlayer::StyleNamed(options.autoplay).value_or(AutoPlayer::Style::Careful), seed);
 
     std::optional<rt::InputRecorder> recorder;
     if (!options.recordFile.empty()) recorder.emplace(rt::InputLogHeader{world.input().screenSize(), seed});

@@ -13,7 +13,7 @@ struct HeadlessOptions {
     std::string reportFile;
     std::string recordFile;  // write the run's input here
     std::string replayFile;  // feed the input from this log (and take its seed)
-    std::string autoplay;    // "", "careful" or "careless": the built-in player plays
+    std::string autoplay;    // "", "careful", "careless" or "idle": the built-in player plays
     std::string openingScene = "Opening";
     bool echoLog = true;
     bool printLevels = true;  // one readable line per level attempt on standard output

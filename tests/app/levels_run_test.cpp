@@ -130,4 +130,25 @@ TEST(LevelsRun, OneSeedGivesOneRunAndARecordedRunReplaysIt) {
               ReadJsonFile(first.path() / "data" / "Database.txt"));
 }
 
+// The idle player is the floor arena skill is measured against: it must reach
+// the arena exactly as the careful player does, or the comparison is unfair.
+TEST(LevelsRun, AnIdlePlayerRunsTheTrackAsACarefulOneDoes) {
+    hm_test::TempFolder careful, idle;
+    ASSERT_EQ(RunHeadless(Autoplay(careful, 1, 4)), 0);
+    HeadlessOptions idleRun = Autoplay(idle, 1, 4);
+    idleRun.autoplay = "idle";
+    ASSERT_EQ(RunHeadless(idleRun), 0);
+    auto ended = [](const std::vector<rt::Json>& report) {
+        const auto line = std::find_if(report.begin(), report.end(),
+                                       [](const rt::Json& l) { return l["event"] == "level-ended"; });
+        return line == report.end() ? rt::Json() : *line;
+    };
+    const rt::Json a = ended(ReadReport(careful.path() / "report.jsonl"));
+    const rt::Json b = ended(ReadReport(idle.path() / "report.jsonl"));
+    ASSERT_FALSE(b.is_null()) << "the idle player must finish its attempt";
+    EXPECT_EQ(b["stage"], "battle");
+    for (const char* field : {"playerValue", "absorbed", "obstacles", "knockBacks"})
+        EXPECT_EQ(b[field], a[field]) << field;
+}
+
 }  // namespace

@@ -112,8 +112,7 @@ bool DesktopRun::Setup() {
     }
     started_ = true;
     if (!options_.run.autoplay.empty() && !replay_)
-        player_.emplace(world, options_.run.autoplay == "careless" ? AutoPlayer::Style::Careless
-                                                                   : AutoPlayer::Style::Careful,
+        player_.emplace(world, AutoPlayer::StyleNamed(options_.run.autoplay).value_or(AutoPlayer::Style::Careful),
                         seed_);
     if (!options_.run.recordFile.empty())
         recorder_.emplace(rt::InputLogHeader{world.input().screenSize(), seed_});

@@ -70,8 +70,7 @@ std::unique_ptr<FrameBench> FrameBench::Open(const DesktopOptions& options, std:
         return nullptr;
     }
     parts->player.emplace(
-        world, options.run.autoplay == "careless" ? AutoPlayer::Style::Careless : AutoPlayer::Style::Careful,
-        options.run.seed);
+        world, AutoPlayer::StyleNamed(options.run.autoplay).value_or(AutoPlayer::Style::Careful), options.run.seed);
     try {
         parts->renderer.emplace(options.fontFile,
                                 [&world](const std::string& line) { world.log().Warning(line); });
