@@ -33,9 +33,7 @@ constexpr float kObstacleReach = 2.75f;  // half an obstacle and a hexagon
 constexpr float kObstacleCost = 10.0f;
 constexpr float kDefeatCost = 5.0f;
 constexpr float kSafeOdds = 0.7f;        // a duel is worth it when we kill this much faster
-constexpr float kStrikeDistance = 8.0f;   // near enough to join its exchange in time
-constexpr int kPatienceFrames = 30 * 60;
-constexpr int kStrikeDelayFrames = 3 * 60;  // the rivals start hunting 2 s after the squad boards  // a careful player lets the rivals fight among themselves this long
+constexpr float kPreyDistance = 6.0f;    // near enough to reach before the others close in
 
 // What is near counts most: what is far can still be fetched later.
 float Weight(float ahead) { return std::exp(-std::max(ahead, 0.0f) / 12.0f); }
@@ -389,7 +387,6 @@ bool AutoPlayer::PlayArena() {
     std::vector<rt::Ref<BattlePlatform>>* enemies =
         stick != nullptr ? EventManager::GetEnemyBattlePlatforms.Ask() : nullptr;
     if (stick == nullptr || !mine || !Shown(*mine) || !mine->isAlive || enemies == nullptr) {
-        arenaFrames_ = 0;
         if (grip_ == Grip::Joystick) Release();
         return false;
     }
@@ -418,9 +415,8 @@ bool AutoPlayer::PlayArena() {
         const float odds = careful ? myTime / std::max(theirTime, 1e-3f)
                                    : static_cast<float>(e->levelValue) /
                                          std::max(1.0f, static_cast<float>(mine->levelValue));
-        rivals.push_back({there, d, odds, myTime + d / 7.0f, e->isFighting && !mine->isFighting});
+        rivals.push_back({there, d, odds, myTime + d / 7.0f});
     }
-    ++arenaFrames_;
     // A helicopter waiting by the arena is the special attack: call it in at
     // once, so its fly-in ends while all the rivals still stand.
     if (view_.helicopter && Shown(*view_.helicopter) && !view_.helicopter->Used) strike_ = true;
@@ -429,23 +425,25 @@ bool AutoPlayer::PlayArena() {
             if (t.odds >= 1.0f && glm::length(t.at - r.at) < 7.0f) return true;
         return false;
     };
-    // The quickest kill among the duels we would win (a careful player leaves
-    // alone those a stronger rival is about to fight); failing that, the best
-    // of the duels left, once waiting for the rivals to wear each other down
-    // has stopped paying.
+    // A careful player lets the rivals wear each other down: while several
+    // stand, it only goes for the quickest of the duels it wins easily close
+    // by (and none that a stronger rival is about to join); the last one left
+    // comes for it anyway. A careless one goes for the best-looking duel.
     const Rival* prey = nullptr;
-    for (const Rival& r : rivals)
-        if (r.odds < kSafeOdds && !(careful && nearThreat(r)) && (prey == nullptr || r.cost < prey->cost)) prey = &r;
-    // A strong rival caught in an exchange with someone else takes fire from
-    // two sides once we join in: the moment for a careful player to strike.
-    if (careful)
+    if (careful && rivals.size() == 1) {
+        prey = &rivals.front();
+    } else if (careful) {
         for (const Rival& r : rivals)
-            if (r.odds >= 1.0f && r.busy && r.distance < kStrikeDistance && (prey == nullptr || prey->odds < 1.0f))
+            if (r.odds < kSafeOdds && r.distance < kPreyDistance && !nearThreat(r) &&
+                (prey == nullptr || r.cost < prey->cost))
                 prey = &r;
-    const bool waiting = careful && rivals.size() > 1 && arenaFrames_ < kPatienceFrames;
-    if (prey == nullptr && !waiting)
+    } else {
         for (const Rival& r : rivals)
-            if (prey == nullptr || r.odds < prey->odds) prey = &r;
+            if (r.odds < kSafeOdds && (prey == nullptr || r.cost < prey->cost)) prey = &r;
+        if (prey == nullptr)
+            for (const Rival& r : rivals)
+                if (prey == nullptr || r.odds < prey->odds) prey = &r;
+    }
     glm::vec3 heading(0.0f);
     if (prey != nullptr && prey->distance > 1e-3f) heading += (prey->at - here) / prey->distance;
     const float wary = careful ? 12.0f : 6.0f;

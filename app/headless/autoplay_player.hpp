@@ -107,7 +107,6 @@ private:
     float bias_ = 0.0f;     // a careless player's misjudgement of the lane, redrawn now and then
     float misread_ = 1.0f;  // and of the numbers on the labels
     bool strike_ = false;   // press Space in this frame
-    int arenaFrames_ = 0;   // frames spent steering in this arena
     // Where each platform of the view stood last frame, if it was on the track.
     struct LastX {
         float x = 0.0f;
@@ -120,7 +119,6 @@ private:
     struct Rival {
         glm::vec3 at;
         float distance, odds, cost;  // odds: my time to kill over theirs
-        bool busy;                   // in an exchange with someone else
     };
     std::vector<Rival> rivals_;
 };
