@@ -41,6 +41,10 @@ bool Overlaps(const float* bmin, const float* bmax, float minX, float minZ, floa
     return bmin[0] <= maxX && bmax[0] >= minX && bmin[2] <= maxZ && bmax[2] >= minZ;
 }
 
+std::string TooManyTiles() {
+    return "the ground needs more than " + std::to_string(kMaxTiles) + " tiles at this cellSize and tileSize";
+}
+
 std::string TileName(int tx, int tz) {
     return "tile (" + std::to_string(tx) + ", " + std::to_string(tz) + ")";
 }
@@ -107,8 +111,8 @@ void TiledNavMeshBuilder::ReadyCarve(Carve& c) {
 void TiledNavMeshBuilder::CarveFor(const NavMeshBuildSettings& s, const NavMeshSourceGeometry& geometry,
                                    Carve& c) {
     ReadyCarve(c);
-    std::vector<glm::vec2>& outline = outline_;
-    GrowConvexHull(geometry.footprint, s.agentRadius, sweptScratch_, outline);
+    std::vector<glm::vec2>& outline = buffers_.outline;
+    GrowConvexHull(geometry.footprint, s.agentRadius, buffers_.swept, outline);
     c.verts.clear();
     c.minX = c.minZ = 1e30f;
     c.maxX = c.maxZ = -1e30f;
@@ -348,7 +352,7 @@ void TiledNavMeshBuilder::Stage(const Grid& g, const NavMeshBuildSettings& s, bo
 void TiledNavMeshBuilder::StageAll(const Grid& g, const NavMeshBuildSettings& s, bool full,
                                    const std::vector<const NavMeshSourceGeometry*>& ground,
                                    const std::vector<Carve>& carves, int threads) {
-    std::vector<Staged>& staged = staged_;
+    std::vector<Staged>& staged = buffers_.staged;
     const size_t helpers = std::min(static_cast<size_t>(threads) - 1, staged.size() > 0 ? staged.size() - 1 : 0);
     if (helpers == 0) {
         for (Staged& st : staged) {
@@ -395,108 +399,114 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     const Grid g = GridFor(settings);
     const bool newMesh = !mesh_ || !(settings == settings_);
     const bool full = fromScratch || newMesh;
-
-    // Pair each source with the one of the same id in the last build (both
-    // lists are sorted by id) and note which are unchanged since.
-    std::vector<int>& previous = previous_;
-    std::vector<unsigned char>& unchanged = unchanged_;
-    std::vector<unsigned char>& stillThere = keptSources_;
-    previous.assign(sources.size(), -1);
-    unchanged.assign(sources.size(), 0);
-    stillThere.assign(sources_.size(), 0);
-    {
-        size_t i = 0, j = 0;
-        std::less<const void*> before;
-        while (i < sources_.size() && j < sources.size()) {
-            if (before(sources_[i].id, sources[j].id)) {
-                ++i;
-            } else if (before(sources[j].id, sources_[i].id)) {
-                ++j;
-            } else {
-                previous[j] = static_cast<int>(i);
-                stillThere[i] = 1;
-                unchanged[j] = sources_[i].geometry == sources[j].geometry ? 1 : 0;
-                ++i;
-                ++j;
-            }
-        }
-    }
-    // Where each of the last build's obstacles keeps its carve.
-    std::vector<int>& carveOfPrevious = carveOfPrevious_;
-    carveOfPrevious.assign(sources_.size(), -1);
-    {
-        int n = 0;
-        for (size_t i = 0; i < sources_.size(); ++i) {
-            if (sources_[i].geometry.kind != NavMeshSourceKind::Walkable) carveOfPrevious[i] = n++;
-        }
-    }
-
-    std::vector<const NavMeshSourceGeometry*>& ground = ground_;
-    std::vector<Carve>& carves = nextCarves_;
-    ground.clear();
-    // Each source is ground or a carve; a carve is in use (this build's or the
-    // last one's) or spare.
-    ground.reserve(sources.size());
     threads = std::max(1, threads);
     while (scratch_.size() < static_cast<size_t>(threads)) scratch_.push_back(std::make_unique<Scratch>());
     for (const std::unique_ptr<Scratch>& scratch : scratch_) scratch->tileGround.reserve(sources.size());
-    carveOf_.reserve(sources.size());
-    const size_t carveRoom = carves_.size() + carves.size() + spareCarves_.size() + sources.size();
+
+    DiffSources(sources);
+    if (!PrepareCarves(settings, sources, full, error)) return false;
+    if (!ChooseTiles(g, sources, full, error)) return false;
+    if (!StageTiles(g, settings, full, threads, report, error)) return false;
+    return Commit(g, settings, newMesh, full, sources, report, error);
+}
+
+void TiledNavMeshBuilder::DiffSources(const std::vector<NavMeshBuildSource>& sources) {
+    BuildBuffers& b = buffers_;
+    b.previous.assign(sources.size(), -1);
+    b.unchanged.assign(sources.size(), 0);
+    b.stillThere.assign(sources_.size(), 0);
+    // Both lists are sorted by id: walk them side by side.
+    size_t i = 0, j = 0;
+    std::less<const void*> before;
+    while (i < sources_.size() && j < sources.size()) {
+        if (before(sources_[i].id, sources[j].id)) {
+            ++i;
+        } else if (before(sources[j].id, sources_[i].id)) {
+            ++j;
+        } else {
+            b.previous[j] = static_cast<int>(i);
+            b.stillThere[i] = 1;
+            b.unchanged[j] = sources_[i].geometry == sources[j].geometry ? 1 : 0;
+            ++i;
+            ++j;
+        }
+    }
+    // Where each of the last build's obstacles keeps its carve.
+    b.carveOfPrevious.assign(sources_.size(), -1);
+    int n = 0;
+    for (size_t k = 0; k < sources_.size(); ++k) {
+        if (sources_[k].geometry.kind != NavMeshSourceKind::Walkable) b.carveOfPrevious[k] = n++;
+    }
+}
+
+bool TiledNavMeshBuilder::PrepareCarves(const NavMeshBuildSettings& settings,
+                                        const std::vector<NavMeshBuildSource>& sources, bool full,
+                                        std::string& error) {
+    BuildBuffers& b = buffers_;
+    std::vector<Carve>& carves = b.carves;
+    // Each source is ground or a carve; a carve is in use (this build's or the
+    // last one's) or spare.
+    b.ground.clear();
+    b.ground.reserve(sources.size());
+    b.carveOf.reserve(sources.size());
+    const size_t carveRoom = carves_.size() + carves.size() + b.spareCarves.size() + sources.size();
     carves.reserve(carveRoom);
-    spareCarves_.reserve(carveRoom);
+    b.spareCarves.reserve(carveRoom);
     // Made ahead with their buffers, so an obstacle that appears later finds one ready.
-    while (carves.size() + spareCarves_.size() < sources.size()) ReadyCarve(spareCarves_.emplace_back());
+    while (carves.size() + b.spareCarves.size() < sources.size()) ReadyCarve(b.spareCarves.emplace_back());
     // Carving scratch sized for the largest footprint, so that no obstacle grows it later.
     constexpr std::size_t kMaxSwept = kGrowSides * NavMeshSourceGeometry::kMaxVertices;
-    sweptScratch_.reserve(kMaxSwept);
-    outline_.reserve(HullCapacity(kMaxSwept));
-    std::vector<int>& carveOf = carveOf_;
-    carveOf.assign(sources.size(), -1);
+    b.swept.reserve(kMaxSwept);
+    b.outline.reserve(HullCapacity(kMaxSwept));
+    b.carveOf.assign(sources.size(), -1);
     size_t carveCount = 0;
     for (size_t j = 0; j < sources.size(); ++j) {
         const NavMeshBuildSource& s = sources[j];
         if (s.geometry.kind == NavMeshSourceKind::Walkable) {
-            ground.push_back(&s.geometry);
+            b.ground.push_back(&s.geometry);
             continue;
         }
         if (carveCount == carves.size()) {
-            if (spareCarves_.empty()) {
+            if (b.spareCarves.empty()) {
                 carves.emplace_back();
             } else {
-                carves.push_back(std::move(spareCarves_.back()));
-                spareCarves_.pop_back();
+                carves.push_back(std::move(b.spareCarves.back()));
+                b.spareCarves.pop_back();
             }
         }
-        carveOf[j] = static_cast<int>(carveCount);
+        b.carveOf[j] = static_cast<int>(carveCount);
         Carve& c = carves[carveCount++];
         // A carve depends on nothing but the obstacle and the settings, which
         // an incremental build shares with the last one.
-        if (!full && unchanged[j]) {
-            c = carves_[static_cast<size_t>(carveOfPrevious[static_cast<size_t>(previous[j])])];
+        if (!full && b.unchanged[j]) {
+            c = carves_[static_cast<size_t>(b.carveOfPrevious[static_cast<size_t>(b.previous[j])])];
         } else {
             CarveFor(settings, s.geometry, c);
         }
     }
     // Carves out of use keep their buffers for obstacles that come back.
     while (carves.size() > carveCount) {
-        spareCarves_.push_back(std::move(carves.back()));
+        b.spareCarves.push_back(std::move(carves.back()));
         carves.pop_back();
     }
-    if (ground.empty()) {
+    if (b.ground.empty()) {
         error = "no walkable geometry to build from";
         return false;
     }
+    return true;
+}
 
+bool TiledNavMeshBuilder::ChooseTiles(const Grid& g, const std::vector<NavMeshBuildSource>& sources, bool full,
+                                      std::string& error) {
+    BuildBuffers& b = buffers_;
     // Every tile with ground after this build lies within the ground's bounds.
-    glm::vec3 groundMin = ground.front()->boundsMin, groundMax = ground.front()->boundsMax;
-    for (const NavMeshSourceGeometry* geometry : ground) {
+    glm::vec3 groundMin = b.ground.front()->boundsMin, groundMax = b.ground.front()->boundsMax;
+    for (const NavMeshSourceGeometry* geometry : b.ground) {
         groundMin = glm::min(groundMin, geometry->boundsMin);
         groundMax = glm::max(groundMax, geometry->boundsMax);
     }
-
-    // Which tiles to voxelise again and which to polygonise again.
-    std::vector<int64_t>& revoxelise = revoxelise_;
-    std::vector<int64_t>& repolygonise = repolygonise_;
+    std::vector<int64_t>& revoxelise = b.revoxelise;
+    std::vector<int64_t>& repolygonise = b.repolygonise;
     revoxelise.clear();
     repolygonise.clear();
     // Every source is touched at most twice (where it was and where it is),
@@ -507,7 +517,7 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     const size_t touches = sources_.size() + sources.size();
     revoxelise.reserve(touches * groundTiles);
     repolygonise.reserve((touches + 1) * groundTiles);
-    staged_.reserve(groundTiles);
+    b.staged.reserve(groundTiles);
     auto touchGround = [&](const NavMeshSourceGeometry& geometry) {
         TilesTouching(g, geometry.boundsMin.x, geometry.boundsMin.z, geometry.boundsMax.x, geometry.boundsMax.z,
                       revoxelise);
@@ -522,35 +532,33 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
         if (sources_[i].geometry.kind == NavMeshSourceKind::Walkable) {
             touchGround(sources_[i].geometry);
         } else {
-            touchCarve(carves_[static_cast<size_t>(carveOfPrevious[i])]);
+            touchCarve(carves_[static_cast<size_t>(b.carveOfPrevious[i])]);
         }
     };
     auto touchCurrent = [&](size_t j) {
         if (sources[j].geometry.kind == NavMeshSourceKind::Walkable) {
             touchGround(sources[j].geometry);
         } else {
-            touchCarve(carves[static_cast<size_t>(carveOf[j])]);
+            touchCarve(b.carves[static_cast<size_t>(b.carveOf[j])]);
         }
     };
-    for (const NavMeshSourceGeometry* geometry : ground) {
-        const int64_t n = CountTilesTouching(g, geometry->boundsMin.x, geometry->boundsMin.z,
-                                             geometry->boundsMax.x, geometry->boundsMax.z);
-        if (n > kMaxTiles) {
-            error = "the ground needs more than " + std::to_string(kMaxTiles) +
-                    " tiles at this cellSize and tileSize";
+    for (const NavMeshSourceGeometry* geometry : b.ground) {
+        if (CountTilesTouching(g, geometry->boundsMin.x, geometry->boundsMin.z, geometry->boundsMax.x,
+                               geometry->boundsMax.z) > kMaxTiles) {
+            error = TooManyTiles();
             return false;
         }
     }
     if (full) {
-        for (const NavMeshSourceGeometry* geometry : ground) touchGround(*geometry);
+        for (const NavMeshSourceGeometry* geometry : b.ground) touchGround(*geometry);
     } else {
         // Both where a changed source was and where it is now.
         for (size_t i = 0; i < sources_.size(); ++i) {
-            if (!stillThere[i]) touchPrevious(i);
+            if (!b.stillThere[i]) touchPrevious(i);
         }
         for (size_t j = 0; j < sources.size(); ++j) {
-            if (unchanged[j]) continue;
-            if (previous[j] >= 0) touchPrevious(static_cast<size_t>(previous[j]));
+            if (b.unchanged[j]) continue;
+            if (b.previous[j] >= 0) touchPrevious(static_cast<size_t>(b.previous[j]));
             touchCurrent(j);
         }
     }
@@ -566,25 +574,26 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
         for (int64_t key : revoxelise) tileUpperBound += tiles_.count(key) == 0 ? 1 : 0;
     }
     if (tileUpperBound > static_cast<size_t>(kMaxTiles)) {
-        error = "the ground needs more than " + std::to_string(kMaxTiles) +
-                " tiles at this cellSize and tileSize";
+        error = TooManyTiles();
         return false;
     }
-
-    // Stage everything; the surface changes only once all of it succeeded.
-    std::vector<Staged>& staged = staged_;
-    staged.clear();
-    staged.reserve(repolygonise.size());
+    b.staged.clear();
+    b.staged.reserve(repolygonise.size());
     for (int64_t key : repolygonise) {
         const bool revoxelised = std::binary_search(revoxelise.begin(), revoxelise.end(), key);
         if (!revoxelised && tiles_.count(key) == 0) continue;  // no ground there before or now
-        Staged& st = staged.emplace_back();
+        Staged& st = b.staged.emplace_back();
         st.key = key;
         st.revoxelised = revoxelised;
     }
-    StageAll(g, settings, full, ground, carves, threads);
+    return true;
+}
+
+bool TiledNavMeshBuilder::StageTiles(const Grid& g, const NavMeshBuildSettings& settings, bool full, int threads,
+                                     NavMeshBuildReport& report, std::string& error) {
+    StageAll(g, settings, full, buffers_.ground, buffers_.carves, threads);
     // As far as tiles were staged in order: up to and including the first failure.
-    for (const Staged& st : staged) {
+    for (const Staged& st : buffers_.staged) {
         report.tilesRasterized += st.rasterized ? 1 : 0;
         report.tilesRebuilt += st.rebuilt ? 1 : 0;
         if (st.failed) {
@@ -592,10 +601,16 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
             return false;
         }
     }
+    return true;
+}
 
-    std::unique_ptr<dtNavMesh, MeshDeleter> next;
+bool TiledNavMeshBuilder::Commit(const Grid& g, const NavMeshBuildSettings& settings, bool newMesh, bool full,
+                                 std::vector<NavMeshBuildSource>& sources, NavMeshBuildReport& report,
+                                 std::string& error) {
+    BuildBuffers& b = buffers_;
+    // The one step left that can fail comes before anything changes.
     if (newMesh) {
-        next.reset(dtAllocNavMesh());
+        std::unique_ptr<dtNavMesh, MeshDeleter> next(dtAllocNavMesh());
         dtNavMeshParams params;
         std::memset(&params, 0, sizeof(params));
         params.tileWidth = g.tileWidth;
@@ -606,16 +621,12 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
             error = "could not create the navigation mesh";
             return false;
         }
-    }
-
-    // Commit.
-    if (newMesh) {
         tiles_.clear();
         mesh_ = std::move(next);
         ++meshGeneration_;
     } else if (full) {
         for (auto it = tiles_.begin(); it != tiles_.end();) {
-            if (std::binary_search(revoxelise.begin(), revoxelise.end(), it->first)) {
+            if (std::binary_search(b.revoxelise.begin(), b.revoxelise.end(), it->first)) {
                 ++it;
                 continue;
             }
@@ -625,7 +636,7 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
             it = tiles_.erase(it);
         }
     }
-    for (Staged& st : staged) {
+    for (Staged& st : b.staged) {
         Tile& tile = tiles_[st.key];
         if (st.revoxelised) {
             tile.ground = std::move(st.tile.ground);
@@ -652,8 +663,8 @@ bool TiledNavMeshBuilder::Build(const NavMeshBuildSettings& settings,
     }
     settings_ = settings;
     sources_.swap(sources);
-    carves_.swap(carves);
-    staged.clear();
+    carves_.swap(b.carves);
+    b.staged.clear();
 
     for (const auto& [key, tile] : tiles_) {
         int tx = 0, tz = 0;

@@ -98,6 +98,37 @@ class TiledNavMeshBuilder {
         std::vector<unsigned char> areas;
     };
 
+    // Buffers of one build, kept so that a build every frame reuses them.
+    struct BuildBuffers {
+        std::vector<int> previous;               // per source: its index in sources_, or -1
+        std::vector<unsigned char> unchanged;    // per source: the same geometry as in sources_
+        std::vector<unsigned char> stillThere;   // per entry of sources_: still a source
+        std::vector<int> carveOfPrevious;        // per entry of sources_: its carve's index, or -1
+        std::vector<int> carveOf;                // per source: its carve's index, or -1
+        std::vector<const NavMeshSourceGeometry*> ground;
+        std::vector<Carve> carves;               // of this build's obstacles, in their order
+        std::vector<Carve> spareCarves;          // out of use, their buffers kept
+        std::vector<glm::vec2> outline, swept;   // carving scratch
+        std::vector<int64_t> revoxelise, repolygonise;
+        std::vector<Staged> staged;
+    };
+
+    // The steps of a build, in order; each but the last leaves the surface as it was.
+    // Pairs this build's sources with the last build's.
+    void DiffSources(const std::vector<NavMeshBuildSource>& sources);
+    // Sorts the sources into ground and obstacles, each obstacle with its carve.
+    bool PrepareCarves(const NavMeshBuildSettings& settings, const std::vector<NavMeshBuildSource>& sources,
+                       bool full, std::string& error);
+    // The tiles to voxelise again and to polygonise again, staged in order.
+    bool ChooseTiles(const Grid& g, const std::vector<NavMeshBuildSource>& sources, bool full,
+                     std::string& error);
+    // Builds the staged tiles aside.
+    bool StageTiles(const Grid& g, const NavMeshBuildSettings& settings, bool full, int threads,
+                    NavMeshBuildReport& report, std::string& error);
+    // Puts the staged tiles into the mesh and keeps the sources.
+    bool Commit(const Grid& g, const NavMeshBuildSettings& settings, bool newMesh, bool full,
+                std::vector<NavMeshBuildSource>& sources, NavMeshBuildReport& report, std::string& error);
+
     static int64_t Key(int tx, int tz);
     static void Unkey(int64_t key, int& tx, int& tz);
     static bool Validate(const NavMeshBuildSettings& s, std::string& error);
@@ -123,7 +154,7 @@ class TiledNavMeshBuilder {
     void Stage(const Grid& g, const NavMeshBuildSettings& s, bool full,
                const std::vector<const NavMeshSourceGeometry*>& ground, const std::vector<Carve>& carves,
                Scratch& scratch, Staged& st) const;
-    // Stages every tile of staged_, in order, until one fails.
+    // Stages every tile the build chose, in order, until one fails.
     void StageAll(const Grid& g, const NavMeshBuildSettings& s, bool full,
                   const std::vector<const NavMeshSourceGeometry*>& ground, const std::vector<Carve>& carves,
                   int threads);
@@ -133,19 +164,10 @@ class TiledNavMeshBuilder {
     uint64_t meshGeneration_ = 0;
     std::unordered_map<int64_t, Tile> tiles_;
     std::vector<NavMeshBuildSource> sources_;  // as last built, sorted by id
+    std::vector<Carve> carves_;                // of the obstacles among sources_, in their order
 
-    // Buffers of one build, kept so that a build every frame reuses them.
-    std::vector<const NavMeshSourceGeometry*> ground_;
     std::vector<std::unique_ptr<Scratch>> scratch_;  // one per thread that has built tiles
-    std::vector<Carve> carves_;  // of the obstacles among sources_, in their order
-    std::vector<Carve> nextCarves_, spareCarves_;
-    std::vector<int> previous_;            // per source: its index in sources_, or -1
-    std::vector<unsigned char> unchanged_;  // per source: the same geometry as in sources_
-    std::vector<unsigned char> keptSources_;  // per entry of sources_: still a source
-    std::vector<int> carveOfPrevious_, carveOf_;  // per source: its carve's index, or -1
-    std::vector<glm::vec2> outline_, sweptScratch_;
-    std::vector<int64_t> revoxelise_, repolygonise_;
-    std::vector<Staged> staged_;
+    BuildBuffers buffers_;
 };
 
 }  // namespace rt::detail
