@@ -69,7 +69,8 @@ NavMeshPathStatus NavMeshQuery::Path(const glm::vec3& from, const glm::vec3& to,
     dtPolyRef startRef = 0, endRef = 0;
     if (!Nearest(from, halfExtents, start, &startRef) || !Nearest(to, halfExtents, end, &endRef))
         return NavMeshPathStatus::Invalid;
-    std::vector<dtPolyRef> path(kMaxPath);
+    std::vector<dtPolyRef>& path = pathScratch_;
+    path.resize(kMaxPath);
     int count = 0;
     const dtStatus status =
         query_->findPath(startRef, endRef, &start.x, &end.x, &filter_, path.data(), &count, kMaxPath);
@@ -81,7 +82,8 @@ NavMeshPathStatus NavMeshQuery::Path(const glm::vec3& from, const glm::vec3& to,
         if (dtStatusSucceed(query_->closestPointOnPoly(path[count - 1], &end.x, closest, nullptr)))
             end = glm::vec3(closest[0], closest[1], closest[2]);
     }
-    std::vector<float> straight(kMaxCorners * 3);
+    std::vector<float>& straight = cornerScratch_;
+    straight.resize(kMaxCorners * 3);
     int n = 0;
     if (dtStatusFailed(query_->findStraightPath(&start.x, &end.x, path.data(), count, straight.data(),
                                                 nullptr, nullptr, &n, kMaxCorners)))

@@ -44,6 +44,9 @@ class NavMeshQuery {
     std::unique_ptr<dtNavMeshQuery, Deleter> query_;
     dtQueryFilter filter_;
     bool valid_ = false;
+    // A path query's polygons and corners, kept so that queries every frame allocate nothing.
+    mutable std::vector<dtPolyRef> pathScratch_;
+    mutable std::vector<float> cornerScratch_;
 };
 
 }  // namespace rt::detail
