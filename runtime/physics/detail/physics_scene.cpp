@@ -119,17 +119,6 @@ MarginShape AsMarginShape(const btCollisionObject& object) {
     return out;
 }
 
-bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
-}
-
-bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof(btScalar)) == 0; }
-
-bool SameBits(const btTransform& a, const btTransform& b) {
-    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
-           SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
-}
-
 struct CandidateCollector final : btBroadphaseAabbCallback {
     explicit CandidateCollector(std::vector<const btCollisionObject*>& out) : out_(out) {}
     bool process(const btBroadphaseProxy* proxy) override {
@@ -153,9 +142,6 @@ class PhysicsScene::BridgeWorld final : public btDiscreteDynamicsWorld {
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
         scene_.CollectBulletContacts();
     }
-
-    void updateAabbs() override { scene_.RefreshActiveBounds(); }
-    void saveKinematicState(btScalar timeStep) override { scene_.SaveKinematicStates(timeStep); }
 
   private:
     PhysicsScene& scene_;
@@ -296,7 +282,6 @@ void PhysicsScene::ReserveLists() {
     for (auto* list : {&freeBodies_, &dirtyBodies_, &deadBodies_, &tearDown_}) list->reserve(bodies);
     writeOrder_.reserve(bodies);
     bulletBodies_.reserve(bodies);
-    kinematicBodies_.reserve(bodies);
     ownPoseBodies_.reserve(bodies);
     candidates_.reserve(colliders + bodies);
 }
@@ -328,6 +313,14 @@ void PhysicsScene::ForgetObject(GameObject& object) {
             RemoveBody(*body);
         }
     }
+}
+
+void PhysicsScene::BodyChanged(Rigidbody& body) {
+    if (body.physicsSlot_ >= 0) bodies_[body.physicsSlot_].changed = true;
+}
+
+void PhysicsScene::ColliderChanged(Collider& collider) {
+    if (collider.physicsSlot_ >= 0) colliders_[collider.physicsSlot_].changed = true;
 }
 
 void PhysicsScene::MarkColliderDirty(int slot) {
@@ -487,45 +480,23 @@ void PhysicsScene::PollBodies() {
     for (size_t i = 0; i < count; ++i) {
         BodyRecord& rec = bodies_[i];
         if (rec.rb == nullptr) continue;
-        Rigidbody& rb = *rec.rb;
-        rec.currentVersion = rec.transform->version();
-        if (rec.dirty || rec.mode == BodyMode::Unbuilt) continue;
-        if (rb.isKinematic != rec.kinematic || rb.collisionDetectionMode != rec.detection) {
+        const Rigidbody& rb = *rec.rb;
+        const bool changed = std::exchange(rec.changed, false);
+        if (rec.dirty || rec.mode == BodyMode::Unbuilt) continue;  // built from the fields anyway
+        if (changed && (rb.isKinematic() != rec.kinematic || rb.collisionDetectionMode() != rec.detection)) {
             MarkBodyDirty(static_cast<int>(i));
             continue;
         }
-        if (rec.currentVersion != rec.version) {
+        const uint64_t version = rec.transform->version();
+        if (version != rec.version) {
             // An inert body keeps no pose of its own: its colliders follow their transforms.
             if (rec.mode != BodyMode::Inert) TeleportBody(rec);
-            rec.version = rec.currentVersion;
+            rec.version = version;
         }
-        if (rb.mass != rec.mass || rb.useGravity != rec.useGravity || !(rb.constraints == rec.constraints))
+        if (changed && (rb.mass() != rec.mass || rb.useGravity() != rec.useGravity ||
+                        !(rb.constraints() == rec.constraints)))
             ApplyBodySettings(rec);
     }
-}
-
-// Inline: it runs for every collider at every step.
-inline bool PhysicsScene::SameGeometry(const Collider& c, const ColliderRecord& rec) {
-    // Each shape's geometry holds its own fields and fixed values besides.
-    const ColliderGeometry& g = rec.geometry;
-    switch (rec.kind) {
-        case ColliderKind::Box:
-            return c.center == g.center && static_cast<const BoxCollider&>(c).size == g.size;
-        case ColliderKind::Sphere:
-            return c.center == g.center && static_cast<const SphereCollider&>(c).radius == g.radius;
-        case ColliderKind::Capsule: {
-            const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            return c.center == g.center && capsule.radius == g.radius && capsule.height == g.height &&
-                   capsule.direction == g.direction;
-        }
-        case ColliderKind::Cylinder: {
-            const auto& cylinder = static_cast<const CylinderCollider&>(c);
-            return c.center == g.center && cylinder.radius == g.radius && cylinder.height == g.height;
-        }
-        case ColliderKind::Other:
-            break;
-    }
-    return c.geometry() == g;
 }
 
 void PhysicsScene::PollColliders() {
@@ -533,9 +504,11 @@ void PhysicsScene::PollColliders() {
     const size_t count = colliders_.size();
     for (size_t i = 0; i < count; ++i) {
         ColliderRecord& rec = colliders_[i];
-        if (rec.collider == nullptr || rec.dirty) continue;
+        if (rec.collider == nullptr) continue;
+        const bool changed = std::exchange(rec.changed, false);
+        if (rec.dirty) continue;
         const Collider& c = *rec.collider;
-        if (c.isTrigger != rec.trigger || !SameGeometry(c, rec)) {
+        if (changed && (c.isTrigger() != rec.trigger || !(c.geometry() == rec.geometry))) {
             MarkColliderDirty(static_cast<int>(i));
             continue;
         }
@@ -545,22 +518,18 @@ void PhysicsScene::PollColliders() {
         rec.version = version;
         const BodyRecord* body =
             rec.body >= 0 && bodies_[rec.body].rb != nullptr ? &bodies_[rec.body] : nullptr;
-        // Moving with its body changes nothing about a collider; moving on its
-        // own (or being re-parented) may change its scale or its body.
-        const uint64_t rel = version - (body != nullptr ? body->currentVersion : 0);
-        const bool ownMove = rel != rec.relVersion;
-        rec.relVersion = rel;
-        if (ownMove) {
-            if (t.lossyScale() != rec.scale) {
-                MarkColliderDirty(static_cast<int>(i));
-                continue;
-            }
-            const bool onBodyObject =
-                body != nullptr && body->rb != nullptr && &body->rb->gameObject() == &c.gameObject();
-            if (!onBodyObject && ResolveOwner(c) != rec.body) {
-                MarkColliderDirty(static_cast<int>(i));
-                continue;
-            }
+        // On its body's own object a collider only ever moves with the body.
+        // Elsewhere, moving on its own (or being re-parented) may change its
+        // scale or its body; moving with its body changes neither.
+        bool ownMove = false;
+        if (body == nullptr || &body->rb->gameObject() != &c.gameObject()) {
+            const uint64_t rel = version - (body != nullptr ? body->transform->version() : 0);
+            ownMove = rel != rec.relVersion;
+            rec.relVersion = rel;
+        }
+        if (ownMove && (t.lossyScale() != rec.scale || ResolveOwner(c) != rec.body)) {
+            MarkColliderDirty(static_cast<int>(i));
+            continue;
         }
         if (rec.presence == Presence::Standalone) {
             UpdateStandalonePose(rec);
@@ -568,18 +537,6 @@ void PhysicsScene::PollColliders() {
             UpdateChildPose(static_cast<int>(i), bodies_[rec.body]);
         }
     }
-}
-
-PhysicsScene::ColliderKind PhysicsScene::KindOf(const Collider& c) {
-    return AnswerForType(colliderKinds_, c.type(), [&] { return CastKind(c); });
-}
-
-PhysicsScene::ColliderKind PhysicsScene::CastKind(const Collider& c) {
-    if (dynamic_cast<const BoxCollider*>(&c) != nullptr) return ColliderKind::Box;
-    if (dynamic_cast<const SphereCollider*>(&c) != nullptr) return ColliderKind::Sphere;
-    if (dynamic_cast<const CapsuleCollider*>(&c) != nullptr) return ColliderKind::Capsule;
-    if (dynamic_cast<const CylinderCollider*>(&c) != nullptr) return ColliderKind::Cylinder;
-    return ColliderKind::Other;
 }
 
 void PhysicsScene::UpdateChildPose(int slot, BodyRecord& body) {
@@ -594,7 +551,6 @@ void PhysicsScene::UpdateChildPose(int slot, BodyRecord& body) {
     if (at == body.children.end()) return;
     body.compound->updateChildTransform(static_cast<int>(at - body.children.begin()),
                                         btTransform(ToBt(rec.localRotation), ToBt(rec.localPosition)));
-    ++body.shapeEdits;  // Bullet's compound keeps its revision for added and removed children
 }
 
 void PhysicsScene::TeleportBody(BodyRecord& rec) {
@@ -610,108 +566,34 @@ void PhysicsScene::TeleportBody(BodyRecord& rec) {
         // of the move for the step, so it shoves what it meets rather than
         // appearing inside it.
         if (!rec.kinematic) rec.body->setInterpolationWorldTransform(tr);
-        RefreshBounds(*rec.body, rec.bounds, rec.shapeEdits);
+        world_->updateSingleAabb(rec.body.get());
     }
 }
 
 void PhysicsScene::UpdateStandalonePose(ColliderRecord& rec) {
     const Transform& t = *rec.transform;
     rec.placed.position = t.TransformPoint(rec.geometry.center);
-    const glm::quat rotation = t.rotation();
-    btTransform pose = rec.object->getWorldTransform();
-    // Most moves keep the rotation: its basis, made from the same bits, stands.
-    if (std::memcmp(&rotation, &rec.placed.rotation, sizeof(glm::quat)) != 0) {
-        rec.placed.rotation = rotation;
-        pose.setRotation(ToBt(rotation));
-    }
-    pose.setOrigin(ToBt(rec.placed.position));
-    rec.object->setWorldTransform(pose);
+    rec.placed.rotation = t.rotation();
+    rec.object->setWorldTransform(btTransform(ToBt(rec.placed.rotation), ToBt(rec.placed.position)));
     rec.marginsStale = true;
-    RefreshBounds(*rec.object, rec.bounds, 0);
-}
-
-void PhysicsScene::RefreshBounds(btCollisionObject& object, BoundsMemo& memo, int revision) {
-    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    // Still the bounds the proxy was given from this very pose and shape:
-    // Bullet would hand the broadphase the same again.
-    if (memo.valid && memo.shapeRevision == revision && SameBits(memo.pose, object.getWorldTransform()) &&
-        SameBits(proxy->m_aabbMin, memo.lo) && SameBits(proxy->m_aabbMax, memo.hi)) {
-        const btVector3 lo = memo.lo, hi = memo.hi;
-        broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
-        return;
-    }
-    world_->updateSingleAabb(&object);
-    // A dynamic body's bounds also cover where it is heading; a body whose
-    // bounds grew too large is taken out of the simulation instead.
-    memo.valid = object.isStaticOrKinematicObject() && object.getActivationState() != DISABLE_SIMULATION;
-    if (!memo.valid) return;
-    memo.pose = object.getWorldTransform();
-    memo.shapeRevision = revision;
-    memo.lo = proxy->m_aabbMin;
-    memo.hi = proxy->m_aabbMax;
-}
-
-void PhysicsScene::SaveKinematicStates(btScalar dt) {
-    // Our kinematic bodies rather than the world's objects, most of which are
-    // standalone colliders: each body's velocities depend on it alone, so
-    // the order does not matter.
-    for (int slot : kinematicBodies_) {
-        BodyRecord& rec = bodies_[slot];
-        btRigidBody* body = rec.body.get();
-        if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
-        StillMemo& memo = rec.still;
-        const btTransform& pose = body->getWorldTransform();
-        // Standing where it stood at the last step, and where it was worked
-        // out from then: the same velocities, which contacts may have written over.
-        if (memo.valid && SameBits(memo.dt, dt) && SameBits(pose, memo.pose) &&
-            SameBits(body->getInterpolationWorldTransform(), memo.pose)) {
-            body->setLinearVelocity(memo.linear);
-            body->setAngularVelocity(memo.angular);
-            body->setInterpolationLinearVelocity(memo.interpolationLinear);
-            body->setInterpolationAngularVelocity(memo.interpolationAngular);
-            continue;
-        }
-        memo.valid = SameBits(body->getInterpolationWorldTransform(), pose) && body->getMotionState() == nullptr;
-        memo.pose = pose;
-        memo.dt = dt;
-        body->saveKinematicState(dt);
-        memo.linear = body->getLinearVelocity();
-        memo.angular = body->getAngularVelocity();
-        memo.interpolationLinear = body->getInterpolationLinearVelocity();
-        memo.interpolationAngular = body->getInterpolationAngularVelocity();
-    }
-}
-
-void PhysicsScene::RefreshActiveBounds() {
-    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
-    const bool all = world_->getForceUpdateAllAabbs();
-    for (int i = 0; i < objects.size(); ++i) {
-        btCollisionObject& object = *objects[i];
-        if (!all && !object.isActive()) continue;
-        const int index = object.getUserIndex();
-        if (object.getUserIndex2() == kStandaloneTag) {
-            RefreshBounds(object, colliders_[index].bounds, 0);
-        } else {
-            RefreshBounds(object, bodies_[index].bounds, bodies_[index].shapeEdits);
-        }
-    }
+    world_->updateSingleAabb(rec.object.get());
 }
 
 void PhysicsScene::ApplyBodySettings(BodyRecord& rec) {
     const Rigidbody& rb = *rec.rb;
-    rec.mass = rb.mass;
-    rec.useGravity = rb.useGravity;
-    rec.constraints = rb.constraints;
+    rec.mass = rb.mass();
+    rec.useGravity = rb.useGravity();
+    rec.constraints = rb.constraints();
     if (rec.mode != BodyMode::Bullet || rec.kinematic) return;
     btRigidBody& body = *rec.body;
-    const btScalar mass = std::max(rb.mass, kMinMass);
+    const btScalar mass = std::max(rec.mass, kMinMass);
     btVector3 inertia(0, 0, 0);
     rec.compound->calculateLocalInertia(mass, inertia);
     body.setMassProps(mass, inertia);
     body.updateInertiaTensor();
-    body.setLinearFactor(ToBt(LinearFactor(rb.constraints)));
-    body.setAngularFactor(ToBt(AngularFactor(rb.constraints)));
-    body.setGravity(rb.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
+    body.setLinearFactor(ToBt(LinearFactor(rec.constraints)));
+    body.setAngularFactor(ToBt(AngularFactor(rec.constraints)));
+    body.setGravity(rec.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
 }
 
 void PhysicsScene::SetGravity(const glm::vec3& gravity) {
@@ -747,7 +629,7 @@ void PhysicsScene::SyncStructure() {
         if (rec.collider == nullptr) continue;
         if (rec.presence == Presence::Child || rec.presence == Presence::Swept) QueueTearDown(rec.body);
         rec.body = ResolveOwner(*rec.collider);
-        if (rec.body >= 0 && !rec.collider->isTrigger) QueueTearDown(rec.body);
+        if (rec.body >= 0 && !rec.collider->isTrigger()) QueueTearDown(rec.body);
     }
     for (int slot : deadColliders_) {
         const ColliderRecord& rec = colliders_[slot];
@@ -791,13 +673,11 @@ void PhysicsScene::SyncStructure() {
 
 void PhysicsScene::ListBodiesByMode() {
     bulletBodies_.clear();
-    kinematicBodies_.clear();
     ownPoseBodies_.clear();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         const BodyRecord& rec = bodies_[i];
         if (rec.rb == nullptr) continue;
         if (rec.mode == BodyMode::Bullet) bulletBodies_.push_back(static_cast<int>(i));
-        if (rec.mode == BodyMode::Bullet && rec.kinematic) kinematicBodies_.push_back(static_cast<int>(i));
         if (rec.mode == BodyMode::Swept || rec.mode == BodyMode::Free)
             ownPoseBodies_.push_back(static_cast<int>(i));
     }
@@ -872,8 +752,7 @@ void PhysicsScene::PlaceCollider(int slot) {
     }
     const Collider& c = *rec.collider;
     const Transform& t = c.transform();
-    rec.trigger = c.isTrigger;
-    rec.kind = KindOf(c);
+    rec.trigger = c.isTrigger();
     rec.geometry = c.geometry();
     rec.scale = t.lossyScale();
     rec.dims = ScaleGeometry(rec.geometry, rec.scale);
@@ -898,7 +777,6 @@ void PhysicsScene::BuildStandalone(ColliderRecord& rec) {
         rec.shapeDims = rec.dims;
     }
     rec.object = std::make_unique<btCollisionObject>();
-    rec.bounds = BoundsMemo{};
     rec.object->setCollisionShape(rec.shape.get());
     int flags = rec.object->getCollisionFlags();
     if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -920,16 +798,16 @@ void PhysicsScene::BuildBody(int slot) {
     rec.dirty = false;
     Rigidbody& rb = *rec.rb;
     const Transform& t = rb.transform();
-    rec.kinematic = rb.isKinematic;
-    rec.detection = rb.collisionDetectionMode;
-    rec.mass = rb.mass;
-    rec.useGravity = rb.useGravity;
-    rec.constraints = rb.constraints;
+    rec.changed = false;
+    rec.kinematic = rb.isKinematic();
+    rec.detection = rb.collisionDetectionMode();
+    rec.mass = rb.mass();
+    rec.useGravity = rb.useGravity();
+    rec.constraints = rb.constraints();
     rec.depth = Depth(rb.gameObject());
     rec.position = t.position();
     rec.rotation = t.rotation();
     rec.version = t.version();
-    rec.currentVersion = rec.version;
     const glm::quat inverse = glm::conjugate(rec.rotation);
     for (int child : rec.children) {
         ColliderRecord& crec = colliders_[child];
@@ -966,7 +844,7 @@ void PhysicsScene::BuildBody(int slot) {
                                     crec.shape.get());
         crec.presence = Presence::Child;
     }
-    const btScalar mass = rec.kinematic ? 0.0f : std::max(rb.mass, kMinMass);
+    const btScalar mass = rec.kinematic ? 0.0f : std::max(rec.mass, kMinMass);
     btVector3 inertia(0, 0, 0);
     if (!rec.kinematic) rec.compound->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rec.compound.get(), inertia);
@@ -974,8 +852,6 @@ void PhysicsScene::BuildBody(int slot) {
     info.m_linearDamping = 0;  // drag is applied here, the same way for every kind of body
     info.m_angularDamping = 0;
     rec.body = std::make_unique<btRigidBody>(info);
-    rec.bounds = BoundsMemo{};
-    rec.still = StillMemo{};
     btRigidBody& body = *rec.body;
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (rec.kinematic)
@@ -1066,10 +942,10 @@ void PhysicsScene::MoveSweptBodies(float dt) {
         glm::vec3 v = rb.velocity_;
         rb.velocitySet_ = rb.angularVelocitySet_ = false;
         if (rb.drag > 0.0f) v /= 1.0f + rb.drag * dt;
-        if (rb.useGravity) v += gravity_ * dt;
-        v += rb.force_ / std::max(rb.mass, kMinMass) * dt;
+        if (rb.useGravity()) v += gravity_ * dt;
+        v += rb.force_ / std::max(rb.mass(), kMinMass) * dt;
         rb.force_ = glm::vec3(0.0f);
-        rb.velocity_ = v * LinearFactor(rb.constraints);
+        rb.velocity_ = v * LinearFactor(rb.constraints());
         const glm::vec3 start = rec.position;
         if (rec.mode == BodyMode::Free) {
             rec.position += rb.velocity_ * dt;

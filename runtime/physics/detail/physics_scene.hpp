@@ -45,6 +45,10 @@ class PhysicsScene {
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     void ForgetObject(GameObject& object);
+    // From the setters: a body's settings, or a collider's shape or trigger
+    // flag, changed; looked at before the next step or query.
+    void BodyChanged(Rigidbody& body);
+    void ColliderChanged(Collider& collider);
 
     void SetIgnore(Collider& a, Collider& b, bool ignore);
     bool IsIgnored(const Collider& a, const Collider& b) const;
@@ -75,31 +79,6 @@ class PhysicsScene {
     // without solid colliders, nothing to do.
     enum class BodyMode : uint8_t { Unbuilt, Bullet, Swept, Free, Inert };
 
-    // The pose and shape a static or kinematic object's broadphase bounds
-    // were last worked out from. Bullet makes such bounds from those alone, so
-    // while they hold, handing the same bounds back is what working them out
-    // again would do, at a fraction of the cost (most of them stand still).
-    struct BoundsMemo {
-        btTransform pose = btTransform::getIdentity();
-        int shapeRevision = 0;
-        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
-        bool valid = false;
-    };
-    // What Bullet worked out for a kinematic body that stood still: the
-    // velocities it reads off a pose that did not change, which a body still
-    // at that pose gets again.
-    struct StillMemo {
-        btTransform pose = btTransform::getIdentity();
-        btScalar dt = 0;
-        btVector3 linear{0, 0, 0}, angular{0, 0, 0};
-        btVector3 interpolationLinear{0, 0, 0}, interpolationAngular{0, 0, 0};
-        bool valid = false;
-    };
-
-    // The concrete collider type, known at placement, so that the check for
-    // a changed shape reads its fields without building its whole geometry.
-    enum class ColliderKind : uint8_t { Other, Box, Sphere, Capsule, Cylinder };
-
     struct ColliderRecord {
         Collider* collider = nullptr;  // null once removed
         const Transform* transform = nullptr;  // the collider's, read every step
@@ -108,8 +87,8 @@ class PhysicsScene {
         int body = -1;  // owning body record, -1 when static
         Presence presence = Presence::None;
         bool dirty = false;
+        bool changed = false;  // shape or trigger flag set since the last look
         bool trigger = false;
-        ColliderKind kind = ColliderKind::Other;
         ColliderGeometry geometry;
         glm::vec3 scale{1.0f};
         ShapeDims dims;
@@ -122,7 +101,6 @@ class PhysicsScene {
         ShapeDims shapeDims;  // what `shape` was built for
         std::unique_ptr<btConvexShape> shape;
         std::unique_ptr<btCollisionObject> object;  // standalone
-        BoundsMemo bounds;                          // standalone
         // Standalone: its shape for the closed-form trigger test, worked out
         // when a pair first needs it after a move.
         MarginShape margins;
@@ -135,6 +113,7 @@ class PhysicsScene {
         uint32_t generation = 0;
         uint64_t serial = 0;
         bool dirty = false;
+        bool changed = false;  // settings set since the last look
         bool needsBuild = false;
         bool tornDown = false;  // within one structure pass
         BodyMode mode = BodyMode::Unbuilt;
@@ -144,11 +123,7 @@ class PhysicsScene {
         InlineVector<int, kInlineChildren> children;
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btRigidBody> body;
-        BoundsMemo bounds;
-        StillMemo still;     // kinematic
-        int shapeEdits = 0;  // children moved on the compound
         uint64_t version = ~uint64_t{0};
-        uint64_t currentVersion = 0;
         // What it was built with.
         bool kinematic = false;
         CollisionDetectionMode detection = CollisionDetectionMode::Discrete;
@@ -178,17 +153,7 @@ class PhysicsScene {
     void BuildBody(int slot);
     void BuildStandalone(ColliderRecord& rec);
     void UpdateStandalonePose(ColliderRecord& rec);
-    // Bullet's updateSingleAabb, or the bounds it would give again;
-    // `revision` changes whenever the object's shape did.
-    void RefreshBounds(btCollisionObject& object, BoundsMemo& memo, int revision);
-    // Bullet's pass over the active objects' bounds, in its order.
-    void RefreshActiveBounds();
-    // Bullet's pass giving kinematic bodies the velocities of their moves.
-    void SaveKinematicStates(btScalar dt);
     void UpdateChildPose(int slot, BodyRecord& body);
-    ColliderKind KindOf(const Collider& c);
-    static ColliderKind CastKind(const Collider& c);
-    static bool SameGeometry(const Collider& c, const ColliderRecord& rec);
     void ApplyBodySettings(BodyRecord& rec);
     void TeleportBody(BodyRecord& rec);
     int ResolveOwner(const Collider& collider) const;
@@ -267,13 +232,11 @@ class PhysicsScene {
     // Built bodies by what the step does with them, in slot order; redone
     // whenever a body is built or torn down.
     std::vector<int> bulletBodies_;
-    std::vector<int> kinematicBodies_;  // Bullet, kinematic
-    std::vector<int> ownPoseBodies_;    // swept and free
+    std::vector<int> ownPoseBodies_;  // swept and free
     void ListBodiesByMode();
     std::vector<int> belowScratch_;  // MarkCollidersBelowDirty's slots
     // Component types and whether they are colliders, sorted by address.
     std::vector<std::pair<const ComponentType*, bool>> colliderTypes_;
-    std::vector<std::pair<const ComponentType*, ColliderKind>> colliderKinds_;  // the same, by address
     const ComponentType* rigidbodyType_ = nullptr;
     bool structureChanged_ = false;
     std::vector<std::pair<uint64_t, uint64_t>> ignored_;  // serial pairs, lower first, sorted
