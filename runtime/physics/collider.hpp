@@ -14,7 +14,7 @@ namespace rt {
 
 class Rigidbody;
 namespace detail {
-class PhysicsScene;
+class PhysicsRegistry;
 }
 
 enum class ColliderShape : uint8_t { Box, Sphere, Capsule, Cylinder };
@@ -55,7 +55,7 @@ class Collider : public Component {
     }
 
   private:
-    friend class detail::PhysicsScene;
+    friend class detail::PhysicsRegistry;
     void ShapeChanged();
 
     bool isTrigger_ = false;

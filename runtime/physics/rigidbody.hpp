@@ -21,7 +21,10 @@ namespace rt {
 template <class T>
 class Declaration;
 namespace detail {
-class PhysicsScene;
+class BodyBuilder;
+class BulletBridge;
+class PhysicsRegistry;
+class SweptBodies;
 }
 
 class Rigidbody final : public Component {
@@ -60,7 +63,10 @@ class Rigidbody final : public Component {
     void OnDisable() final;
 
   private:
-    friend class detail::PhysicsScene;
+    friend class detail::BodyBuilder;
+    friend class detail::BulletBridge;
+    friend class detail::PhysicsRegistry;
+    friend class detail::SweptBodies;
     void SettingsChanged();
 
     float mass_ = 1.0f;
