@@ -72,6 +72,34 @@ TEST(Rigidbody, AForceActsForOneStepAsForceOverMassTimesTheStep) {
     }
 }
 
+TEST(Rigidbody, SettingsSetOnABodyInMotionActFromTheNextStep) {
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        Journal journal;
+        hm_test::TestWorld tw;
+        rt::Rigidbody* body = kind.make(*tw, journal);
+        body->SetUseGravity(false);
+        body->SetVelocity({1, 0, 1});
+        PhysicsSteps(*tw);
+
+        body->SetMass(4.0f);
+        body->SetConstraints({.freezePositionX = true});
+        body->AddForce({0, 0, 8});
+        const glm::vec3 before = body->position();
+        PhysicsSteps(*tw);
+        EXPECT_EQ(body->position().x, before.x) << "frozen from this step on";
+        EXPECT_EQ(body->velocity().x, 0.0f);
+        EXPECT_NEAR(body->velocity().z, 1.0f + 8.0f / 4.0f * kStep, 1e-5f) << "pushed as the new mass";
+
+        // Set and set back before the step: nothing has changed.
+        body->SetMass(1.0f);
+        body->SetMass(4.0f);
+        body->AddForce({0, 0, 8});
+        PhysicsSteps(*tw);
+        EXPECT_NEAR(body->velocity().z, 1.0f + 2 * 8.0f / 4.0f * kStep, 1e-5f);
+    }
+}
+
 TEST(Rigidbody, FrozenAxesHoldExactly) {
     Journal journal;
     hm_test::TestWorld tw;
