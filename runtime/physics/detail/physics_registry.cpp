@@ -37,17 +37,21 @@ void PhysicsRegistry::ReserveLists() {
     for (auto* list : {&freeBodies_, &dirtyBodies, &deadBodies}) list->reserve(bodyCount);
 }
 
+template <class Record>
+int PhysicsRegistry::TakeSlot(std::vector<Record>& records, std::vector<int>& freeSlots) {
+    if (!freeSlots.empty()) {
+        const int slot = freeSlots.back();
+        freeSlots.pop_back();
+        return slot;
+    }
+    records.emplace_back();
+    ReserveLists();
+    return static_cast<int>(records.size()) - 1;
+}
+
 void PhysicsRegistry::AddCollider(Collider& collider) {
     if (collider.physicsSlot_ >= 0) return;
-    int slot;
-    if (!freeColliders_.empty()) {
-        slot = freeColliders_.back();
-        freeColliders_.pop_back();
-    } else {
-        slot = static_cast<int>(colliders.size());
-        colliders.emplace_back();
-        ReserveLists();
-    }
+    const int slot = TakeSlot(colliders, freeColliders_);
     ColliderRecord& rec = colliders[slot];
     ++registered_;
     rec.collider = &collider;
@@ -72,15 +76,7 @@ void PhysicsRegistry::RemoveCollider(Collider& collider) {
 
 void PhysicsRegistry::AddBody(Rigidbody& body) {
     if (body.physicsSlot_ >= 0) return;
-    int slot;
-    if (!freeBodies_.empty()) {
-        slot = freeBodies_.back();
-        freeBodies_.pop_back();
-    } else {
-        slot = static_cast<int>(bodies.size());
-        bodies.emplace_back();
-        ReserveLists();
-    }
+    const int slot = TakeSlot(bodies, freeBodies_);
     BodyRecord& rec = bodies[slot];
     ++registered_;
     rec.rb = &body;

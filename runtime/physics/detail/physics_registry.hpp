@@ -67,6 +67,9 @@ class PhysicsRegistry {
     // Gives the lists room for every record, so that they grow only when the
     // records do rather than at each new peak of removals.
     void ReserveLists();
+    // A free slot of `records`, or a new one.
+    template <class Record>
+    int TakeSlot(std::vector<Record>& records, std::vector<int>& freeSlots);
     void MarkCollidersBelowDirty(const GameObject& root);
     void CollectCollidersBelow(const GameObject& object);
     // Whether a component is a Collider, or exactly a Rigidbody: decided once
