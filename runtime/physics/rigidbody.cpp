@@ -63,7 +63,8 @@ void Rigidbody::Declare(Declaration<Rigidbody>& d) {
         .Field("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
         .Field("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
         .Field("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints)
-        .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode, &Rigidbody::SetCollisionDetectionMode);
+        .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode,
+               &Rigidbody::SetCollisionDetectionMode);
 }
 
 }  // namespace rt

@@ -25,7 +25,7 @@ class BodyBuilder;
 class BulletBridge;
 class PhysicsRegistry;
 class SweptBodies;
-}
+}  // namespace detail
 
 class Rigidbody final : public Component {
   public:
@@ -36,7 +36,8 @@ class Rigidbody final : public Component {
     void SetMass(float mass);
     bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool useGravity);
-    bool isKinematic() const { return isKinematic_; }  // moved only by code; pushes dynamic bodies, is never pushed
+    // Moved only by code; pushes dynamic bodies, is never pushed.
+    bool isKinematic() const { return isKinematic_; }
     void SetIsKinematic(bool isKinematic);
     const RigidbodyConstraints& constraints() const { return constraints_; }
     void SetConstraints(const RigidbodyConstraints& constraints);

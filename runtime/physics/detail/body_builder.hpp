@@ -7,9 +7,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "runtime/physics/detail/physics_registry.hpp"
 

@@ -197,7 +197,8 @@ void BulletBridge::PollColliders() {
         const uint64_t version = t.version();
         if (version == rec.version) continue;
         rec.version = version;
-        const BodyRecord* body = rec.body >= 0 && bodies[rec.body].rb != nullptr ? &bodies[rec.body] : nullptr;
+        const BodyRecord* body =
+            rec.body >= 0 && bodies[rec.body].rb != nullptr ? &bodies[rec.body] : nullptr;
         // On its body's own object a collider only ever moves with the body.
         // Elsewhere, moving on its own (or being re-parented) may change its
         // scale or its body; moving with its body changes neither.
@@ -307,7 +308,8 @@ void BulletBridge::PlaceChildren() {
     }
 }
 
-const std::vector<const btCollisionObject*>& BulletBridge::Candidates(const glm::vec3& lo, const glm::vec3& hi) {
+const std::vector<const btCollisionObject*>& BulletBridge::Candidates(const glm::vec3& lo,
+                                                                      const glm::vec3& hi) {
     candidates_.clear();
     CandidateCollector collector(candidates_);
     broadphase_->aabbTest(ToBt(lo), ToBt(hi), collector);

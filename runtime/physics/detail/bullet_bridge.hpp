@@ -5,10 +5,9 @@
 // contacts it found handed to the tracker.
 #include <btBulletDynamicsCommon.h>
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "runtime/physics/detail/body_builder.hpp"
 #include "runtime/physics/detail/contact_tracker.hpp"

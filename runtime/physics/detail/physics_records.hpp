@@ -98,11 +98,13 @@ struct BodyRecord {
 };
 
 inline glm::vec3 LinearFactor(const RigidbodyConstraints& c) {
-    return {c.freezePositionX ? 0.0f : 1.0f, c.freezePositionY ? 0.0f : 1.0f, c.freezePositionZ ? 0.0f : 1.0f};
+    return {c.freezePositionX ? 0.0f : 1.0f, c.freezePositionY ? 0.0f : 1.0f,
+            c.freezePositionZ ? 0.0f : 1.0f};
 }
 
 inline glm::vec3 AngularFactor(const RigidbodyConstraints& c) {
-    return {c.freezeRotationX ? 0.0f : 1.0f, c.freezeRotationY ? 0.0f : 1.0f, c.freezeRotationZ ? 0.0f : 1.0f};
+    return {c.freezeRotationX ? 0.0f : 1.0f, c.freezeRotationY ? 0.0f : 1.0f,
+            c.freezeRotationZ ? 0.0f : 1.0f};
 }
 
 inline constexpr float kMinMass = 1e-6f;

@@ -14,7 +14,9 @@ constexpr float kQueryReach = 1e6f;
 }  // namespace
 
 PhysicsScene::PhysicsScene()
-    : delivery_(registry_), bridge_(registry_, delivery_.tracker()), swept_(registry_, bridge_, delivery_.tracker()) {}
+    : delivery_(registry_),
+      bridge_(registry_, delivery_.tracker()),
+      swept_(registry_, bridge_, delivery_.tracker()) {}
 
 void PhysicsScene::Step(float dt) {
     if (!(dt > 0.0f)) return;
