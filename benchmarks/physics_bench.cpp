@@ -151,47 +151,47 @@ class BridgeBattle {
         for (const StaticBox& b : Boxes()) {
             rt::GameObject& o = w.CreateObject("Wall");
             o.transform().SetPosition(b.position);
-            o.AddComponent<rt::BoxCollider>()->size = b.size;
+            o.AddComponent<rt::BoxCollider>()->SetSize(b.size);
         }
         for (const StaticCylinder& c : Barrels()) {
             rt::GameObject& o = w.CreateObject("Barrel");
             o.transform().SetPosition(c.position);
             auto* collider = o.AddComponent<rt::CylinderCollider>();
-            collider->radius = c.radius;
-            collider->height = c.height;
+            collider->SetRadius(c.radius);
+            collider->SetHeight(c.height);
         }
         for (int i = 0; i < kPlatforms; ++i) {
             rt::GameObject& o = w.CreateObject("Platform");
             o.SetTag("BattlePlatform");
             o.transform().SetPosition(PlatformStart(i));
             auto* body = o.AddComponent<rt::Rigidbody>();
-            body->mass = 2;
+            body->SetMass(2);
             body->drag = 5;
             body->angularDrag = 5;
-            body->useGravity = false;
-            body->constraints = {false, true, false, true, true, true};
+            body->SetUseGravity(false);
+            body->SetConstraints({false, true, false, true, true, true});
             auto* hull = o.AddComponent<rt::CylinderCollider>();
-            hull->center = {0, 0.55f, 0};
-            hull->radius = 1.5f;
-            hull->height = 1.0f;
+            hull->SetCenter({0, 0.55f, 0});
+            hull->SetRadius(1.5f);
+            hull->SetHeight(1.0f);
             o.AddComponent<PlatformProbe>()->calls = &calls_;
             rt::GameObject& soldier = w.CreateObject("Soldier", &o.transform());
             soldier.SetTag("Soldier");
             soldier.transform().SetLocalPosition(kSoldierCenter - glm::vec3(0, 0.9f, 0));
             auto* capsule = soldier.AddComponent<rt::CapsuleCollider>();
-            capsule->center = {0, 0.9f, 0};
-            capsule->radius = 0.35f;
-            capsule->height = 1.8f;
+            capsule->SetCenter({0, 0.9f, 0});
+            capsule->SetRadius(0.35f);
+            capsule->SetHeight(1.8f);
             platforms_.push_back(body);
         }
         for (int i = 0; i < kBullets; ++i) {
             rt::GameObject& o = w.CreateObject("Bullet");
             o.SetTag("Bullet");
             auto* body = o.AddComponent<rt::Rigidbody>();
-            body->mass = kBulletMass;
-            body->useGravity = false;
-            body->collisionDetectionMode = rt::CollisionDetectionMode::Continuous;
-            o.AddComponent<rt::SphereCollider>()->radius = kBulletRadius;
+            body->SetMass(kBulletMass);
+            body->SetUseGravity(false);
+            body->SetCollisionDetectionMode(rt::CollisionDetectionMode::Continuous);
+            o.AddComponent<rt::SphereCollider>()->SetRadius(kBulletRadius);
             auto* probe = o.AddComponent<ShotProbe>();
             probe->battle = this;
             probe->calls = &calls_;

@@ -52,7 +52,7 @@ rt::Routine PlayerPlatformsController::BoardBattlePlatform() {
     co_await rt::WaitRealtime{kHandOverWait};
     if (JoystickMovementController) JoystickMovementController->SetEnabled(true);
     rt::Collider* own = GetComponent<rt::Collider>();
-    if (own != nullptr) own->isTrigger = false;
+    if (own != nullptr) own->SetIsTrigger(false);
     if (own != nullptr && PlayerBattlePlatform) {
         if (rt::Collider* battle = PlayerBattlePlatform->GetComponent<rt::Collider>())
             rt::Physics::IgnoreCollision(*own, *battle);

@@ -4,18 +4,20 @@
 
 namespace rt {
 
+void BoxCollider::SetSize(const glm::vec3& size) { ChangeShape(size_, size); }
+
 ColliderGeometry BoxCollider::geometry() const {
     ColliderGeometry g;
     g.shape = ColliderShape::Box;
-    g.center = center;
-    g.size = size;
+    g.center = center();
+    g.size = size_;
     return g;
 }
 
 void BoxCollider::Declare(Declaration<BoxCollider>& d) {
-    d.Field("isTrigger", &BoxCollider::isTrigger)
-        .Field("center", &BoxCollider::center)
-        .Field("size", &BoxCollider::size);
+    d.Field("isTrigger", &BoxCollider::isTrigger, &BoxCollider::SetIsTrigger)
+        .Field("center", &BoxCollider::center, &BoxCollider::SetCenter)
+        .Field("size", &BoxCollider::size, &BoxCollider::SetSize);
 }
 
 }  // namespace rt

@@ -8,10 +8,14 @@ class Declaration;
 
 class BoxCollider final : public Collider {
   public:
-    glm::vec3 size{1.0f};  // full extents along the object's local axes
+    const glm::vec3& size() const { return size_; }  // full extents along the object's local axes
+    void SetSize(const glm::vec3& size);
 
     ColliderGeometry geometry() const override;
     static void Declare(Declaration<BoxCollider>& d);
+
+  private:
+    glm::vec3 size_{1.0f};
 };
 
 }  // namespace rt

@@ -17,6 +17,14 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
+void Collider::SetIsTrigger(bool isTrigger) { ChangeShape(isTrigger_, isTrigger); }
+void Collider::SetCenter(const glm::vec3& center) { ChangeShape(center_, center); }
+
+void Collider::ShapeChanged() {
+    if (physicsSlot_ < 0) return;  // taken as it is when it joins
+    if (auto* physics = world().FindSystem<PhysicsWorld>()) physics->scene().ColliderChanged(*this);
+}
+
 void Collider::OnEnable() { world().System<PhysicsWorld>().scene().AddCollider(*this); }
 
 void Collider::OnDisable() {

@@ -14,7 +14,7 @@ namespace rt {
 
 class Rigidbody;
 namespace detail {
-class PhysicsScene;
+class PhysicsRegistry;
 }
 
 enum class ColliderShape : uint8_t { Box, Sphere, Capsule, Cylinder };
@@ -32,8 +32,10 @@ struct ColliderGeometry {
 
 class Collider : public Component {
   public:
-    bool isTrigger = false;
-    glm::vec3 center{0.0f};  // shape centre in the object's local space
+    bool isTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool isTrigger);
+    const glm::vec3& center() const { return center_; }  // shape centre in the object's local space
+    void SetCenter(const glm::vec3& center);
 
     virtual ColliderGeometry geometry() const = 0;
 
@@ -43,9 +45,21 @@ class Collider : public Component {
   protected:
     void OnEnable() final;
     void OnDisable() final;
+    // For the shapes' setters: `field` takes `value`, and the physics world
+    // hears of it when that is a change.
+    template <class V>
+    void ChangeShape(V& field, const V& value) {
+        if (field == value) return;
+        field = value;
+        ShapeChanged();
+    }
 
   private:
-    friend class detail::PhysicsScene;
+    friend class detail::PhysicsRegistry;
+    void ShapeChanged();
+
+    bool isTrigger_ = false;
+    glm::vec3 center_{0.0f};
     int physicsSlot_ = -1;
     uint64_t physicsSerial_ = 0;  // order in which colliders first met the physics world
 };

@@ -10,11 +10,17 @@ class Declaration;
 // platforms' stand-in).
 class CylinderCollider final : public Collider {
   public:
-    float radius = 0.5f;
-    float height = 1.0f;
+    float radius() const { return radius_; }
+    void SetRadius(float radius);
+    float height() const { return height_; }
+    void SetHeight(float height);
 
     ColliderGeometry geometry() const override;
     static void Declare(Declaration<CylinderCollider>& d);
+
+  private:
+    float radius_ = 0.5f;
+    float height_ = 1.0f;
 };
 
 }  // namespace rt

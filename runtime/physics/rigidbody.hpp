@@ -1,8 +1,9 @@
 #pragma once
 // Puts its object, and the colliders below it up to the next Rigidbody, under
-// physics. Game code reads and writes the transform and the fields and
-// velocities here; the physics world carries them over to the simulation
-// before each fixed step and back after it. Setting the transform of a
+// physics. Game code reads and writes the transform and the settings and
+// velocities here; a setter tells the physics world what changed, which
+// carries it over to the simulation before the next fixed step or query, and
+// the poses and velocities come back after the step. Setting the transform of a
 // dynamic body by code teleports it (its velocity stays); a kinematic body
 // set by code moves there during the next step, with the velocity of that
 // move, so it pushes what it meets. The centre of mass is the object's origin. A disabled Rigidbody counts as
@@ -20,18 +21,28 @@ namespace rt {
 template <class T>
 class Declaration;
 namespace detail {
-class PhysicsScene;
-}
+class BodyBuilder;
+class BulletBridge;
+class PhysicsRegistry;
+class SweptBodies;
+}  // namespace detail
 
 class Rigidbody final : public Component {
   public:
-    float mass = 1.0f;
     float drag = 0.0f;          // each step velocity is divided by (1 + drag × step)
     float angularDrag = 0.05f;  // the same for spin
-    bool useGravity = true;
-    bool isKinematic = false;  // moved only by code; pushes dynamic bodies, is never pushed
-    RigidbodyConstraints constraints;
-    CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
+
+    float mass() const { return mass_; }
+    void SetMass(float mass);
+    bool useGravity() const { return useGravity_; }
+    void SetUseGravity(bool useGravity);
+    // Moved only by code; pushes dynamic bodies, is never pushed.
+    bool isKinematic() const { return isKinematic_; }
+    void SetIsKinematic(bool isKinematic);
+    const RigidbodyConstraints& constraints() const { return constraints_; }
+    void SetConstraints(const RigidbodyConstraints& constraints);
+    CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
+    void SetCollisionDetectionMode(CollisionDetectionMode mode);
 
     // World-space velocity in units per second, as of the last step or set since.
     const glm::vec3& velocity() const { return velocity_; }
@@ -53,7 +64,17 @@ class Rigidbody final : public Component {
     void OnDisable() final;
 
   private:
-    friend class detail::PhysicsScene;
+    friend class detail::BodyBuilder;
+    friend class detail::BulletBridge;
+    friend class detail::PhysicsRegistry;
+    friend class detail::SweptBodies;
+    void SettingsChanged();
+
+    float mass_ = 1.0f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    RigidbodyConstraints constraints_;
+    CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Discrete;
     glm::vec3 velocity_{0.0f};
     glm::vec3 angularVelocity_{0.0f};
     glm::vec3 force_{0.0f};

@@ -4,18 +4,20 @@
 
 namespace rt {
 
+void SphereCollider::SetRadius(float radius) { ChangeShape(radius_, radius); }
+
 ColliderGeometry SphereCollider::geometry() const {
     ColliderGeometry g;
     g.shape = ColliderShape::Sphere;
-    g.center = center;
-    g.radius = radius;
+    g.center = center();
+    g.radius = radius_;
     return g;
 }
 
 void SphereCollider::Declare(Declaration<SphereCollider>& d) {
-    d.Field("isTrigger", &SphereCollider::isTrigger)
-        .Field("center", &SphereCollider::center)
-        .Field("radius", &SphereCollider::radius);
+    d.Field("isTrigger", &SphereCollider::isTrigger, &SphereCollider::SetIsTrigger)
+        .Field("center", &SphereCollider::center, &SphereCollider::SetCenter)
+        .Field("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
 }
 
 }  // namespace rt

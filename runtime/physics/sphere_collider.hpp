@@ -9,10 +9,14 @@ class Declaration;
 // Under a non-uniform scale the radius follows the largest axis.
 class SphereCollider final : public Collider {
   public:
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void SetRadius(float radius);
 
     ColliderGeometry geometry() const override;
     static void Declare(Declaration<SphereCollider>& d);
+
+  private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace rt

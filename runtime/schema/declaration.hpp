@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -26,7 +27,8 @@ struct FieldInfo {
     // Runs for every field of every component a copy makes: a plain function
     // given the member it works on, kept here, costs less than a std::function.
     void (*copy)(const FieldInfo& field, const void* from, void* to, const CloneMap&) = nullptr;
-    alignas(std::max_align_t) unsigned char member[16] = {};
+    // The member pointer, or the getter and setter, that `copy` works on.
+    alignas(std::max_align_t) unsigned char member[32] = {};
 };
 
 // Fields of one record or component type, applied to a `void*` that points at
@@ -46,6 +48,39 @@ public:
             M Owner::*m;
             std::memcpy(&m, field.member, sizeof(m));
             Codec<M>::Copy(static_cast<const Owner*>(from)->*m, static_cast<Owner*>(to)->*m, map);
+        };
+        fields_.push_back(std::move(info));
+    }
+    // A field kept behind its owner's getter and setter: scenes, copies and
+    // inspection go through the setter, so whatever it does on a change
+    // (telling the physics world, say) happens for them too.
+    template <class Owner, class Get, class Set>
+    void Add(std::string name, Get get, Set set) {
+        using M = std::remove_cvref_t<std::invoke_result_t<Get, const Owner&>>;
+        struct Accessors {
+            Get get;
+            Set set;
+        };
+        static_assert(std::is_trivially_copyable_v<Accessors>);
+        FieldInfo info{std::move(name),
+                       [get, set](void* o, const Json& j, ReadContext& c) {
+                           Owner& owner = *static_cast<Owner*>(o);
+                           M value = std::invoke(get, owner);
+                           if (!Codec<M>::Read(j, value, c)) return false;
+                           std::invoke(set, owner, value);
+                           return true;
+                       },
+                       [get](const void* o) { return Codec<M>::Write(std::invoke(get, *static_cast<const Owner*>(o))); }};
+        const Accessors accessors{get, set};
+        static_assert(sizeof(accessors) <= sizeof(info.member));
+        std::memcpy(info.member, &accessors, sizeof(accessors));
+        info.copy = [](const FieldInfo& field, const void* from, void* to, const CloneMap& map) {
+            Accessors a;
+            std::memcpy(&a, field.member, sizeof(a));
+            Owner& target = *static_cast<Owner*>(to);
+            M value = std::invoke(a.get, target);
+            Codec<M>::Copy(std::invoke(a.get, *static_cast<const Owner*>(from)), value, map);
+            std::invoke(a.set, target, value);
         };
         fields_.push_back(std::move(info));
     }
@@ -143,6 +178,13 @@ public:
         requires std::is_base_of_v<Owner, T>
     Declaration& Field(std::string name, M Owner::*member) {
         type_.fields.Add<T, M>(std::move(name), static_cast<M T::*>(member));
+        return *this;
+    }
+    // A field read and written through a getter and a setter of the type.
+    template <class Get, class Set>
+        requires std::is_member_function_pointer_v<Get> && std::is_member_function_pointer_v<Set>
+    Declaration& Field(std::string name, Get get, Set set) {
+        type_.fields.Add<T>(std::move(name), get, set);
         return *this;
     }
     template <class Owner>

@@ -88,7 +88,7 @@ private:
             const std::shared_ptr<const rt::Material> asset = rt::LoadMaterial(object.world(), material.name);
             d.color = ShownColor(material, asset.get()).vec();
             d.fogIntensity = material.HasFloat(kFogIntensity) ? material.GetFloat(kFogIntensity) : 0.0f;
-            if (const auto* box = object.GetComponent<rt::BoxCollider>()) d.collider = BoxShape{box->center, box->size};
+            if (const auto* box = object.GetComponent<rt::BoxCollider>()) d.collider = BoxShape{box->center(), box->size()};
             out_.meshes.push_back(std::move(d));
         }
         for (rt::ParticleEffect* e : object.GetComponents<rt::ParticleEffect>()) {

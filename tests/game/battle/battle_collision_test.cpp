@@ -143,7 +143,7 @@ TEST(BattleCollision, NothingStartsAgainstARemovedPlatformOrScenery) {
     removed.gameObject().SetTag("Untagged");
     rt::GameObject& wall = r.gw->CreateObject("Wall");
     wall.transform().SetPosition({-2.2f, 1, 0});
-    wall.AddComponent<rt::BoxCollider>()->size = {1, 2, 6};
+    wall.AddComponent<rt::BoxCollider>()->SetSize({1, 2, 6});
     Approach(a, removed);
     r.gw.Frames(30);
     a.rb->SetVelocity({-3, 0, 0});

@@ -89,7 +89,7 @@ TEST(BattleHandOver, TheFinishLineStopsTheRunnerAndSwapsPlatformsTwoAndAHalfSeco
 
     BattlePlatform& battle = *c.PlayerBattlePlatform;
     rt::Collider& own = *c.GetComponent<rt::Collider>();
-    EXPECT_TRUE(own.isTrigger);
+    EXPECT_TRUE(own.isTrigger());
     r.gw.Frames(Seconds(2.45f));
     EXPECT_FALSE(battle.gameObject().activeSelf());
     EXPECT_TRUE(r.runner->gameObject().activeSelf());
@@ -98,7 +98,7 @@ TEST(BattleHandOver, TheFinishLineStopsTheRunnerAndSwapsPlatformsTwoAndAHalfSeco
     EXPECT_TRUE(battle.gameObject().activeSelf());
     EXPECT_TRUE(battle.isPlayer);
     EXPECT_TRUE(c.JoystickMovementController->enabled());
-    EXPECT_FALSE(own.isTrigger);
+    EXPECT_FALSE(own.isTrigger());
     EXPECT_TRUE(rt::Physics::GetIgnoreCollision(own, *battle.GetComponent<rt::Collider>()));
     // Set up at its level, its soldier prepared with that level.
     EXPECT_EQ(battle.levelValue, 30);

@@ -86,7 +86,7 @@ inline Platform& MakePlatform(rt::World& world, const std::string& name, int32_t
     object.SetTag("Platform");
     object.transform().SetPosition(position);
     auto* collider = object.AddComponent<rt::BoxCollider>();
-    collider->isTrigger = true;
+    collider->SetIsTrigger(true);
     auto* platform = object.AddComponent<Platform>();
     platform->levelValue = level;
     auto* animator = object.AddComponent<rt::Animator>();
@@ -137,7 +137,7 @@ inline rt::GameObject& MakeObstacle(rt::World& world, glm::vec3 position) {
     object.SetActive(false);
     object.SetTag("Obstacle");
     object.transform().SetPosition(position);
-    object.AddComponent<rt::BoxCollider>()->isTrigger = true;
+    object.AddComponent<rt::BoxCollider>()->SetIsTrigger(true);
     auto* obstacle = object.AddComponent<Obstacle>();
     obstacle->ObstacleMat = "ObstacleNormal";
     obstacle->DeadObstacle = "ObstacleDead";

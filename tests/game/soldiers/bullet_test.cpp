@@ -62,7 +62,7 @@ TEST(Bullet, ABulletStopsAtAWallAndItsFlightTimeNoLongerCounts) {
     Ready(target, 20);
     rt::GameObject& wall = gw->CreateObject("Wall");
     wall.transform().SetPosition({0, 1, 11});
-    wall.AddComponent<rt::BoxCollider>()->size = {4, 4, 0.5f};
+    wall.AddComponent<rt::BoxCollider>()->SetSize({4, 4, 0.5f});
 
     // Slow enough that the wall is met after 2.1 s: the cancelled 2.5 s end would show.
     Bullet& b = Fire(pool, {0, 1, 0}, target.soldier->HitPoint, 4, 5.0f, 0, nullptr, false);

@@ -28,14 +28,14 @@ TEST(BodyModeChange, ABodyRebuiltAsAnotherKindKeepsMovingAtItsVelocity) {
     const Case cases[] = {
         {"discrete to continuous", rt::CollisionDetectionMode::Discrete, false,
          [](rt::World&, hm_test::Thing& t) {
-             t.body->collisionDetectionMode = rt::CollisionDetectionMode::Continuous;
+             t.body->SetCollisionDetectionMode(rt::CollisionDetectionMode::Continuous);
          }},
         {"continuous to discrete", rt::CollisionDetectionMode::Continuous, false,
          [](rt::World&, hm_test::Thing& t) {
-             t.body->collisionDetectionMode = rt::CollisionDetectionMode::Discrete;
+             t.body->SetCollisionDetectionMode(rt::CollisionDetectionMode::Discrete);
          }},
         {"kinematic to dynamic", rt::CollisionDetectionMode::Discrete, true,
-         [](rt::World&, hm_test::Thing& t) { t.body->isKinematic = false; }},
+         [](rt::World&, hm_test::Thing& t) { t.body->SetIsKinematic(false); }},
         {"collider removed", rt::CollisionDetectionMode::Continuous, false,
          [](rt::World& w, hm_test::Thing& t) { w.Destroy(*t.collider); }},
     };
@@ -45,7 +45,7 @@ TEST(BodyModeChange, ABodyRebuiltAsAnotherKindKeepsMovingAtItsVelocity) {
         hm_test::TestWorld tw;
         hm_test::Thing t = MakeSphere(
             *tw, "ball", {.body = c.kinematicBefore ? Body::Kinematic : Body::Dynamic}, journal, 0.1f);
-        t.body->collisionDetectionMode = c.before;
+        t.body->SetCollisionDetectionMode(c.before);
         PhysicsSteps(*tw, 3);
         c.change(*tw, t);
         PhysicsSteps(*tw);
@@ -67,7 +67,7 @@ TEST(BodyModeChange, ABodyMadeKinematicShovesLikeOneBuiltKinematic) {
                     {.body = switched ? Body::Dynamic : Body::Kinematic, .position = {-1.2f, 0, 0}}, journal);
         hm_test::Thing box = MakeBox(*tw, "box", {.body = Body::Dynamic}, journal);
         PhysicsSteps(*tw, 2);
-        if (switched) pusher.body->isKinematic = true;
+        if (switched) pusher.body->SetIsKinematic(true);
         PhysicsSteps(*tw);
         for (int i = 0; i < 6; ++i) {
             pusher.object->transform().SetPosition(pusher.object->transform().position() +

@@ -57,17 +57,17 @@ TEST(ContactHandlerSkip, OverridingComponentsGetEveryCallInOrderWhileTheOthersAr
     Journal journal;
 
     rt::GameObject& gate = tw->CreateObject("gate");
-    gate.AddComponent<rt::BoxCollider>()->isTrigger = true;
+    gate.AddComponent<rt::BoxCollider>()->SetIsTrigger(true);
     rt::GameObject& crate = tw->CreateObject("crate");
     crate.transform().SetPosition({0.8f, 0, 0});
-    crate.AddComponent<rt::Rigidbody>()->isKinematic = true;
-    crate.AddComponent<rt::SphereCollider>()->radius = 0.5f;
+    crate.AddComponent<rt::Rigidbody>()->SetIsKinematic(true);
+    crate.AddComponent<rt::SphereCollider>()->SetRadius(0.5f);
 
     rt::GameObject& carrier = tw->CreateObject("carrier");
     auto* body = carrier.AddComponent<rt::Rigidbody>();
-    body->useGravity = false;
+    body->SetUseGravity(false);
     rt::GameObject& hull = tw->CreateObject("hull", &carrier.transform());
-    hull.AddComponent<rt::SphereCollider>()->radius = 0.5f;
+    hull.AddComponent<rt::SphereCollider>()->SetRadius(0.5f);
 
     struct Listener {
         const char* label;

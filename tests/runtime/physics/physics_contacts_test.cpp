@@ -67,8 +67,8 @@ TEST(PhysicsContacts, TriggerOverlapFollowsTheGapRightUpToTouching) {
         {"cylinder", 1.5f,
          [](rt::World& w, const hm_test::ThingOptions& o, Journal& j) {
              return hm_test::MakeThing<rt::CylinderCollider>(w, "mover", o, j, [](rt::CylinderCollider& c) {
-                 c.radius = 1.5f;
-                 c.height = 1.0f;
+                 c.SetRadius(1.5f);
+                 c.SetHeight(1.0f);
              });
          }},
         {"sphere", 0.5f,
@@ -90,8 +90,8 @@ TEST(PhysicsContacts, TriggerOverlapFollowsTheGapRightUpToTouching) {
         hm_test::TestWorld tw;
         hm_test::MakeThing<rt::CylinderCollider>(*tw, "platform", {.trigger = true}, journal,
                                                  [](rt::CylinderCollider& cyl) {
-                                                     cyl.radius = 1.5f;
-                                                     cyl.height = 1.0f;
+                                                     cyl.SetRadius(1.5f);
+                                                     cyl.SetHeight(1.0f);
                                                  });
         hm_test::Thing mover = c.make(*tw, {.body = Body::Kinematic, .trigger = true}, journal);
         bool inside = false;
@@ -334,7 +334,7 @@ TEST(PhysicsContacts, RunsRepeatExactly) {
                 *tw, "box" + std::to_string(i),
                 {.body = Body::Dynamic, .position = {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)}},
                 journal, glm::vec3(0.8f));
-            box.body->useGravity = true;
+            box.body->SetUseGravity(true);
             box.object->transform().SetEulerAngles({0, 17.0f * i, 0});
             boxes.push_back(box);
         }
@@ -404,7 +404,7 @@ TEST(PhysicsContacts, AContactAHandlerEndsIsDeliveredNoFurther) {
     };
     rt::GameObject& gate = tw->CreateObject("gate");
     gate.AddComponent<Closer>();
-    gate.AddComponent<rt::BoxCollider>()->isTrigger = true;
+    gate.AddComponent<rt::BoxCollider>()->SetIsTrigger(true);
     gate.AddComponent<hm_test::ContactJournal>()->journal = &journal;
     MakeSphere(*tw, "ball", {.body = Body::Kinematic}, journal);
     MakeSphere(*tw, "cart", {.body = Body::Kinematic, .position = {0.3f, 0, 0}}, journal);

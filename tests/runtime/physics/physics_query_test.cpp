@@ -53,7 +53,7 @@ TEST(PhysicsRaycast, HitsChildCollidersOfBodiesAndSweptSpheres) {
         *tw, "soldier", {.position = {0, 1, 0}, .parent = &platform.object->transform()}, journal, 0.3f);
     hm_test::Thing bullet =
         MakeSphere(*tw, "bullet", {.body = Body::Dynamic, .position = {0, 3, 0}}, journal, 0.1f);
-    bullet.body->collisionDetectionMode = rt::CollisionDetectionMode::Continuous;
+    bullet.body->SetCollisionDetectionMode(rt::CollisionDetectionMode::Continuous);
     hm_test::PhysicsSteps(*tw);
 
     rt::RaycastHit hit;

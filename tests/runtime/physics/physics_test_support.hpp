@@ -67,11 +67,11 @@ Thing MakeThing(rt::World& world, const std::string& name, const ThingOptions& o
     t.object->transform().SetPosition(options.position);
     if (options.body != Body::Static) {
         t.body = t.object->AddComponent<rt::Rigidbody>();
-        t.body->useGravity = false;
-        t.body->isKinematic = options.body == Body::Kinematic;
+        t.body->SetUseGravity(false);
+        t.body->SetIsKinematic(options.body == Body::Kinematic);
     }
     auto* collider = t.object->AddComponent<C>();
-    collider->isTrigger = options.trigger;
+    collider->SetIsTrigger(options.trigger);
     shape(*collider);
     t.collider = collider;
     t.journal = t.object->AddComponent<ContactJournal>();
@@ -82,13 +82,13 @@ Thing MakeThing(rt::World& world, const std::string& name, const ThingOptions& o
 inline Thing MakeSphere(rt::World& world, const std::string& name, const ThingOptions& options,
                         std::vector<std::string>& journal, float radius = 0.5f) {
     return MakeThing<rt::SphereCollider>(world, name, options, journal,
-                                         [radius](rt::SphereCollider& c) { c.radius = radius; });
+                                         [radius](rt::SphereCollider& c) { c.SetRadius(radius); });
 }
 
 inline Thing MakeBox(rt::World& world, const std::string& name, const ThingOptions& options,
                      std::vector<std::string>& journal, glm::vec3 size = glm::vec3(1.0f)) {
     return MakeThing<rt::BoxCollider>(world, name, options, journal,
-                                      [size](rt::BoxCollider& c) { c.size = size; });
+                                      [size](rt::BoxCollider& c) { c.SetSize(size); });
 }
 
 // One fixed physics step (a 0.02 s frame holds exactly one).

@@ -34,20 +34,20 @@ TEST(PhysicsTypes, SceneFilesSetEveryFieldByName) {
         "constraints": {"freezePositionY": true, "freezeRotationX": true, "freezeRotationZ": true},
         "collisionDetectionMode": "Continuous"})");
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->mass, 3.0f);
+    EXPECT_EQ(body->mass(), 3.0f);
     EXPECT_EQ(body->drag, 0.5f);
     EXPECT_EQ(body->angularDrag, 0.25f);
-    EXPECT_FALSE(body->useGravity);
-    EXPECT_TRUE(body->isKinematic);
+    EXPECT_FALSE(body->useGravity());
+    EXPECT_TRUE(body->isKinematic());
     rt::RigidbodyConstraints frozen;
     frozen.freezePositionY = frozen.freezeRotationX = frozen.freezeRotationZ = true;
-    EXPECT_EQ(body->constraints, frozen);
-    EXPECT_EQ(body->collisionDetectionMode, rt::CollisionDetectionMode::Continuous);
+    EXPECT_EQ(body->constraints(), frozen);
+    EXPECT_EQ(body->collisionDetectionMode(), rt::CollisionDetectionMode::Continuous);
 
     auto box = Read<rt::BoxCollider>(registry, "BoxCollider",
                                      R"({"isTrigger": true, "center": [0, 1, 0], "size": [1, 2, 3]})");
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->isTrigger);
+    EXPECT_TRUE(box->isTrigger());
     EXPECT_EQ(box->geometry().center, glm::vec3(0, 1, 0));
     EXPECT_EQ(box->geometry().size, glm::vec3(1, 2, 3));
 

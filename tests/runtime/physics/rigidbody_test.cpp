@@ -27,13 +27,13 @@ const Kind kKinds[] = {
     {"swept sphere",
      [](rt::World& w, Journal& j) {
          rt::Rigidbody* body = MakeSphere(w, "b", {.body = Body::Dynamic}, j, 0.1f).body;
-         body->collisionDetectionMode = rt::CollisionDetectionMode::Continuous;
+         body->SetCollisionDetectionMode(rt::CollisionDetectionMode::Continuous);
          return body;
      }},
     {"no collider",
      [](rt::World& w, Journal&) {
          auto* body = w.CreateObject("b").AddComponent<rt::Rigidbody>();
-         body->useGravity = false;
+         body->SetUseGravity(false);
          return body;
      }},
 };
@@ -44,7 +44,7 @@ TEST(Rigidbody, AForceActsForOneStepAsForceOverMassTimesTheStep) {
         Journal journal;
         hm_test::TestWorld tw;
         rt::Rigidbody* body = kind.make(*tw, journal);
-        body->mass = 2.0f;
+        body->SetMass(2.0f);
         body->AddForce({10, 0, -4});
         body->AddForce({2, 0, 0});  // forces before one step add up
         PhysicsSteps(*tw);
@@ -57,7 +57,7 @@ TEST(Rigidbody, AForceActsForOneStepAsForceOverMassTimesTheStep) {
         EXPECT_NEAR(body->velocity().x, dv.x, 1e-6f) << "the force is spent after one step";
         EXPECT_NEAR(body->position().x, 2 * dv.x * kStep, 1e-6f);
 
-        body->useGravity = true;
+        body->SetUseGravity(true);
         body->drag = 1.0f;
         body->SetVelocity({5, 0, 0});
         PhysicsSteps(*tw);
@@ -65,10 +65,38 @@ TEST(Rigidbody, AForceActsForOneStepAsForceOverMassTimesTheStep) {
         EXPECT_NEAR(body->velocity().y, -9.81f * kStep, 1e-5f) << "gravity";
 
         body->SetVelocity(glm::vec3(0.0f));
-        body->useGravity = false;
+        body->SetUseGravity(false);
         const glm::vec3 before = body->position();
         PhysicsSteps(*tw, 3);
         EXPECT_EQ(body->position(), before) << "velocity zero keeps it in place";
+    }
+}
+
+TEST(Rigidbody, SettingsSetOnABodyInMotionActFromTheNextStep) {
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        Journal journal;
+        hm_test::TestWorld tw;
+        rt::Rigidbody* body = kind.make(*tw, journal);
+        body->SetUseGravity(false);
+        body->SetVelocity({1, 0, 1});
+        PhysicsSteps(*tw);
+
+        body->SetMass(4.0f);
+        body->SetConstraints({.freezePositionX = true});
+        body->AddForce({0, 0, 8});
+        const glm::vec3 before = body->position();
+        PhysicsSteps(*tw);
+        EXPECT_EQ(body->position().x, before.x) << "frozen from this step on";
+        EXPECT_EQ(body->velocity().x, 0.0f);
+        EXPECT_NEAR(body->velocity().z, 1.0f + 8.0f / 4.0f * kStep, 1e-5f) << "pushed as the new mass";
+
+        // Set and set back before the step: nothing has changed.
+        body->SetMass(1.0f);
+        body->SetMass(4.0f);
+        body->AddForce({0, 0, 8});
+        PhysicsSteps(*tw);
+        EXPECT_NEAR(body->velocity().z, 1.0f + 2 * 8.0f / 4.0f * kStep, 1e-5f);
     }
 }
 
@@ -79,18 +107,18 @@ TEST(Rigidbody, FrozenAxesHoldExactly) {
     hm_test::Thing ramp = MakeBox(*tw, "ramp", {.position = {3, 0.4f, 0.3f}}, journal, {1, 1, 1});
     ramp.object->transform().SetEulerAngles({0, 30, 40});
     hm_test::Thing box = MakeBox(*tw, "box", {.body = Body::Dynamic, .position = {0, 0, 0}}, journal);
-    box.body->useGravity = true;
-    box.body->constraints.freezePositionY = true;
-    box.body->constraints.freezeRotationX = true;
-    box.body->constraints.freezeRotationY = true;
-    box.body->constraints.freezeRotationZ = true;
+    box.body->SetUseGravity(true);
+    box.body->SetConstraints({.freezePositionY = true,
+                              .freezeRotationX = true,
+                              .freezeRotationY = true,
+                              .freezeRotationZ = true});
     box.object->transform().SetEulerAngles({0, 10, 0});
     const glm::quat rotation = box.object->transform().rotation();
     box.body->SetVelocity({6, 3, 0});
 
     hm_test::Thing slider =
         MakeSphere(*tw, "slider", {.body = Body::Dynamic, .position = {0, 0, -5}}, journal);
-    slider.body->constraints.freezePositionX = true;
+    slider.body->SetConstraints({.freezePositionX = true});
     slider.body->SetVelocity({5, 0, 1});
 
     PhysicsSteps(*tw, 60);

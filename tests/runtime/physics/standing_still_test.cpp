@@ -25,8 +25,8 @@ constexpr glm::vec3 kAway{5, 0, 0};
 rt::GameObject& KinematicCarrier(rt::World& w) {
     rt::GameObject& carrier = w.CreateObject("carrier");
     rt::Rigidbody* body = carrier.AddComponent<rt::Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
     return carrier;
 }
 
@@ -44,7 +44,7 @@ hm_test::Thing ChildBox(rt::World& world, const std::string& name, rt::Transform
     t.object = &world.CreateObject(name, &parent);
     t.object->transform().SetLocalPosition(localPosition);
     auto* box = t.object->AddComponent<rt::BoxCollider>();
-    box->isTrigger = trigger;
+    box->SetIsTrigger(trigger);
     t.collider = box;
     t.journal = t.object->AddComponent<hm_test::ContactJournal>();
     t.journal->journal = &journal;
@@ -93,30 +93,30 @@ TEST(StandingStill, AnObjectLeftStandingMeetsWhatIsWhereItNowStands) {
          [](rt::World& w, Journal& j) {
              hm_test::Thing t = MakeBox(w, "mover", {.trigger = true, .position = {1.5f, 0, 0}}, j);
              auto* box = static_cast<rt::BoxCollider*>(t.collider);
-             return Mover{t, [box] { box->size = glm::vec3(3.0f); }};
+             return Mover{t, [box] { box->SetSize(glm::vec3(3.0f)); }};
          }},
         {"static sphere grown", false,
          [](rt::World& w, Journal& j) {
              hm_test::Thing t = MakeSphere(w, "mover", {.position = {1.5f, 0, 0}}, j);
              auto* sphere = static_cast<rt::SphereCollider*>(t.collider);
-             return Mover{t, [sphere] { sphere->radius = 1.5f; }};
+             return Mover{t, [sphere] { sphere->SetRadius(1.5f); }};
          }},
         {"static capsule turned towards the probe", false,
          [](rt::World& w, Journal& j) {
              hm_test::Thing t = hm_test::MakeThing<rt::CapsuleCollider>(
                  w, "mover", {.position = {2, 0, 0}}, j, [](rt::CapsuleCollider& c) {
-                     c.radius = 0.3f;
-                     c.height = 3.4f;
+                     c.SetRadius(0.3f);
+                     c.SetHeight(3.4f);
                  });
              auto* capsule = static_cast<rt::CapsuleCollider*>(t.collider);
-             return Mover{t, [capsule] { capsule->direction = 0; }};
+             return Mover{t, [capsule] { capsule->SetDirection(0); }};
          }},
         {"static cylinder widened", false,
          [](rt::World& w, Journal& j) {
              hm_test::Thing t = hm_test::MakeThing<rt::CylinderCollider>(w, "mover", {.position = {1.5f, 0, 0}}, j,
                                                                          [](rt::CylinderCollider&) {});
              auto* cylinder = static_cast<rt::CylinderCollider*>(t.collider);
-             return Mover{t, [cylinder] { cylinder->radius = 1.5f; }};
+             return Mover{t, [cylinder] { cylinder->SetRadius(1.5f); }};
          }},
         {"static box switched off, moved and switched on", false,
          [](rt::World& w, Journal& j) {

@@ -18,7 +18,7 @@ hm_test::Thing MakeBullet(rt::World& world, Journal& journal, const glm::vec3& a
                           rt::CollisionDetectionMode mode = rt::CollisionDetectionMode::Continuous) {
     hm_test::Thing bullet =
         MakeSphere(world, "bullet", {.body = Body::Dynamic, .position = at}, journal, 0.1f);
-    bullet.body->collisionDetectionMode = mode;
+    bullet.body->SetCollisionDetectionMode(mode);
     bullet.body->SetVelocity(velocity);
     return bullet;
 }
@@ -72,12 +72,12 @@ TEST(SweptBody, ParentsAreWrittenBackFirstAlsoAfterBodiesAreSwitchedOffAndOn) {
     hm_test::TestWorld tw;
     // The child's body is older than its parent's: only the depth puts the parent first.
     rt::GameObject& carrier = tw->CreateObject("carrier");
-    carrier.AddComponent<rt::BoxCollider>()->size = glm::vec3(0.5f);
+    carrier.AddComponent<rt::BoxCollider>()->SetSize(glm::vec3(0.5f));
     hm_test::Thing rider = MakeBullet(*tw, journal, {0, 5, 0}, {0, 0, 3});
     rider.object->transform().SetParent(&carrier.transform(), true);
-    rider.body->useGravity = false;
+    rider.body->SetUseGravity(false);
     auto* carried = carrier.AddComponent<rt::Rigidbody>();
-    carried->useGravity = false;
+    carried->SetUseGravity(false);
     carried->SetVelocity({2, 0, 0});
 
     float seconds = 0;
@@ -114,8 +114,8 @@ TEST(SweptBody, HitsTheChildColliderOfAMovingBody) {
     hm_test::Thing soldier = hm_test::MakeThing<rt::CapsuleCollider>(
         *tw, "soldier", {.position = {10, 0.7f, -0.48f}, .parent = &platform.object->transform()}, journal,
         [](rt::CapsuleCollider& c) {
-            c.radius = 0.25f;
-            c.height = 1.0f;
+            c.SetRadius(0.25f);
+            c.SetHeight(1.0f);
         });
     hm_test::Thing bullet = MakeBullet(*tw, journal, {0, 0.7f, 0}, {60, 0, 0});
 
