@@ -205,7 +205,7 @@ void PeerBattle::Retire(int slot) {
 rt::GameObject& StaticBox(rt::World& w, const char* name, glm::vec3 centre, glm::vec3 size, bool walkable) {
     rt::GameObject& o = w.CreateObject(name);
     o.transform().SetPosition(centre);
-    o.AddComponent<rt::BoxCollider>()->size = size;
+    o.AddComponent<rt::BoxCollider>()->SetSize(size);
     auto* source = o.AddComponent<rt::NavMeshSource>();
     source->size = size;
     source->kind = walkable ? rt::NavMeshSourceKind::Walkable : rt::NavMeshSourceKind::Obstacle;
@@ -235,12 +235,12 @@ void BuildArena(rt::World& w, PeerBattle& battle) {
         o.SetTag("Platform");
         o.transform().SetPosition({start.x, kPlatformY, start.y});
         auto* body = o.AddComponent<rt::Rigidbody>();
-        body->mass = 10;
-        body->useGravity = false;
-        body->constraints = {false, true, false, true, true, true};  // upright, at its height
+        body->SetMass(10);
+        body->SetUseGravity(false);
+        body->SetConstraints({false, true, false, true, true, true});  // upright, at its height
         auto* hull = o.AddComponent<rt::CylinderCollider>();
-        hull->radius = kPlatformRadius;
-        hull->height = kPlatformHeight;
+        hull->SetRadius(kPlatformRadius);
+        hull->SetHeight(kPlatformHeight);
         battle.platforms.push_back(body);
     }
     std::vector<rt::SphereCollider*> spheres;
@@ -248,12 +248,12 @@ void BuildArena(rt::World& w, PeerBattle& battle) {
         rt::GameObject& o = w.CreateObject("Bullet");
         o.SetTag("Bullet");
         auto* body = o.AddComponent<rt::Rigidbody>();
-        body->mass = kBulletMass;
-        body->useGravity = false;
+        body->SetMass(kBulletMass);
+        body->SetUseGravity(false);
         body->angularDrag = 0;
-        body->collisionDetectionMode = rt::CollisionDetectionMode::Continuous;
+        body->SetCollisionDetectionMode(rt::CollisionDetectionMode::Continuous);
         auto* sphere = o.AddComponent<rt::SphereCollider>();
-        sphere->radius = kBulletRadius;
+        sphere->SetRadius(kBulletRadius);
         spheres.push_back(sphere);
         auto* bullet = o.AddComponent<PeerBullet>();
         bullet->battle = &battle;
