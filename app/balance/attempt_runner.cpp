@@ -1,0 +1,139 @@
+#include "app/balance/attempt_runner.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/balance/child_process.hpp"
+
+namespace {
+
+using rt::Json;
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The attempt's "level-ended" line, or the report's error line.
+Json EndedLine(const std::filesystem::path& report, std::string& reported) {
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        Json parsed = Json::parse(line, nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object()) continue;
+        if (parsed.value("event", "") == "level-ended") return parsed;
+        if (parsed.value("event", "") == "error") reported = parsed.value("message", "");
+    }
+    return nullptr;
+}
+
+std::string FirstLine(const std::string& text) {
+    const std::size_t end = text.find('\n');
+    return text.substr(0, end);
+}
+
+class WorkFolder {
+public:
+    explicit WorkFolder(std::string& error) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "hexmarch-balance-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            error = "cannot make a work folder in " + std::filesystem::temp_directory_path().string();
+            return;
+        }
+        path_ = pattern;
+    }
+    ~WorkFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+bool PlayAttempts(const AttemptRunnerSetup& setup, std::vector<BalanceAttempt>& attempts,
+                  const std::function<void(int)>& done, std::string& error) {
+    const std::filesystem::path dataFile = setup.contentRoot / "data" / "Data.json";
+    Json data = Json::parse(ReadText(dataFile), nullptr, false);
+    if (data.is_discarded() || !data.is_object()) {
+        error = dataFile.string() + ": cannot be read as the game's data";
+        return false;
+    }
+    WorkFolder work(error);
+    if (work.path().empty()) return false;
+
+    // The progress file of a player about to start each level: the built-in
+    // data with the level counter and the scene at that level.
+    std::map<int, std::string> progress;
+    for (const BalanceAttempt& a : attempts) {
+        if (progress.count(a.level)) continue;
+        Json start = data;
+        start["LevelData"] = {{"Level", a.level}, {"SceneIndex", a.level}};
+        progress[a.level] = start.dump(2);
+    }
+
+    std::map<pid_t, std::size_t> running;
+    std::size_t next = 0;
+    int finished = 0;
+    auto folderOf = [&](std::size_t i) { return work.path() / ("attempt-" + std::to_string(i)); };
+    auto start = [&](std::size_t i) {
+        BalanceAttempt& a = attempts[i];
+        const std::filesystem::path folder = folderOf(i);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Database.txt", std::ios::binary) << progress[a.level];
+        const std::vector<std::string> arguments{
+            "--headless", "--quiet", "--content", setup.contentRoot.string(), "--data-dir", folder.string(), "--autoplay",
+            a.player, "--levels", "1", "--seed", std::to_string(a.seed), "--report", (folder / "report.jsonl").string()};
+        std::string why;
+        std::optional<pid_t> pid = StartChild(setup.program, arguments, {}, folder / "stderr.txt", why);
+        if (!pid) {
+            a.error = why;
+            return false;
+        }
+        running[*pid] = i;
+        return true;
+    };
+    auto collect = [&](std::size_t i, int status) {
+        BalanceAttempt& a = attempts[i];
+        const std::filesystem::path folder = folderOf(i);
+        std::string reported;
+        a.ended = EndedLine(folder / "report.jsonl", reported);
+        if (status != 0 || !a.ok()) {
+            std::string why = reported.empty() ? FirstLine(ReadText(folder / "stderr.txt")) : reported;
+            a.error = "exit status " + std::to_string(status) + (why.empty() ? "" : ": " + why);
+            if (status != 0) a.ended = nullptr;
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        done(++finished);
+    };
+
+    const std::size_t jobs = static_cast<std::size_t>(std::max(1, setup.jobs));
+    while ((error.empty() && next < attempts.size()) || !running.empty()) {
+        while (error.empty() && running.size() < jobs && next < attempts.size()) {
+            const std::size_t i = next++;
+            if (!start(i)) {
+                error = attempts[i].error;
+                break;
+            }
+        }
+        if (running.empty()) break;
+        std::optional<ChildEnd> ended = WaitForChild();
+        if (!ended) break;
+        auto it = running.find(ended->pid);
+        if (it == running.end()) continue;
+        const std::size_t i = it->second;
+        running.erase(it);
+        collect(i, ended->status);
+    }
+    for (std::size_t i = next; i < attempts.size(); ++i)
+        if (attempts[i].error.empty()) attempts[i].error = "not played: " + error;
+    return error.empty();
+}
