@@ -36,12 +36,23 @@ std::string FirstLine(const std::string& text) {
     return text.substr(0, end);
 }
 
+// The attempts' data folders are thrown away, so the game's flushed saves
+// need not reach a disk: in memory where the machine has a place for it,
+// unless TMPDIR says otherwise.
+std::filesystem::path ScratchRoot() {
+    std::error_code ec;
+    if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 class WorkFolder {
 public:
     explicit WorkFolder(std::string& error) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hexmarch-balance-XXXXXX").string();
+        const std::filesystem::path root = ScratchRoot();
+        std::string pattern = (root / "hexmarch-balance-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
-            error = "cannot make a work folder in " + std::filesystem::temp_directory_path().string();
+            error = "cannot make a work folder in " + root.string();
             return;
         }
         path_ = pattern;
