@@ -35,6 +35,15 @@ std::string Fixed(double v, int places) {
 
 std::string Px(double v) { return Fixed(v, 1); }
 
+// The axis' top: the first of 1, 2, 2.5, 5 times a power of ten above the data.
+double NiceTop(double most) {
+    if (most <= 0) return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(most)));
+    for (double step : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (step * power >= most * 1.02) return step * power;
+    return 10.0 * power;
+}
+
 // A bar's value and, where it has one, its range.
 struct Mark {
     double value = 0.0;
@@ -89,7 +98,7 @@ public:
                     if (std::optional<Mark> m = (*p)(f)) top = std::max({top, m->value, m->range ? m->range->second : 0.0});
                 }
             });
-            top = top <= 0 ? 1.0 : top * 1.1;
+            top = NiceTop(top);
         }
         top_ = top;
         std::ostringstream out;
