@@ -3,21 +3,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <unistd.h>
 
 #include "app/balance/child_process.hpp"
+#include "runtime/platform/atomic_file.hpp"
 
 namespace {
 
 using rt::Json;
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadText(const std::filesystem::path& file) { return rt::ReadWholeFile(file).text; }
 
 // The attempt's "level-ended" line, or the report's error line.
 Json EndedLine(const std::filesystem::path& report, std::string& reported) {

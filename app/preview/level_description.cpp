@@ -4,9 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-
+#include "runtime/platform/atomic_file.hpp"
 #include "runtime/schema/json.hpp"
 
 namespace {
@@ -364,13 +362,11 @@ DescriptionRead ReadLevelDescription(const std::filesystem::path& file) {
     const std::string name = file.string();
     const int scene = SceneNumber(file);
     if (scene < 0) return {std::nullopt, name + ": descriptions are named level_NN.json, NN from 01"};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {std::nullopt, name + ": cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
+    const rt::ReadResult text = rt::ReadWholeFile(file);
+    if (!text.ok()) return {std::nullopt, text.error};
     Json parsed;
     try {
-        parsed = Json::parse(text.str());
+        parsed = Json::parse(text.text);
     } catch (const Json::parse_error& e) {
         return {std::nullopt, name + ": not JSON: " + e.what()};
     }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "game/soldiers/soldier_type.hpp"
+#include "runtime/platform/atomic_file.hpp"
 #include "runtime/schema/json.hpp"
 
 namespace {
@@ -29,15 +29,13 @@ constexpr double kTitleHeight = 34.0;
 constexpr double kChartHeight = 110.0;
 
 std::optional<Json> ReadJson(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    const rt::ReadResult text = rt::ReadWholeFile(file);
+    if (!text.ok()) {
+        error = text.error;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        return Json::parse(text.str());
+        return Json::parse(text.text);
     } catch (const Json::parse_error& e) {
         error = file.string() + ": not JSON: " + e.what();
         return std::nullopt;
@@ -76,6 +74,17 @@ struct Canvas {
     double X(double z) const { return left + z * kScale; }
     double Y(double sideways) const { return trackTop + sideways * kScale; }
 };
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '&') out += "&amp;";
+        else if (ch == '<') out += "&lt;";
+        else if (ch == '>') out += "&gt;";
+        else out += ch;
+    }
+    return out;
+}
 
 std::string Num(double v) {
     char buf[32];
@@ -210,7 +219,7 @@ std::string TrackSvg(const LevelDescription& level, const TrackLook& look, const
           << level.sceneNumber << "\" width=\"" << Num(width) << "\" height=\"" << Num(height) << "\" viewBox=\"0 0 "
           << Num(width) << ' ' << Num(height) << "\" font-family=\"sans-serif\">\n"
           << "<rect width=\"100%\" height=\"100%\" fill=\"#fbfaf6\"/>\n";
-    std::string title = level.sceneNumber > 0 ? "Level " + std::to_string(level.sceneNumber) : level.file;
+    const std::string title = level.sceneNumber > 0 ? "Level " + std::to_string(level.sceneNumber) : Escaped(level.file);
     c.out << "<text x=\"" << Num(kMargin) << "\" y=\"20\" font-size=\"14\" font-weight=\"bold\">" << title
           << "</text><text x=\"" << Num(kMargin + 70) << "\" y=\"20\" font-size=\"11\" fill=\"#555\">squad " << level.player
           << ", " << Num(level.length) << " units at " << Num(level.speed) << " a second; 1 unit = " << Num(kScale)
