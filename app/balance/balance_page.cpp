@@ -67,8 +67,8 @@ Pick MeanOf(const char* key) {
     };
 }
 
-struct ChartSpec {
-    ChartSpec(std::string id_, std::string title_, std::string axis_)
+struct ChartPlan {
+    ChartPlan(std::string id_, std::string title_, std::string axis_)
         : id(std::move(id_)), title(std::move(title_)), axis(std::move(axis_)) {}
     std::string id, title, axis;
     bool log = false;
@@ -82,7 +82,7 @@ struct ChartSpec {
 
 class Chart {
 public:
-    Chart(const Json& summary, const ChartSpec& spec) : summary_(summary), spec_(spec) {
+    Chart(const Json& summary, const ChartPlan& plan) : summary_(summary), plan_(plan) {
         const std::size_t levels = summary["byLevel"].size(), players = summary["players"].size();
         groupWidth_ = std::max(36.0, 14.0 * static_cast<double>(players) + 16.0);
         width_ = std::max(480.0, kLeft + groupWidth_ * static_cast<double>(levels) + 20.0);
@@ -90,10 +90,10 @@ public:
     }
 
     std::string Draw() {
-        double top = spec_.top;
+        double top = plan_.top;
         if (top <= 0) {
             ForEach([&](const Json& f, double, const std::string&) {
-                for (const Pick* p : {&spec_.bar, &spec_.marker, &spec_.second}) {
+                for (const Pick* p : {&plan_.bar, &plan_.marker, &plan_.second}) {
                     if (!*p) continue;
                     if (std::optional<Mark> m = (*p)(f)) top = std::max({top, m->value, m->range ? m->range->second : 0.0});
                 }
@@ -102,47 +102,47 @@ public:
         }
         top_ = top;
         std::ostringstream out;
-        out << "<figure><figcaption>" << Escape(spec_.title) << "</figcaption><svg xmlns=\"http://www.w3.org/2000/svg\" "
-            << "class=\"chart\" id=\"" << spec_.id << "\" width=\"" << Px(width_) << "\" height=\"" << Px(kHeight)
+        out << "<figure><figcaption>" << Escape(plan_.title) << "</figcaption><svg xmlns=\"http://www.w3.org/2000/svg\" "
+            << "class=\"chart\" id=\"" << plan_.id << "\" width=\"" << Px(width_) << "\" height=\"" << Px(kHeight)
             << "\" viewBox=\"0 0 " << Px(width_) << ' ' << Px(kHeight) << "\" font-family=\"sans-serif\" font-size=\"10\">";
         Axis(out);
         const Json& levels = summary_["byLevel"];
         for (std::size_t g = 0; g < levels.size(); ++g) {
             const double x0 = kLeft + groupWidth_ * static_cast<double>(g);
             const Json& level = levels[g];
-            if (spec_.bands && level["targetWinRate"].is_array()) {
+            if (plan_.bands && level["targetWinRate"].is_array()) {
                 const double lo = level["targetWinRate"][0].get<double>(), hi = level["targetWinRate"][1].get<double>();
                 out << "<rect class=\"band\" x=\"" << Px(x0 + 2) << "\" y=\"" << Px(Y(hi)) << "\" width=\""
                     << Px(groupWidth_ - 4) << "\" height=\"" << Px(Y(lo) - Y(hi)) << "\" fill=\"#c8e6c9\"/>";
             }
-            if (spec_.bands && level["flagged"].get<bool>())
+            if (plan_.bands && level["flagged"].get<bool>())
                 out << "<text class=\"flag-mark\" x=\"" << Px(x0 + groupWidth_ / 2) << "\" y=\"" << Px(kTop - 4)
                     << "\" text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\" fill=\"#c62828\">!</text>";
             out << "<text x=\"" << Px(x0 + groupWidth_ / 2) << "\" y=\"" << Px(kHeight - kBottom + 14)
                 << "\" text-anchor=\"middle\">" << level["level"].get<int>() << "</text>";
         }
         ForEach([&](const Json& f, double x, const std::string& colour) {
-            if (std::optional<Mark> m = spec_.bar(f)) {
+            if (std::optional<Mark> m = plan_.bar(f)) {
                 out << "<rect class=\"bar\" x=\"" << Px(x) << "\" y=\"" << Px(Y(m->value)) << "\" width=\"" << Px(barWidth_ - 2)
                     << "\" height=\"" << Px(Y(Floor()) - Y(m->value)) << "\" fill=\"" << colour << "\""
-                    << (spec_.part ? " fill-opacity=\"0.35\"" : "") << "><title>" << Fixed(m->value, 2) << "</title></rect>";
+                    << (plan_.part ? " fill-opacity=\"0.35\"" : "") << "><title>" << Fixed(m->value, 2) << "</title></rect>";
                 if (m->range) Whisker(out, x + barWidth_ / 2 - 1, *m->range, "#212121");
             }
-            if (spec_.part)
-                if (std::optional<Mark> m = spec_.part(f))
+            if (plan_.part)
+                if (std::optional<Mark> m = plan_.part(f))
                     out << "<rect class=\"bar-part\" x=\"" << Px(x) << "\" y=\"" << Px(Y(m->value)) << "\" width=\""
                         << Px(barWidth_ - 2) << "\" height=\"" << Px(Y(Floor()) - Y(m->value)) << "\" fill=\"" << colour
                         << "\"><title>" << Fixed(m->value, 2) << " on the track</title></rect>";
-            if (spec_.marker)
-                if (std::optional<Mark> m = spec_.marker(f)) {
+            if (plan_.marker)
+                if (std::optional<Mark> m = plan_.marker(f)) {
                     const double cx = x + barWidth_ / 2 - 1, cy = Y(m->value);
                     if (m->range) Whisker(out, cx + 2, *m->range, "#c62828");
                     out << "<polygon class=\"rival\" points=\"" << Px(cx) << ',' << Px(cy - 4) << ' ' << Px(cx + 4) << ','
                         << Px(cy) << ' ' << Px(cx) << ',' << Px(cy + 4) << ' ' << Px(cx - 4) << ',' << Px(cy)
                         << "\" fill=\"#c62828\"/>";
                 }
-            if (spec_.second)
-                if (std::optional<Mark> m = spec_.second(f))
+            if (plan_.second)
+                if (std::optional<Mark> m = plan_.second(f))
                     out << "<circle class=\"other-rivals\" cx=\"" << Px(x + barWidth_ / 2 - 1) << "\" cy=\"" << Px(Y(m->value))
                         << "\" r=\"2.5\" fill=\"#757575\"/>";
         });
@@ -154,10 +154,10 @@ public:
 private:
     static constexpr double kHeight = 230, kTop = 26, kBottom = 34, kLeft = 56;
 
-    double Floor() const { return spec_.log ? 1.0 : 0.0; }
+    double Floor() const { return plan_.log ? 1.0 : 0.0; }
     double Y(double v) const {
         const double plot = kHeight - kTop - kBottom;
-        if (spec_.log) {
+        if (plan_.log) {
             const double span = std::log10(std::max(top_, 10.0));
             return kHeight - kBottom - plot * std::log10(std::max(v, 1.0)) / span;
         }
@@ -184,7 +184,7 @@ private:
 
     void Axis(std::ostringstream& out) const {
         std::vector<double> ticks;
-        if (spec_.log) {
+        if (plan_.log) {
             for (double t = 1; t <= top_; t *= 10) ticks.push_back(t);
         } else {
             for (int i = 0; i <= 4; ++i) ticks.push_back(top_ * i / 4.0);
@@ -192,10 +192,10 @@ private:
         for (double t : ticks) {
             out << "<line x1=\"" << Px(kLeft) << "\" y1=\"" << Px(Y(t)) << "\" x2=\"" << Px(width_ - 10) << "\" y2=\""
                 << Px(Y(t)) << "\" stroke=\"#e0e0e0\"/><text x=\"" << Px(kLeft - 4) << "\" y=\"" << Px(Y(t) + 3)
-                << "\" text-anchor=\"end\">" << (spec_.log ? Fixed(t, 0) : Fixed(t, top_ < 4 ? 2 : top_ < 40 ? 1 : 0)) << "</text>";
+                << "\" text-anchor=\"end\">" << (plan_.log ? Fixed(t, 0) : Fixed(t, top_ < 4 ? 2 : top_ < 40 ? 1 : 0)) << "</text>";
         }
         out << "<text x=\"12\" y=\"" << Px(kTop + (kHeight - kTop - kBottom) / 2) << "\" transform=\"rotate(-90 12 "
-            << Px(kTop + (kHeight - kTop - kBottom) / 2) << ")\" text-anchor=\"middle\">" << Escape(spec_.axis) << "</text>"
+            << Px(kTop + (kHeight - kTop - kBottom) / 2) << ")\" text-anchor=\"middle\">" << Escape(plan_.axis) << "</text>"
             << "<text x=\"" << Px(kLeft + (width_ - kLeft) / 2) << "\" y=\"" << Px(kHeight - 4)
             << "\" text-anchor=\"middle\">level</text>";
     }
@@ -208,36 +208,36 @@ private:
                 << "\"/><text x=\"" << Px(x + 14) << "\" y=\"15\">" << Escape(players[p].get<std::string>()) << "</text>";
             x += 90;
         }
-        if (spec_.marker)
+        if (plan_.marker)
             out << "<polygon points=\"" << Px(x + 4) << ",7 " << Px(x + 8) << ",11 " << Px(x + 4) << ",15 " << Px(x) << ",11\" "
                 << "fill=\"#c62828\"/><text x=\"" << Px(x + 12) << "\" y=\"15\">strongest rival</text>";
-        if (spec_.second)
+        if (plan_.second)
             out << "<circle cx=\"" << Px(x + 124) << "\" cy=\"11\" r=\"2.5\" fill=\"#757575\"/><text x=\"" << Px(x + 130)
                 << "\" y=\"15\">the other three</text>";
-        if (spec_.bands)
+        if (plan_.bands)
             out << "<rect x=\"" << Px(x) << "\" y=\"6\" width=\"10\" height=\"10\" fill=\"#c8e6c9\"/><text x=\"" << Px(x + 14)
                 << "\" y=\"15\">target band (careful)</text>";
     }
 
     const Json& summary_;
-    const ChartSpec& spec_;
+    const ChartPlan& plan_;
     double groupWidth_ = 0, width_ = 0, barWidth_ = 0, top_ = 1;
 };
 
 // Where attempts are lost: per level and player, the share of attempts lost
 // (light) with the share lost on the track inside it (solid).
 std::string LossChart(const Json& summary) {
-    ChartSpec spec("losses", "Where attempts are lost: on the track (solid) and in the arena (light), as a share of the attempts",
+    ChartPlan plan("losses", "Where attempts are lost: on the track (solid) and in the arena (light), as a share of the attempts",
                    "share of attempts");
-    spec.top = 1.0;
-    spec.bar = [](const Json& f) -> std::optional<Mark> {
+    plan.top = 1.0;
+    plan.bar = [](const Json& f) -> std::optional<Mark> {
         return Mark{(f["lost"]["runner"].get<double>() + f["lost"]["battle"].get<double>()) / f["attempts"].get<double>(),
                     std::nullopt};
     };
-    spec.part = [](const Json& f) -> std::optional<Mark> {
+    plan.part = [](const Json& f) -> std::optional<Mark> {
         return Mark{f["lost"]["runner"].get<double>() / f["attempts"].get<double>(), std::nullopt};
     };
-    return Chart(summary, spec).Draw();
+    return Chart(summary, plan).Draw();
 }
 
 std::string Cell(const Json& v, int places = 0) {
@@ -312,7 +312,7 @@ std::string BalancePage(const BalancePageInput& input) {
         out << "</ul></div>\n";
     }
 
-    ChartSpec win("win-rate", "Win rate per level and player, with 95% intervals (Wilson)", "win rate");
+    ChartPlan win("win-rate", "Win rate per level and player, with 95% intervals (Wilson)", "win rate");
     win.top = 1.0;
     win.bands = true;
     win.bar = [](const Json& f) -> std::optional<Mark> {
@@ -321,7 +321,7 @@ std::string BalancePage(const BalancePageInput& input) {
     };
     out << Chart(summary, win).Draw();
     out << LossChart(summary);
-    ChartSpec value("finish-value",
+    ChartPlan value("finish-value",
                     "The squad's value at the finish line (median, lowest to highest) beside the levels of the rivals "
                     "drawn for it (median, range)",
                     "level value (log)");
@@ -330,16 +330,16 @@ std::string BalancePage(const BalancePageInput& input) {
     value.marker = SpreadOf("strongestRival");
     value.second = SpreadOf("otherRivals");
     out << Chart(summary, value).Draw();
-    ChartSpec battle("battle-length", "The battle's length, from the finish line to its end (median, range)", "seconds");
+    ChartPlan battle("battle-length", "The battle's length, from the finish line to its end (median, range)", "seconds");
     battle.bar = SpreadOf("battleSeconds");
     out << Chart(summary, battle).Draw();
-    ChartSpec kills("kills", "Kills per attempt (mean)", "kills");
+    ChartPlan kills("kills", "Kills per attempt (mean)", "kills");
     kills.bar = MeanOf("kills");
     out << Chart(summary, kills).Draw();
-    ChartSpec coins("coins", "Coins per attempt (mean)", "coins");
+    ChartPlan coins("coins", "Coins per attempt (mean)", "coins");
     coins.bar = MeanOf("coins");
     out << Chart(summary, coins).Draw();
-    ChartSpec time("level-time", "The time each level takes, from its start to its menu button (median, range)",
+    ChartPlan time("level-time", "The time each level takes, from its start to its menu button (median, range)",
                    "game seconds");
     time.bar = SpreadOf("levelSeconds");
     out << Chart(summary, time).Draw();
