@@ -1,9 +1,10 @@
 #include "app/balance/attempt_runner.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #include "app/balance/child_process.hpp"
 #include "runtime/platform/atomic_file.hpp"
@@ -36,13 +37,14 @@ std::string FirstLine(const std::string& text) {
 // unless TMPDIR says otherwise.
 std::filesystem::path ScratchRoot() {
     std::error_code ec;
-    if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0)
+    if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", ec) &&
+        access("/dev/shm", W_OK) == 0)
         return "/dev/shm";
     return std::filesystem::temp_directory_path();
 }
 
 class WorkFolder {
-public:
+  public:
     explicit WorkFolder(std::string& error) {
         const std::filesystem::path root = ScratchRoot();
         std::string pattern = (root / "hexmarch-balance-XXXXXX").string();
@@ -58,7 +60,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -94,9 +96,13 @@ bool PlayAttempts(const AttemptRunnerSetup& setup, std::vector<BalanceAttempt>& 
         const std::filesystem::path folder = folderOf(i);
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "Database.txt", std::ios::binary) << progress[a.level];
-        const std::vector<std::string> arguments{
-            "--headless", "--quiet", "--content", setup.contentRoot.string(), "--data-dir", folder.string(), "--autoplay",
-            a.player, "--levels", "1", "--seed", std::to_string(a.seed), "--report", (folder / "report.jsonl").string()};
+        const std::vector<std::string> arguments{"--headless", "--quiet",
+                                                 "--content",  setup.contentRoot.string(),
+                                                 "--data-dir", folder.string(),
+                                                 "--autoplay", a.player,
+                                                 "--levels",   "1",
+                                                 "--seed",     std::to_string(a.seed),
+                                                 "--report",   (folder / "report.jsonl").string()};
         std::string why;
         std::optional<pid_t> pid = StartChild(setup.program, arguments, {}, folder / "stderr.txt", why);
         if (!pid) {

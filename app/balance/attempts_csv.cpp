@@ -32,7 +32,8 @@ std::string AttemptsCsv(const std::vector<BalanceAttempt>& attempts) {
         anyFailed = anyFailed || !a.ok();
         if (!a.ok()) continue;
         for (const auto& [key, _] : a.ended.items())
-            if (key != "event" && std::find(fields.begin(), fields.end(), key) == fields.end()) fields.push_back(key);
+            if (key != "event" && std::find(fields.begin(), fields.end(), key) == fields.end())
+                fields.push_back(key);
     }
     std::string out = "player,seed";
     for (const std::string& f : fields) out += "," + f;
@@ -42,8 +43,10 @@ std::string AttemptsCsv(const std::vector<BalanceAttempt>& attempts) {
         out += a.player + "," + std::to_string(a.seed);
         for (const std::string& f : fields) {
             out += ',';
-            if (a.ok() && a.ended.contains(f)) out += Cell(a.ended[f]);
-            else if (!a.ok() && f == "level") out += std::to_string(a.level);
+            if (a.ok() && a.ended.contains(f))
+                out += Cell(a.ended[f]);
+            else if (!a.ok() && f == "level")
+                out += std::to_string(a.level);
         }
         if (anyFailed) out += "," + Cell(Json(a.error));
         out += '\n';

@@ -1,12 +1,13 @@
 #include "app/balance/balance_command.hpp"
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <sched.h>
 #include <thread>
-#include <unistd.h>
 
 #include "app/balance/attempt_runner.hpp"
 #include "app/balance/attempts_csv.hpp"
@@ -40,8 +41,8 @@ bool Write(const std::filesystem::path& file, const std::string& text) {
 int RunBalance(const BalanceOptions& options) {
     const std::optional<std::vector<int>> levels = ParseLevelList(options.levels);
     if (!levels) {
-        std::cerr << kName << "--levels: expected level numbers from 1, as 1-12 or 1,4,7-9; found \"" << options.levels
-                  << "\"\n";
+        std::cerr << kName << "--levels: expected level numbers from 1, as 1-12 or 1,4,7-9; found \""
+                  << options.levels << "\"\n";
         return 2;
     }
     const std::optional<std::vector<std::string>> players = ParsePlayerList(options.players);
@@ -105,7 +106,8 @@ int RunBalance(const BalanceOptions& options) {
     setup.program = options.program.empty() ? OwnExecutable() : options.program;
     setup.contentRoot = options.contentRoot;
     setup.jobs = jobs;
-    const bool played = PlayAttempts(setup, input.attempts, [&](int done) { progress.Update(done); }, error);
+    const bool played = PlayAttempts(
+        setup, input.attempts, [&](int done) { progress.Update(done); }, error);
     progress.Finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!played) {
@@ -115,8 +117,8 @@ int RunBalance(const BalanceOptions& options) {
 
     const rt::Json summary = Summarize(input);
     char timing[160];
-    std::snprintf(timing, sizeof timing, "%zu attempts in %.1f s of wall time, %d at once.", input.attempts.size(),
-                  seconds, jobs);
+    std::snprintf(timing, sizeof timing, "%zu attempts in %.1f s of wall time, %d at once.",
+                  input.attempts.size(), seconds, jobs);
     notes.insert(notes.begin(), timing);
     BalancePageInput page;
     page.summary = &summary;
@@ -132,13 +134,14 @@ int RunBalance(const BalanceOptions& options) {
     for (const BalanceAttempt& a : input.attempts) {
         if (a.ok()) continue;
         if (++failed <= 10)
-            std::cerr << kName << "level " << a.level << ", " << a.player << " player, seed " << a.seed << ": " << a.error
-                      << '\n';
+            std::cerr << kName << "level " << a.level << ", " << a.player << " player, seed " << a.seed
+                      << ": " << a.error << '\n';
         status = 1;
     }
     if (failed > 10) std::cerr << kName << failed - 10 << " more attempts failed\n";
     const std::vector<std::string> flags = FlagLines(summary);
-    for (const std::string& line : flags) std::cerr << kName << (options.check ? "" : "note: ") << line << '\n';
+    for (const std::string& line : flags)
+        std::cerr << kName << (options.check ? "" : "note: ") << line << '\n';
     if (options.check) {
         if (std::find(players->begin(), players->end(), "careful") == players->end()) {
             std::cerr << kName << "--check needs the careful player, whose win rate the bands are for\n";
@@ -146,7 +149,9 @@ int RunBalance(const BalanceOptions& options) {
         }
         if (!flags.empty()) status = 1;
     }
-    std::cout << kName << timing << " Wrote " << (options.outDir / "index.html").string() << ", attempts.csv and summary.json"
-              << (flags.empty() ? "" : "; " + std::to_string(flags.size()) + " levels outside their band") << '\n';
+    std::cout << kName << timing << " Wrote " << (options.outDir / "index.html").string()
+              << ", attempts.csv and summary.json"
+              << (flags.empty() ? "" : "; " + std::to_string(flags.size()) + " levels outside their band")
+              << '\n';
     return status;
 }

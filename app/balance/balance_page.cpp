@@ -17,11 +17,20 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -53,7 +62,8 @@ using Pick = std::function<std::optional<Mark>(const Json& figures)>;
 
 std::optional<Mark> FromSpread(const Json& spread) {
     if (!spread.is_object()) return std::nullopt;
-    return Mark{spread["median"].get<double>(), std::pair{spread["min"].get<double>(), spread["max"].get<double>()}};
+    return Mark{spread["median"].get<double>(),
+                std::pair{spread["min"].get<double>(), spread["max"].get<double>()}};
 }
 
 Pick SpreadOf(const char* key) {
@@ -81,7 +91,7 @@ struct ChartPlan {
 };
 
 class Chart {
-public:
+  public:
     Chart(const Json& summary, const ChartPlan& plan) : summary_(summary), plan_(plan) {
         const std::size_t levels = summary["byLevel"].size(), players = summary["players"].size();
         groupWidth_ = std::max(36.0, 14.0 * static_cast<double>(players) + 16.0);
@@ -95,63 +105,71 @@ public:
             ForEach([&](const Json& f, double, const std::string&) {
                 for (const Pick* p : {&plan_.bar, &plan_.marker, &plan_.second}) {
                     if (!*p) continue;
-                    if (std::optional<Mark> m = (*p)(f)) top = std::max({top, m->value, m->range ? m->range->second : 0.0});
+                    if (std::optional<Mark> m = (*p)(f))
+                        top = std::max({top, m->value, m->range ? m->range->second : 0.0});
                 }
             });
             top = NiceTop(top);
         }
         top_ = top;
         std::ostringstream out;
-        out << "<figure><figcaption>" << Escape(plan_.title) << "</figcaption><svg xmlns=\"http://www.w3.org/2000/svg\" "
-            << "class=\"chart\" id=\"" << plan_.id << "\" width=\"" << Px(width_) << "\" height=\"" << Px(kHeight)
-            << "\" viewBox=\"0 0 " << Px(width_) << ' ' << Px(kHeight) << "\" font-family=\"sans-serif\" font-size=\"10\">";
+        out << "<figure><figcaption>" << Escape(plan_.title)
+            << "</figcaption><svg xmlns=\"http://www.w3.org/2000/svg\" "
+            << "class=\"chart\" id=\"" << plan_.id << "\" width=\"" << Px(width_) << "\" height=\""
+            << Px(kHeight) << "\" viewBox=\"0 0 " << Px(width_) << ' ' << Px(kHeight)
+            << "\" font-family=\"sans-serif\" font-size=\"10\">";
         Axis(out);
         const Json& levels = summary_["byLevel"];
         for (std::size_t g = 0; g < levels.size(); ++g) {
             const double x0 = kLeft + groupWidth_ * static_cast<double>(g);
             const Json& level = levels[g];
             if (plan_.bands && level["targetWinRate"].is_array()) {
-                const double lo = level["targetWinRate"][0].get<double>(), hi = level["targetWinRate"][1].get<double>();
+                const double lo = level["targetWinRate"][0].get<double>(),
+                             hi = level["targetWinRate"][1].get<double>();
                 out << "<rect class=\"band\" x=\"" << Px(x0 + 2) << "\" y=\"" << Px(Y(hi)) << "\" width=\""
                     << Px(groupWidth_ - 4) << "\" height=\"" << Px(Y(lo) - Y(hi)) << "\" fill=\"#c8e6c9\"/>";
             }
             if (plan_.bands && level["flagged"].get<bool>())
-                out << "<text class=\"flag-mark\" x=\"" << Px(x0 + groupWidth_ / 2) << "\" y=\"" << Px(kTop - 4)
-                    << "\" text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\" fill=\"#c62828\">!</text>";
+                out << "<text class=\"flag-mark\" x=\"" << Px(x0 + groupWidth_ / 2) << "\" y=\""
+                    << Px(kTop - 4)
+                    << "\" text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\" "
+                       "fill=\"#c62828\">!</text>";
             out << "<text x=\"" << Px(x0 + groupWidth_ / 2) << "\" y=\"" << Px(kHeight - kBottom + 14)
                 << "\" text-anchor=\"middle\">" << level["level"].get<int>() << "</text>";
         }
         ForEach([&](const Json& f, double x, const std::string& colour) {
             if (std::optional<Mark> m = plan_.bar(f)) {
-                out << "<rect class=\"bar\" x=\"" << Px(x) << "\" y=\"" << Px(Y(m->value)) << "\" width=\"" << Px(barWidth_ - 2)
-                    << "\" height=\"" << Px(Y(Floor()) - Y(m->value)) << "\" fill=\"" << colour << "\""
-                    << (plan_.part ? " fill-opacity=\"0.35\"" : "") << "><title>" << Fixed(m->value, 2) << "</title></rect>";
+                out << "<rect class=\"bar\" x=\"" << Px(x) << "\" y=\"" << Px(Y(m->value)) << "\" width=\""
+                    << Px(barWidth_ - 2) << "\" height=\"" << Px(Y(Floor()) - Y(m->value)) << "\" fill=\""
+                    << colour << "\"" << (plan_.part ? " fill-opacity=\"0.35\"" : "") << "><title>"
+                    << Fixed(m->value, 2) << "</title></rect>";
                 if (m->range) Whisker(out, x + barWidth_ / 2 - 1, *m->range, "#212121");
             }
             if (plan_.part)
                 if (std::optional<Mark> m = plan_.part(f))
-                    out << "<rect class=\"bar-part\" x=\"" << Px(x) << "\" y=\"" << Px(Y(m->value)) << "\" width=\""
-                        << Px(barWidth_ - 2) << "\" height=\"" << Px(Y(Floor()) - Y(m->value)) << "\" fill=\"" << colour
-                        << "\"><title>" << Fixed(m->value, 2) << " on the track</title></rect>";
+                    out << "<rect class=\"bar-part\" x=\"" << Px(x) << "\" y=\"" << Px(Y(m->value))
+                        << "\" width=\"" << Px(barWidth_ - 2) << "\" height=\""
+                        << Px(Y(Floor()) - Y(m->value)) << "\" fill=\"" << colour << "\"><title>"
+                        << Fixed(m->value, 2) << " on the track</title></rect>";
             if (plan_.marker)
                 if (std::optional<Mark> m = plan_.marker(f)) {
                     const double cx = x + barWidth_ / 2 - 1, cy = Y(m->value);
                     if (m->range) Whisker(out, cx + 2, *m->range, "#c62828");
-                    out << "<polygon class=\"rival\" points=\"" << Px(cx) << ',' << Px(cy - 4) << ' ' << Px(cx + 4) << ','
-                        << Px(cy) << ' ' << Px(cx) << ',' << Px(cy + 4) << ' ' << Px(cx - 4) << ',' << Px(cy)
-                        << "\" fill=\"#c62828\"/>";
+                    out << "<polygon class=\"rival\" points=\"" << Px(cx) << ',' << Px(cy - 4) << ' '
+                        << Px(cx + 4) << ',' << Px(cy) << ' ' << Px(cx) << ',' << Px(cy + 4) << ' '
+                        << Px(cx - 4) << ',' << Px(cy) << "\" fill=\"#c62828\"/>";
                 }
             if (plan_.second)
                 if (std::optional<Mark> m = plan_.second(f))
-                    out << "<circle class=\"other-rivals\" cx=\"" << Px(x + barWidth_ / 2 - 1) << "\" cy=\"" << Px(Y(m->value))
-                        << "\" r=\"2.5\" fill=\"#757575\"/>";
+                    out << "<circle class=\"other-rivals\" cx=\"" << Px(x + barWidth_ / 2 - 1) << "\" cy=\""
+                        << Px(Y(m->value)) << "\" r=\"2.5\" fill=\"#757575\"/>";
         });
         Legend(out);
         out << "</svg></figure>\n";
         return out.str();
     }
 
-private:
+  private:
     static constexpr double kHeight = 230, kTop = 26, kBottom = 34, kLeft = 56;
 
     double Floor() const { return plan_.log ? 1.0 : 0.0; }
@@ -172,14 +190,17 @@ private:
                 const std::string name = players[p].get<std::string>();
                 const Json& f = levels[g]["players"][name];
                 if (f["attempts"].get<int>() == 0) continue;
-                visit(f, kLeft + groupWidth_ * static_cast<double>(g) + 6 + barWidth_ * static_cast<double>(p), kPlayerColours[p % 4]);
+                visit(f,
+                      kLeft + groupWidth_ * static_cast<double>(g) + 6 + barWidth_ * static_cast<double>(p),
+                      kPlayerColours[p % 4]);
             }
     }
 
-    void Whisker(std::ostringstream& out, double x, std::pair<double, double> range, const char* colour) const {
-        out << "<path class=\"range\" d=\"M" << Px(x - 2) << ' ' << Px(Y(range.first)) << "h4M" << Px(x) << ' '
-            << Px(Y(range.first)) << "V" << Px(Y(range.second)) << "M" << Px(x - 2) << ' ' << Px(Y(range.second))
-            << "h4\" stroke=\"" << colour << "\" fill=\"none\"/>";
+    void Whisker(std::ostringstream& out, double x, std::pair<double, double> range,
+                 const char* colour) const {
+        out << "<path class=\"range\" d=\"M" << Px(x - 2) << ' ' << Px(Y(range.first)) << "h4M" << Px(x)
+            << ' ' << Px(Y(range.first)) << "V" << Px(Y(range.second)) << "M" << Px(x - 2) << ' '
+            << Px(Y(range.second)) << "h4\" stroke=\"" << colour << "\" fill=\"none\"/>";
     }
 
     void Axis(std::ostringstream& out) const {
@@ -190,12 +211,18 @@ private:
             for (int i = 0; i <= 4; ++i) ticks.push_back(top_ * i / 4.0);
         }
         for (double t : ticks) {
-            out << "<line x1=\"" << Px(kLeft) << "\" y1=\"" << Px(Y(t)) << "\" x2=\"" << Px(width_ - 10) << "\" y2=\""
-                << Px(Y(t)) << "\" stroke=\"#e0e0e0\"/><text x=\"" << Px(kLeft - 4) << "\" y=\"" << Px(Y(t) + 3)
-                << "\" text-anchor=\"end\">" << (plan_.log ? Fixed(t, 0) : Fixed(t, top_ < 4 ? 2 : top_ < 40 ? 1 : 0)) << "</text>";
+            out << "<line x1=\"" << Px(kLeft) << "\" y1=\"" << Px(Y(t)) << "\" x2=\"" << Px(width_ - 10)
+                << "\" y2=\"" << Px(Y(t)) << "\" stroke=\"#e0e0e0\"/><text x=\"" << Px(kLeft - 4) << "\" y=\""
+                << Px(Y(t) + 3) << "\" text-anchor=\"end\">"
+                << (plan_.log ? Fixed(t, 0)
+                              : Fixed(t, top_ < 4    ? 2
+                                         : top_ < 40 ? 1
+                                                     : 0))
+                << "</text>";
         }
-        out << "<text x=\"12\" y=\"" << Px(kTop + (kHeight - kTop - kBottom) / 2) << "\" transform=\"rotate(-90 12 "
-            << Px(kTop + (kHeight - kTop - kBottom) / 2) << ")\" text-anchor=\"middle\">" << Escape(plan_.axis) << "</text>"
+        out << "<text x=\"12\" y=\"" << Px(kTop + (kHeight - kTop - kBottom) / 2)
+            << "\" transform=\"rotate(-90 12 " << Px(kTop + (kHeight - kTop - kBottom) / 2)
+            << ")\" text-anchor=\"middle\">" << Escape(plan_.axis) << "</text>"
             << "<text x=\"" << Px(kLeft + (width_ - kLeft) / 2) << "\" y=\"" << Px(kHeight - 4)
             << "\" text-anchor=\"middle\">level</text>";
     }
@@ -204,18 +231,21 @@ private:
         double x = kLeft;
         const Json& players = summary_["players"];
         for (std::size_t p = 0; p < players.size(); ++p) {
-            out << "<rect x=\"" << Px(x) << "\" y=\"6\" width=\"10\" height=\"10\" fill=\"" << kPlayerColours[p % 4]
-                << "\"/><text x=\"" << Px(x + 14) << "\" y=\"15\">" << Escape(players[p].get<std::string>()) << "</text>";
+            out << "<rect x=\"" << Px(x) << "\" y=\"6\" width=\"10\" height=\"10\" fill=\""
+                << kPlayerColours[p % 4] << "\"/><text x=\"" << Px(x + 14) << "\" y=\"15\">"
+                << Escape(players[p].get<std::string>()) << "</text>";
             x += 90;
         }
         if (plan_.marker)
-            out << "<polygon points=\"" << Px(x + 4) << ",7 " << Px(x + 8) << ",11 " << Px(x + 4) << ",15 " << Px(x) << ",11\" "
+            out << "<polygon points=\"" << Px(x + 4) << ",7 " << Px(x + 8) << ",11 " << Px(x + 4) << ",15 "
+                << Px(x) << ",11\" "
                 << "fill=\"#c62828\"/><text x=\"" << Px(x + 12) << "\" y=\"15\">strongest rival</text>";
         if (plan_.second)
-            out << "<circle cx=\"" << Px(x + 124) << "\" cy=\"11\" r=\"2.5\" fill=\"#757575\"/><text x=\"" << Px(x + 130)
-                << "\" y=\"15\">the other three</text>";
+            out << "<circle cx=\"" << Px(x + 124) << "\" cy=\"11\" r=\"2.5\" fill=\"#757575\"/><text x=\""
+                << Px(x + 130) << "\" y=\"15\">the other three</text>";
         if (plan_.bands)
-            out << "<rect x=\"" << Px(x) << "\" y=\"6\" width=\"10\" height=\"10\" fill=\"#c8e6c9\"/><text x=\"" << Px(x + 14)
+            out << "<rect x=\"" << Px(x)
+                << "\" y=\"6\" width=\"10\" height=\"10\" fill=\"#c8e6c9\"/><text x=\"" << Px(x + 14)
                 << "\" y=\"15\">target band (careful)</text>";
     }
 
@@ -227,11 +257,14 @@ private:
 // Where attempts are lost: per level and player, the share of attempts lost
 // (light) with the share lost on the track inside it (solid).
 std::string LossChart(const Json& summary) {
-    ChartPlan plan("losses", "Where attempts are lost: on the track (solid) and in the arena (light), as a share of the attempts",
-                   "share of attempts");
+    ChartPlan plan(
+        "losses",
+        "Where attempts are lost: on the track (solid) and in the arena (light), as a share of the attempts",
+        "share of attempts");
     plan.top = 1.0;
     plan.bar = [](const Json& f) -> std::optional<Mark> {
-        return Mark{(f["lost"]["runner"].get<double>() + f["lost"]["battle"].get<double>()) / f["attempts"].get<double>(),
+        return Mark{(f["lost"]["runner"].get<double>() + f["lost"]["battle"].get<double>()) /
+                        f["attempts"].get<double>(),
                     std::nullopt};
     };
     plan.part = [](const Json& f) -> std::optional<Mark> {
@@ -253,24 +286,27 @@ std::string Table(const Json& summary) {
     std::ostringstream out;
     out << "<table><thead><tr><th>level</th><th>player</th><th>attempts</th><th>won</th><th>win rate</th>"
         << "<th>95% interval</th><th>target</th><th>lost on the track</th><th>lost in the arena</th>"
-        << "<th>value at the finish line</th><th>strongest rival</th><th>battle s</th><th>kills</th><th>coins</th>"
+        << "<th>value at the finish line</th><th>strongest rival</th><th>battle "
+           "s</th><th>kills</th><th>coins</th>"
         << "<th>level s</th><th>failed</th></tr></thead><tbody>\n";
     for (const Json& level : summary["byLevel"]) {
         for (const Json& player : summary["players"]) {
             const Json& f = level["players"][player.get<std::string>()];
             const bool flagged = level["flagged"].get<bool>() && player == "careful";
-            out << "<tr" << (flagged ? " class=\"flagged\"" : "") << "><td>" << level["level"].get<int>() << "</td><td>"
-                << Escape(player.get<std::string>()) << "</td><td>" << f["attempts"].get<int>() << "</td><td>"
-                << f["wins"].get<int>() << "</td><td>" << Cell(f["winRate"], 2) << "</td><td>"
-                << Fixed(f["interval"][0].get<double>(), 2) << "–" << Fixed(f["interval"][1].get<double>(), 2) << "</td><td>"
+            out << "<tr" << (flagged ? " class=\"flagged\"" : "") << "><td>" << level["level"].get<int>()
+                << "</td><td>" << Escape(player.get<std::string>()) << "</td><td>" << f["attempts"].get<int>()
+                << "</td><td>" << f["wins"].get<int>() << "</td><td>" << Cell(f["winRate"], 2) << "</td><td>"
+                << Fixed(f["interval"][0].get<double>(), 2) << "–" << Fixed(f["interval"][1].get<double>(), 2)
+                << "</td><td>"
                 << (level["targetWinRate"].is_array() && player == "careful"
                         ? Fixed(level["targetWinRate"][0].get<double>(), 2) + "–" +
                               Fixed(level["targetWinRate"][1].get<double>(), 2)
                         : "")
-                << "</td><td>" << f["lost"]["runner"].get<int>() << "</td><td>" << f["lost"]["battle"].get<int>()
-                << "</td><td>" << Median(f["finishValue"]) << "</td><td>" << Median(f["strongestRival"]) << "</td><td>"
-                << Median(f["battleSeconds"], 1) << "</td><td>" << Cell(f["kills"], 2) << "</td><td>" << Cell(f["coins"], 0)
-                << "</td><td>" << Median(f["levelSeconds"], 1) << "</td><td>" << f["failed"].get<int>() << "</td></tr>\n";
+                << "</td><td>" << f["lost"]["runner"].get<int>() << "</td><td>"
+                << f["lost"]["battle"].get<int>() << "</td><td>" << Median(f["finishValue"]) << "</td><td>"
+                << Median(f["strongestRival"]) << "</td><td>" << Median(f["battleSeconds"], 1) << "</td><td>"
+                << Cell(f["kills"], 2) << "</td><td>" << Cell(f["coins"], 0) << "</td><td>"
+                << Median(f["levelSeconds"], 1) << "</td><td>" << f["failed"].get<int>() << "</td></tr>\n";
         }
     }
     out << "</tbody></table>\n";
@@ -282,20 +318,25 @@ std::string Table(const Json& summary) {
 std::string BalancePage(const BalancePageInput& input) {
     const Json& summary = *input.summary;
     std::ostringstream out;
-    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>hexmarch balance</title>\n"
+    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>hexmarch "
+           "balance</title>\n"
         << "<style>body{font-family:sans-serif;margin:24px;color:#212121;background:#fff}"
         << "figure{margin:18px 0}figcaption{font-weight:bold;margin-bottom:4px}"
-        << "table{border-collapse:collapse;font-size:12px}td,th{border:1px solid #ccc;padding:2px 6px;text-align:right}"
-        << "tr.flagged td{background:#ffebee}.flags{border:2px solid #c62828;padding:8px 12px;background:#ffebee}"
+        << "table{border-collapse:collapse;font-size:12px}td,th{border:1px solid #ccc;padding:2px "
+           "6px;text-align:right}"
+        << "tr.flagged td{background:#ffebee}.flags{border:2px solid #c62828;padding:8px "
+           "12px;background:#ffebee}"
         << ".ok{border:2px solid #2e7d32;padding:8px 12px;background:#e8f5e9}"
         << ".track-picture{max-width:100%;height:auto;display:block;margin:8px 0 20px}</style></head><body>\n"
         << "<h1>hexmarch balance</h1>\n<p>Levels ";
-    for (std::size_t i = 0; i < summary["levels"].size(); ++i) out << (i ? ", " : "") << summary["levels"][i].get<int>();
+    for (std::size_t i = 0; i < summary["levels"].size(); ++i)
+        out << (i ? ", " : "") << summary["levels"][i].get<int>();
     out << "; seeds 1 to " << summary["seeds"].get<int>() << "; players ";
     for (std::size_t i = 0; i < summary["players"].size(); ++i)
         out << (i ? ", " : "") << Escape(summary["players"][i].get<std::string>());
     out << "; " << summary["attempts"].get<int>() << " attempts";
-    if (summary["failed"].get<int>() > 0) out << ", <strong>" << summary["failed"].get<int>() << " failed</strong>";
+    if (summary["failed"].get<int>() > 0)
+        out << ", <strong>" << summary["failed"].get<int>() << " failed</strong>";
     out << ".</p>\n";
     for (const std::string& note : input.notes) out << "<p class=\"note\">" << Escape(note) << "</p>\n";
 
@@ -305,10 +346,10 @@ std::string BalancePage(const BalancePageInput& input) {
         out << "<div class=\"flags\"><strong>Outside the target band:</strong><ul>";
         for (const Json& f : summary["flags"])
             out << "<li class=\"flag\">level " << f["level"].get<int>() << ": careful win rate "
-                << Fixed(f["winRate"].get<double>(), 2) << " (95% interval " << Fixed(f["interval"][0].get<double>(), 2)
-                << "–" << Fixed(f["interval"][1].get<double>(), 2) << "), target "
-                << Fixed(f["targetWinRate"][0].get<double>(), 2) << "–" << Fixed(f["targetWinRate"][1].get<double>(), 2)
-                << "</li>";
+                << Fixed(f["winRate"].get<double>(), 2) << " (95% interval "
+                << Fixed(f["interval"][0].get<double>(), 2) << "–" << Fixed(f["interval"][1].get<double>(), 2)
+                << "), target " << Fixed(f["targetWinRate"][0].get<double>(), 2) << "–"
+                << Fixed(f["targetWinRate"][1].get<double>(), 2) << "</li>";
         out << "</ul></div>\n";
     }
 
@@ -317,20 +358,23 @@ std::string BalancePage(const BalancePageInput& input) {
     win.bands = true;
     win.bar = [](const Json& f) -> std::optional<Mark> {
         if (!f["winRate"].is_number()) return std::nullopt;
-        return Mark{f["winRate"].get<double>(), std::pair{f["interval"][0].get<double>(), f["interval"][1].get<double>()}};
+        return Mark{f["winRate"].get<double>(),
+                    std::pair{f["interval"][0].get<double>(), f["interval"][1].get<double>()}};
     };
     out << Chart(summary, win).Draw();
     out << LossChart(summary);
-    ChartPlan value("finish-value",
-                    "The squad's value at the finish line (median, lowest to highest) beside the levels of the rivals "
-                    "drawn for it (median, range)",
-                    "level value (log)");
+    ChartPlan value(
+        "finish-value",
+        "The squad's value at the finish line (median, lowest to highest) beside the levels of the rivals "
+        "drawn for it (median, range)",
+        "level value (log)");
     value.log = true;
     value.bar = SpreadOf("finishValue");
     value.marker = SpreadOf("strongestRival");
     value.second = SpreadOf("otherRivals");
     out << Chart(summary, value).Draw();
-    ChartPlan battle("battle-length", "The battle's length, from the finish line to its end (median, range)", "seconds");
+    ChartPlan battle("battle-length", "The battle's length, from the finish line to its end (median, range)",
+                     "seconds");
     battle.bar = SpreadOf("battleSeconds");
     out << Chart(summary, battle).Draw();
     ChartPlan kills("kills", "Kills per attempt (mean)", "kills");
@@ -339,7 +383,8 @@ std::string BalancePage(const BalancePageInput& input) {
     ChartPlan coins("coins", "Coins per attempt (mean)", "coins");
     coins.bar = MeanOf("coins");
     out << Chart(summary, coins).Draw();
-    ChartPlan time("level-time", "The time each level takes, from its start to its menu button (median, range)",
+    ChartPlan time("level-time",
+                   "The time each level takes, from its start to its menu button (median, range)",
                    "game seconds");
     time.bar = SpreadOf("levelSeconds");
     out << Chart(summary, time).Draw();

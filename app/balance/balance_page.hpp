@@ -11,7 +11,7 @@
 struct BalancePageInput {
     const rt::Json* summary = nullptr;
     std::vector<std::pair<int, std::string>> pictures;  // level, its SVG (empty when it could not be drawn)
-    std::vector<std::string> notes;                     // lines about the run: how long it took, pictures missing
+    std::vector<std::string> notes;  // lines about the run: how long it took, pictures missing
 };
 
 std::string BalancePage(const BalancePageInput& input);

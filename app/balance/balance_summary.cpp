@@ -47,8 +47,10 @@ Json Figures(const std::vector<const BalanceAttempt*>& attempts) {
         ++played;
         const bool won = e.value("win", false);
         const bool arena = e.value("stage", "") == "battle";
-        if (won) ++wins;
-        else (arena ? lostBattle : lostRunner)++;
+        if (won)
+            ++wins;
+        else
+            (arena ? lostBattle : lostRunner)++;
         kills.push_back(Number(e, "kills"));
         coins.push_back(Number(e, "money"));
         seconds.push_back(Number(e, "frames") / kFramesPerSecond);
@@ -130,9 +132,9 @@ Json Summarize(const SummaryInput& input) {
         }
         byLevel.push_back(std::move(entry));
     }
-    return Json{{"levels", input.levels},   {"players", input.players},
-                {"seeds", input.seeds},     {"attempts", static_cast<int>(input.attempts.size())},
-                {"failed", failed},         {"byLevel", byLevel},
+    return Json{{"levels", input.levels}, {"players", input.players},
+                {"seeds", input.seeds},   {"attempts", static_cast<int>(input.attempts.size())},
+                {"failed", failed},       {"byLevel", byLevel},
                 {"flags", flags}};
 }
 
@@ -141,12 +143,13 @@ std::vector<std::string> FlagLines(const Json& summary) {
     for (const Json& f : summary["flags"]) {
         const Json& i = f["interval"];
         const Json& band = f["targetWinRate"];
-        lines.push_back("level " + std::to_string(f["level"].get<int>()) + ": the " + f["player"].get<std::string>() +
-                        " player won " + std::to_string(f["wins"].get<int>()) + " of " +
-                        std::to_string(f["attempts"].get<int>()) + " (win rate " + Fixed(f["winRate"].get<double>(), 2) +
-                        ", 95% interval " + Fixed(i[0].get<double>(), 2) + " to " + Fixed(i[1].get<double>(), 2) +
-                        "), outside its target " + Fixed(band[0].get<double>(), 2) + " to " +
-                        Fixed(band[1].get<double>(), 2));
+        lines.push_back(
+            "level " + std::to_string(f["level"].get<int>()) + ": the " + f["player"].get<std::string>() +
+            " player won " + std::to_string(f["wins"].get<int>()) + " of " +
+            std::to_string(f["attempts"].get<int>()) + " (win rate " + Fixed(f["winRate"].get<double>(), 2) +
+            ", 95% interval " + Fixed(i[0].get<double>(), 2) + " to " + Fixed(i[1].get<double>(), 2) +
+            "), outside its target " + Fixed(band[0].get<double>(), 2) + " to " +
+            Fixed(band[1].get<double>(), 2));
     }
     return lines;
 }

@@ -1,11 +1,12 @@
 #include "app/balance/child_process.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 extern char** environ;
 
@@ -16,8 +17,8 @@ int EndStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMS
 }  // namespace
 
 std::optional<pid_t> StartChild(const std::string& program, const std::vector<std::string>& arguments,
-                                const std::filesystem::path& stdoutFile, const std::filesystem::path& stderrFile,
-                                std::string& error) {
+                                const std::filesystem::path& stdoutFile,
+                                const std::filesystem::path& stderrFile, std::string& error) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -29,8 +30,10 @@ std::optional<pid_t> StartChild(const std::string& program, const std::vector<st
     const std::string out = stdoutFile.empty() ? "/dev/null" : stdoutFile.string();
     const std::string err = stderrFile.empty() ? "/dev/null" : stderrFile.string();
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = -1;
     const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -51,7 +54,8 @@ std::optional<ChildEnd> WaitForChild() {
     return ChildEnd{pid, EndStatus(raw)};
 }
 
-std::optional<int> RunChild(const std::string& program, const std::vector<std::string>& arguments, std::string& error) {
+std::optional<int> RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                            std::string& error) {
     std::optional<pid_t> pid = StartChild(program, arguments, {}, {}, error);
     if (!pid) return std::nullopt;
     int raw = 0;

@@ -7,14 +7,17 @@ namespace {
 
 std::string Seconds(double s) {
     char buf[32];
-    if (s < 60) std::snprintf(buf, sizeof buf, "%.1f s", s);
-    else std::snprintf(buf, sizeof buf, "%d min %02d s", static_cast<int>(s) / 60, static_cast<int>(s) % 60);
+    if (s < 60)
+        std::snprintf(buf, sizeof buf, "%.1f s", s);
+    else
+        std::snprintf(buf, sizeof buf, "%d min %02d s", static_cast<int>(s) / 60, static_cast<int>(s) % 60);
     return buf;
 }
 
 }  // namespace
 
-ProgressBar::ProgressBar(int total, std::ostream& out, bool terminal) : total_(total), out_(out), terminal_(terminal) {}
+ProgressBar::ProgressBar(int total, std::ostream& out, bool terminal)
+    : total_(total), out_(out), terminal_(terminal) {}
 
 void ProgressBar::Update(int done) {
     done_ = done;
@@ -41,7 +44,8 @@ void ProgressBar::Draw(int done, double elapsed) {
         constexpr int kWidth = 30;
         const int filled = total_ > 0 ? done * kWidth / total_ : kWidth;
         out_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-             << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << line << "   " << std::flush;
+             << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << line << "   "
+             << std::flush;
     } else {
         out_ << "hexmarch balance: " << line << '\n' << std::flush;
     }

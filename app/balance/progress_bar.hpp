@@ -5,12 +5,12 @@
 #include <ostream>
 
 class ProgressBar {
-public:
+  public:
     ProgressBar(int total, std::ostream& out, bool terminal);
     void Update(int done);
     void Finish();
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     void Draw(int done, double elapsed);
 

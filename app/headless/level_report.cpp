@@ -1,7 +1,8 @@
 #include "app/headless/level_report.hpp"
 
-#include <fstream>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "game/battle/battle_platform.hpp"
 #include "game/flow/database.hpp"

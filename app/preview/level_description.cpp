@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+
 #include "runtime/platform/atomic_file.hpp"
 #include "runtime/schema/json.hpp"
 
@@ -103,7 +104,8 @@ struct Refused {
 Num Number(const Json& value, const std::string& where, bool integer = false) {
     if (!value.is_number() || (value.is_number_float() && !std::isfinite(value.get<double>())))
         throw Refused{where + ": expected a number, found " + PyDump(value)};
-    if (integer && value.is_number_float()) throw Refused{where + ": expected a whole number, found " + PyDump(value)};
+    if (integer && value.is_number_float())
+        throw Refused{where + ": expected a whole number, found " + PyDump(value)};
     return {value.get<double>(), !value.is_number_float()};
 }
 
@@ -112,8 +114,9 @@ Json Get(const Json& object, const char* key, const Json& fallback) {
     return it == object.end() ? fallback : *it;
 }
 
-const std::vector<std::string> kTopKeys = {"comment", "player",  "length",  "trackWidth", "speed",   "platforms",
-                                           "obstacles", "gates", "choices", "patrols",    "arena",   "targetWinRate"};
+const std::vector<std::string> kTopKeys = {"comment", "player",    "length",    "trackWidth",
+                                           "speed",   "platforms", "obstacles", "gates",
+                                           "choices", "patrols",   "arena",     "targetWinRate"};
 struct EntryKeys {
     const char* list;
     std::vector<std::string> needed, optional;
@@ -139,7 +142,7 @@ TrackItem Item(TrackItem::Kind kind, double z, double x) {
 }
 
 class Reader {
-public:
+  public:
     Reader(std::string file, const Json& d) : file_(std::move(file)), d_(d) {}
 
     LevelDescription Read() {
@@ -148,7 +151,8 @@ public:
         if (!d_.is_object()) throw Refused{file_ + ": a level description is one JSON object"};
         for (const auto& [key, _] : d_.items())
             if (!Contains(kTopKeys, key)) throw Refused{file_ + ": unknown key \"" + key + "\""};
-        if (!d_.contains("length")) throw Refused{file_ + ": \"length\" (the finish line's distance) is needed"};
+        if (!d_.contains("length"))
+            throw Refused{file_ + ": \"length\" (the finish line's distance) is needed"};
         length_ = Number(d_["length"], file_ + ": length");
         if (length_.v <= 20) throw Refused{file_ + ": length must be more than 20"};
         const Num player = Number(Get(d_, "player", Json(1)), file_ + ": player", true);
@@ -161,8 +165,10 @@ public:
         const Json arena = Get(d_, "arena", Json::object());
         bool arenaKeysKnown = arena.is_object();
         if (arenaKeysKnown)
-            for (const auto& [k, _] : arena.items()) arenaKeysKnown = arenaKeysKnown && (k == "barrels" || k == "helicopter");
-        if (!arenaKeysKnown) throw Refused{file_ + ": arena is an object with the keys ['barrels', 'helicopter']"};
+            for (const auto& [k, _] : arena.items())
+                arenaKeysKnown = arenaKeysKnown && (k == "barrels" || k == "helicopter");
+        if (!arenaKeysKnown)
+            throw Refused{file_ + ": arena is an object with the keys ['barrels', 'helicopter']"};
         for (const auto& [k, v] : arena.items())
             if (!v.is_boolean()) throw Refused{file_ + ": arena." + k + ": expected true or false"};
         level.barrels = arena.value("barrels", false);
@@ -171,20 +177,23 @@ public:
         // Gates by distance, for the width at any point.
         std::vector<const Json*> gates;
         for (const Json& g : List("gates")) gates.push_back(&g);
-        std::stable_sort(gates.begin(), gates.end(),
-                         [](const Json* a, const Json* b) { return (*a)["at"].get<double>() < (*b)["at"].get<double>(); });
-        for (const Json* g : gates) gates_.push_back({(*g)["at"].get<double>(), Number((*g)["width"], file_ + ": gates: width")});
+        std::stable_sort(gates.begin(), gates.end(), [](const Json* a, const Json* b) {
+            return (*a)["at"].get<double>() < (*b)["at"].get<double>();
+        });
+        for (const Json* g : gates)
+            gates_.push_back({(*g)["at"].get<double>(), Number((*g)["width"], file_ + ": gates: width")});
 
         level.player = static_cast<int>(player.v);
         level.length = length_.v;
         level.trackWidth = width_.v;
         level.speed = speed.v;
-        if (d_.contains("comment") && d_["comment"].is_string()) level.comment = d_["comment"].get<std::string>();
+        if (d_.contains("comment") && d_["comment"].is_string())
+            level.comment = d_["comment"].get<std::string>();
         level.items = Place();
         return level;
     }
 
-private:
+  private:
     struct Gate {
         double z;
         Num width;
@@ -210,19 +219,22 @@ private:
                 if (!entry.contains(k)) throw Refused{where + ": \"" + k + "\" is needed"};
             const Num position = Number(entry["at"], where + ".at");
             if (!(5 <= position.v && position.v < length_.v - 3))
-                throw Refused{where + ".at: " + NumText(position) + " is not between 5 and the finish line (" +
-                              NumText(length_) + ")"};
+                throw Refused{where + ".at: " + NumText(position) +
+                              " is not between 5 and the finish line (" + NumText(length_) + ")"};
         }
     }
 
     std::array<double, 2> Band(const Json& band) const {
         bool good = band.is_array() && band.size() == 2;
         for (std::size_t i = 0; good && i < 2; ++i)
-            good = band[i].is_number() && !band[i].is_boolean() && band[i].get<double>() >= 0 && band[i].get<double>() <= 1;
+            good = band[i].is_number() && !band[i].is_boolean() && band[i].get<double>() >= 0 &&
+                   band[i].get<double>() <= 1;
         if (good) good = band[0].get<double>() <= band[1].get<double>();
         if (!good)
-            throw Refused{file_ + ": targetWinRate: expected [lo, hi], two win rates from 0 to 1 with lo not above hi, found " +
-                          PyDump(band)};
+            throw Refused{
+                file_ +
+                ": targetWinRate: expected [lo, hi], two win rates from 0 to 1 with lo not above hi, found " +
+                PyDump(band)};
         return {band[0].get<double>(), band[1].get<double>()};
     }
 
@@ -240,8 +252,8 @@ private:
     void CheckInside(Num x, double z, const std::string& where) const {
         const double limit = WidthAt(z).v / 2.0 - 1.0;
         if (std::abs(x.v) > limit + 1e-6)
-            throw Refused{where + ": x " + NumText(Clean(x)) + " is off the track, which is " + NumText(Clean(WidthAt(z))) +
-                          " wide there"};
+            throw Refused{where + ": x " + NumText(Clean(x)) + " is off the track, which is " +
+                          NumText(Clean(WidthAt(z))) + " wide there"};
     }
 
     struct Row {
@@ -258,11 +270,13 @@ private:
             const std::string where = Where(key, i);
             const Num count = Number(Get(entry, "count", Json(1)), where + ".count", true);
             const Num every = Number(Get(entry, "every", Json(6.0)), where + ".every");
-            if (count.v < 1 || every.v <= 0) throw Refused{where + ": count must be at least 1 and every positive"};
+            if (count.v < 1 || every.v <= 0)
+                throw Refused{where + ": count must be at least 1 and every positive"};
             const Num lane = Number(Get(entry, "lane", Json(0)), where + ".lane");
             for (int n = 0; n < static_cast<int>(count.v); ++n) {
                 const double z = Number(entry["at"], where + ".at").v + n * every.v;
-                if (z >= length_.v - 3) throw Refused{where + ": the row runs past the finish line (" + NumText(length_) + ")"};
+                if (z >= length_.v - 3)
+                    throw Refused{where + ": the row runs past the finish line (" + NumText(length_) + ")"};
                 const Num x{lane.v * kLaneWidth, false};
                 CheckInside(x, z, where);
                 out.push_back({z, x.v, &entry, where});
@@ -278,7 +292,8 @@ private:
             item.value = static_cast<int>(Number((*row.entry)["value"], row.where + ".value", true).v);
             placed.push_back(item);
         }
-        for (const Row& row : Rows("obstacles")) placed.push_back(Item(TrackItem::Kind::Obstacle, row.z, row.x));
+        for (const Row& row : Rows("obstacles"))
+            placed.push_back(Item(TrackItem::Kind::Obstacle, row.z, row.x));
         const Json& gates = List("gates");
         for (std::size_t i = 0; i < gates.size(); ++i) {
             const std::string where = Where("gates", i);
@@ -294,13 +309,16 @@ private:
         for (std::size_t i = 0; i < choices.size(); ++i) {
             const std::string where = Where("choices", i);
             const Json& values = choices[i]["values"];
-            if (!values.is_array() || values.size() != 2) throw Refused{where + ".values: a choice offers two platforms"};
+            if (!values.is_array() || values.size() != 2)
+                throw Refused{where + ".values: a choice offers two platforms"};
             TrackItem item = Item(TrackItem::Kind::Choice, choices[i]["at"].get<double>(), 0.0);
             for (std::size_t j = 0; j < 2; ++j)
-                item.values[j] = static_cast<int>(Number(values[j], where + ".values[" + std::to_string(j) + "]", true).v);
+                item.values[j] =
+                    static_cast<int>(Number(values[j], where + ".values[" + std::to_string(j) + "]", true).v);
             const Num lane = Number(Get(choices[i], "lane", Json(0)), where + ".lane");
             item.x = lane.v * kLaneWidth;
-            for (double side : {-kChoiceSpread, kChoiceSpread}) CheckInside({item.x + side, false}, item.z, where);
+            for (double side : {-kChoiceSpread, kChoiceSpread})
+                CheckInside({item.x + side, false}, item.z, where);
             placed.push_back(item);
         }
         const Json& patrols = List("patrols");
@@ -316,7 +334,8 @@ private:
             item.to = to.v;
             item.lap = Number(Get(patrol, "lap", Json(2)), where + ".lap").v;
             item.delay = Number(Get(patrol, "delay", Json(0)), where + ".delay").v;
-            if (item.lap <= 0 || item.delay < 0) throw Refused{where + ": lap must be positive and delay not negative"};
+            if (item.lap <= 0 || item.delay < 0)
+                throw Refused{where + ": lap must be positive and delay not negative"};
             placed.push_back(item);
         }
         std::stable_sort(placed.begin(), placed.end(), [](const TrackItem& a, const TrackItem& b) {
@@ -338,7 +357,8 @@ int SceneNumber(const std::filesystem::path& file) {
     const std::string stem = file.stem().string();
     if (stem.rfind("level_", 0) != 0) return 0;
     const std::string nn = stem.substr(6);
-    if (nn.size() != 2 || !std::all_of(nn.begin(), nn.end(), [](char c) { return c >= '0' && c <= '9'; }) || nn == "00")
+    if (nn.size() != 2 || !std::all_of(nn.begin(), nn.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        nn == "00")
         return -1;
     return std::stoi(nn);
 }

@@ -12,11 +12,11 @@ struct TrackItem {
     // In the order the level tool places things that stand at the same distance.
     enum class Kind { Platform, Obstacle, Gate, Choice, Patrol };
     Kind kind = Kind::Platform;
-    double z = 0.0;  // along the track, from the squad's start
-    double x = 0.0;  // sideways; a choice's middle, a patrol's "from"
-    int value = 0;   // platforms and patrols
-    std::array<int, 2> values{};  // a choice's two platforms, left then right
-    double width = 0.0;           // a gate's new track width
+    double z = 0.0;                           // along the track, from the squad's start
+    double x = 0.0;                           // sideways; a choice's middle, a patrol's "from"
+    int value = 0;                            // platforms and patrols
+    std::array<int, 2> values{};              // a choice's two platforms, left then right
+    double width = 0.0;                       // a gate's new track width
     double to = 0.0, lap = 2.0, delay = 0.0;  // a patrol's other end and timing
 };
 
@@ -31,7 +31,7 @@ struct LevelDescription {
     bool barrels = false;
     bool helicopter = false;
     std::optional<std::array<double, 2>> targetWinRate;  // the careful player's band, [lo, hi]
-    std::vector<TrackItem> items;  // by distance, as the level tool orders them
+    std::vector<TrackItem> items;                        // by distance, as the level tool orders them
 
     // The track's width at distance z: the start width, widened by every gate passed before z.
     double WidthAt(double z) const;

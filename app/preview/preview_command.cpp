@@ -1,8 +1,9 @@
 #include "app/preview/preview_command.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
-#include <unistd.h>
 
 #include "app/balance/child_process.hpp"
 #include "app/preview/level_description.hpp"
@@ -40,23 +41,26 @@ int SvgToPng(const std::string& svg, const std::filesystem::path& png) {
     int width = 1200, height = 400;
     std::sscanf(svg.c_str() + svg.find(" width=\""), " width=\"%d", &width);
     std::sscanf(svg.c_str() + svg.find(" height=\""), " height=\"%d", &height);
-    const std::string chromium = std::getenv("HEXMARCH_CHROMIUM") ? std::getenv("HEXMARCH_CHROMIUM") : "chromium";
+    const std::string chromium =
+        std::getenv("HEXMARCH_CHROMIUM") ? std::getenv("HEXMARCH_CHROMIUM") : "chromium";
     const std::filesystem::path target = std::filesystem::absolute(png);
     std::string error;
-    std::optional<int> status = RunChild(
-        chromium,
-        {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--no-sandbox", "--hide-scrollbars",
-         "--user-data-dir=" + folder + "/profile", "--window-size=" + std::to_string(width) + "," + std::to_string(height),
-         "--screenshot=" + target.string(), "file://" + page.string()},
-        error);
+    std::optional<int> status =
+        RunChild(chromium,
+                 {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--no-sandbox", "--hide-scrollbars", "--user-data-dir=" + folder + "/profile",
+                  "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+                  "--screenshot=" + target.string(), "file://" + page.string()},
+                 error);
     if (!status) {
         std::cerr << kName << "a PNG is drawn by chromium, which could not be started (" << error
                   << "); install chromium or write an .svg\n";
         return 2;
     }
     if (*status != 0 || !std::filesystem::exists(target)) {
-        std::cerr << kName << "chromium did not draw " << target.string() << " (exit status " << *status << ")\n";
+        std::cerr << kName << "chromium did not draw " << target.string() << " (exit status " << *status
+                  << ")\n";
         return 2;
     }
     return 0;

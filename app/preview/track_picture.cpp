@@ -78,10 +78,14 @@ struct Canvas {
 std::string Escaped(const std::string& text) {
     std::string out;
     for (char ch : text) {
-        if (ch == '&') out += "&amp;";
-        else if (ch == '<') out += "&lt;";
-        else if (ch == '>') out += "&gt;";
-        else out += ch;
+        if (ch == '&')
+            out += "&amp;";
+        else if (ch == '<')
+            out += "&lt;";
+        else if (ch == '>')
+            out += "&gt;";
+        else
+            out += ch;
     }
     return out;
 }
@@ -97,7 +101,8 @@ std::string Num(double v) {
 std::string Colour(const TrackLook& look, int value) {
     const int kind = SoldierTypeIndex(SoldierTypeForLevel(value, look.kindLevels));
     std::array<float, 3> c{0.6f, 0.6f, 0.6f};
-    if (kind >= 0 && kind < static_cast<int>(look.kindColours.size())) c = look.kindColours[static_cast<std::size_t>(kind)];
+    if (kind >= 0 && kind < static_cast<int>(look.kindColours.size()))
+        c = look.kindColours[static_cast<std::size_t>(kind)];
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<int>(std::lround(c[0] * 255)),
                   static_cast<int>(std::lround(c[1] * 255)), static_cast<int>(std::lround(c[2] * 255)));
@@ -112,9 +117,10 @@ void Hexagon(Canvas& c, const TrackLook& look, double z, double x, int value, co
         c.out << Num(cx + r * std::cos(a)) << ',' << Num(cy + r * std::sin(a)) << (i < 5 ? " " : "");
     }
     c.out << "\" fill=\"" << Colour(look, value) << "\" stroke=\"#222\" stroke-width=\"0.8\"/>"
-          << "<text x=\"" << Num(cx) << "\" y=\"" << Num(cy + 4) << "\" text-anchor=\"middle\" font-size=\"11\" "
-          << "font-weight=\"bold\" fill=\"#fff\" stroke=\"#000\" stroke-width=\"2.5\" paint-order=\"stroke\">" << value
-          << "</text></g>\n";
+          << "<text x=\"" << Num(cx) << "\" y=\"" << Num(cy + 4)
+          << "\" text-anchor=\"middle\" font-size=\"11\" "
+          << "font-weight=\"bold\" fill=\"#fff\" stroke=\"#000\" stroke-width=\"2.5\" paint-order=\"stroke\">"
+          << value << "</text></g>\n";
 }
 
 void Track(Canvas& c, const LevelDescription& level) {
@@ -127,7 +133,8 @@ void Track(Canvas& c, const LevelDescription& level) {
     for (std::size_t i = 0; i < widths.size(); ++i) {
         const double from = widths[i].first, to = i + 1 < widths.size() ? widths[i + 1].first : end;
         const double half = widths[i].second / 2.0;
-        top << Num(c.X(from)) << ',' << Num(c.Y(-half)) << ' ' << Num(c.X(to)) << ',' << Num(c.Y(-half)) << ' ';
+        top << Num(c.X(from)) << ',' << Num(c.Y(-half)) << ' ' << Num(c.X(to)) << ',' << Num(c.Y(-half))
+            << ' ';
     }
     std::string back;  // the lower edge, drawn backwards
     for (std::size_t i = widths.size(); i-- > 0;) {
@@ -135,13 +142,16 @@ void Track(Canvas& c, const LevelDescription& level) {
         const double half = widths[i].second / 2.0;
         back += Num(c.X(to)) + "," + Num(c.Y(half)) + " " + Num(c.X(from)) + "," + Num(c.Y(half)) + " ";
     }
-    c.out << "<polygon class=\"track\" points=\"" << top.str() << back << "\" fill=\"#d9d4c7\" stroke=\"#8a8577\"/>\n";
+    c.out << "<polygon class=\"track\" points=\"" << top.str() << back
+          << "\" fill=\"#d9d4c7\" stroke=\"#8a8577\"/>\n";
     // Lane marks every 4 units of the widest track.
     double widest = level.trackWidth;
     for (const auto& w : widths) widest = std::max(widest, w.second);
-    for (double lane = -kLaneWidth * std::floor(widest / 2.0 / kLaneWidth); lane <= widest / 2.0; lane += kLaneWidth)
-        c.out << "<line x1=\"" << Num(c.X(0)) << "\" y1=\"" << Num(c.Y(lane)) << "\" x2=\"" << Num(c.X(level.length))
-              << "\" y2=\"" << Num(c.Y(lane)) << "\" stroke=\"#c4bfb1\" stroke-dasharray=\"2 6\"/>\n";
+    for (double lane = -kLaneWidth * std::floor(widest / 2.0 / kLaneWidth); lane <= widest / 2.0;
+         lane += kLaneWidth)
+        c.out << "<line x1=\"" << Num(c.X(0)) << "\" y1=\"" << Num(c.Y(lane)) << "\" x2=\""
+              << Num(c.X(level.length)) << "\" y2=\"" << Num(c.Y(lane))
+              << "\" stroke=\"#c4bfb1\" stroke-dasharray=\"2 6\"/>\n";
 }
 
 }  // namespace
@@ -154,9 +164,11 @@ std::optional<TrackLook> ReadTrackLook(const std::filesystem::path& contentRoot,
     try {
         look.kindLevels = (*data)["SoldiersTransformLevels"].get<std::vector<int>>();
         for (const Json& colour : (*data)["ColorData"]["HexColors"])
-            look.kindColours.push_back({colour["r"].get<float>(), colour["g"].get<float>(), colour["b"].get<float>()});
+            look.kindColours.push_back(
+                {colour["r"].get<float>(), colour["g"].get<float>(), colour["b"].get<float>()});
     } catch (const Json::exception&) {
-        error = dataFile.string() + ": SoldiersTransformLevels and ColorData.HexColors are needed for the colours";
+        error = dataFile.string() +
+                ": SoldiersTransformLevels and ColorData.HexColors are needed for the colours";
         return std::nullopt;
     }
     const std::filesystem::path arenaFile = contentRoot / "templates" / "arena.json";
@@ -206,7 +218,8 @@ std::string TrackSvg(const LevelDescription& level, const TrackLook& look, const
         if (item.kind == TrackItem::Kind::Gate) widest = std::max(widest, item.width);
     const double arenaCentre = level.length + kArenaBeyondFinish;
     const double reach = std::max(level.length + 8.0, arenaCentre + look.arenaSize / 2.0 + 1.0);
-    const double band = std::max(widest, look.arenaSize + 2.0);  // the track's band, tall enough for the arena
+    const double band =
+        std::max(widest, look.arenaSize + 2.0);  // the track's band, tall enough for the arena
 
     Canvas c;
     c.left = kMargin;
@@ -216,14 +229,15 @@ std::string TrackSvg(const LevelDescription& level, const TrackLook& look, const
     const double height = chartTop + kChartHeight + 28.0;
 
     c.out << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"track-picture\" id=\"" << idPrefix << "track-"
-          << level.sceneNumber << "\" width=\"" << Num(width) << "\" height=\"" << Num(height) << "\" viewBox=\"0 0 "
-          << Num(width) << ' ' << Num(height) << "\" font-family=\"sans-serif\">\n"
+          << level.sceneNumber << "\" width=\"" << Num(width) << "\" height=\"" << Num(height)
+          << "\" viewBox=\"0 0 " << Num(width) << ' ' << Num(height) << "\" font-family=\"sans-serif\">\n"
           << "<rect width=\"100%\" height=\"100%\" fill=\"#fbfaf6\"/>\n";
-    const std::string title = level.sceneNumber > 0 ? "Level " + std::to_string(level.sceneNumber) : Escaped(level.file);
+    const std::string title =
+        level.sceneNumber > 0 ? "Level " + std::to_string(level.sceneNumber) : Escaped(level.file);
     c.out << "<text x=\"" << Num(kMargin) << "\" y=\"20\" font-size=\"14\" font-weight=\"bold\">" << title
-          << "</text><text x=\"" << Num(kMargin + 70) << "\" y=\"20\" font-size=\"11\" fill=\"#555\">squad " << level.player
-          << ", " << Num(level.length) << " units at " << Num(level.speed) << " a second; 1 unit = " << Num(kScale)
-          << " px</text>\n";
+          << "</text><text x=\"" << Num(kMargin + 70) << "\" y=\"20\" font-size=\"11\" fill=\"#555\">squad "
+          << level.player << ", " << Num(level.length) << " units at " << Num(level.speed)
+          << " a second; 1 unit = " << Num(kScale) << " px</text>\n";
 
     Track(c, level);
 
@@ -232,16 +246,17 @@ std::string TrackSvg(const LevelDescription& level, const TrackLook& look, const
     c.out << "<g class=\"arena\"><rect x=\"" << Num(c.X(arenaCentre - half)) << "\" y=\"" << Num(c.Y(-half))
           << "\" width=\"" << Num(look.arenaSize * kScale) << "\" height=\"" << Num(look.arenaSize * kScale)
           << "\" fill=\"#cfd8dc\" stroke=\"#455a64\" stroke-width=\"3\"/>"
-          << "<text x=\"" << Num(c.X(arenaCentre)) << "\" y=\"" << Num(c.Y(-half) + 14) << "\" text-anchor=\"middle\" "
+          << "<text x=\"" << Num(c.X(arenaCentre)) << "\" y=\"" << Num(c.Y(-half) + 14)
+          << "\" text-anchor=\"middle\" "
           << "font-size=\"11\">arena</text>";
     for (const TrackLook::Prop& spawn : look.spawns)
-        c.out << "<circle class=\"spawn\" cx=\"" << Num(c.X(arenaCentre + spawn.z)) << "\" cy=\"" << Num(c.Y(spawn.x))
-              << "\" r=\"3\" fill=\"none\" stroke=\"#c62828\"/>";
+        c.out << "<circle class=\"spawn\" cx=\"" << Num(c.X(arenaCentre + spawn.z)) << "\" cy=\""
+              << Num(c.Y(spawn.x)) << "\" r=\"3\" fill=\"none\" stroke=\"#c62828\"/>";
     if (level.barrels)
         for (const TrackLook::Prop& barrel : look.barrels)
-            c.out << "<circle class=\"barrel\" cx=\"" << Num(c.X(arenaCentre + barrel.z)) << "\" cy=\"" << Num(c.Y(barrel.x))
-                  << "\" r=\"" << Num(0.6 * kScale + 1) << "\" fill=\"#e65100\" stroke=\"#000\"><title>" << barrel.name
-                  << "</title></circle>";
+            c.out << "<circle class=\"barrel\" cx=\"" << Num(c.X(arenaCentre + barrel.z)) << "\" cy=\""
+                  << Num(c.Y(barrel.x)) << "\" r=\"" << Num(0.6 * kScale + 1)
+                  << "\" fill=\"#e65100\" stroke=\"#000\"><title>" << barrel.name << "</title></circle>";
     if (level.helicopter && look.helicopter) {
         const double hx = c.X(arenaCentre + look.helicopter->z), hy = c.Y(look.helicopter->x);
         c.out << "<g class=\"helicopter\"><circle cx=\"" << Num(hx) << "\" cy=\"" << Num(hy)
@@ -252,10 +267,12 @@ std::string TrackSvg(const LevelDescription& level, const TrackLook& look, const
 
     // The finish line.
     const double finishHalf = (std::max(level.WidthAt(level.length), level.trackWidth) + 8.0) / 2.0;
-    c.out << "<g class=\"finish\"><line x1=\"" << Num(c.X(level.length)) << "\" y1=\"" << Num(c.Y(-finishHalf))
-          << "\" x2=\"" << Num(c.X(level.length)) << "\" y2=\"" << Num(c.Y(finishHalf))
-          << "\" stroke=\"#000\" stroke-width=\"4\" stroke-dasharray=\"4 4\"/><text x=\"" << Num(c.X(level.length) - 4)
-          << "\" y=\"" << Num(c.Y(-finishHalf) - 4) << "\" text-anchor=\"end\" font-size=\"10\">finish</text></g>\n";
+    c.out << "<g class=\"finish\"><line x1=\"" << Num(c.X(level.length)) << "\" y1=\""
+          << Num(c.Y(-finishHalf)) << "\" x2=\"" << Num(c.X(level.length)) << "\" y2=\""
+          << Num(c.Y(finishHalf))
+          << "\" stroke=\"#000\" stroke-width=\"4\" stroke-dasharray=\"4 4\"/><text x=\""
+          << Num(c.X(level.length) - 4) << "\" y=\"" << Num(c.Y(-finishHalf) - 4)
+          << "\" text-anchor=\"end\" font-size=\"10\">finish</text></g>\n";
 
     for (const TrackItem& item : level.items) {
         switch (item.kind) {
@@ -264,34 +281,38 @@ std::string TrackSvg(const LevelDescription& level, const TrackLook& look, const
                 break;
             case TrackItem::Kind::Obstacle:
                 c.out << "<rect class=\"obstacle\" x=\"" << Num(c.X(item.z - kObstacleAlong / 2)) << "\" y=\""
-                      << Num(c.Y(item.x - kObstacleAcross / 2)) << "\" width=\"" << Num(kObstacleAlong * kScale)
-                      << "\" height=\"" << Num(kObstacleAcross * kScale) << "\" fill=\"#b71c1c\"/>\n";
+                      << Num(c.Y(item.x - kObstacleAcross / 2)) << "\" width=\""
+                      << Num(kObstacleAlong * kScale) << "\" height=\"" << Num(kObstacleAcross * kScale)
+                      << "\" fill=\"#b71c1c\"/>\n";
                 break;
             case TrackItem::Kind::Gate: {
                 const double h = item.width / 2.0;
-                c.out << "<g class=\"gate\"><line x1=\"" << Num(c.X(item.z)) << "\" y1=\"" << Num(c.Y(-h)) << "\" x2=\""
-                      << Num(c.X(item.z)) << "\" y2=\"" << Num(c.Y(h)) << "\" stroke=\"#0288d1\" stroke-width=\"3\"/>"
+                c.out << "<g class=\"gate\"><line x1=\"" << Num(c.X(item.z)) << "\" y1=\"" << Num(c.Y(-h))
+                      << "\" x2=\"" << Num(c.X(item.z)) << "\" y2=\"" << Num(c.Y(h))
+                      << "\" stroke=\"#0288d1\" stroke-width=\"3\"/>"
                       << "<text x=\"" << Num(c.X(item.z)) << "\" y=\"" << Num(c.Y(-h) - 4)
-                      << "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#01579b\">gate \u2192 " << Num(item.width)
-                      << "</text></g>\n";
+                      << "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#01579b\">gate \u2192 "
+                      << Num(item.width) << "</text></g>\n";
                 break;
             }
             case TrackItem::Kind::Choice: {
                 const double r = kHexRadius + 0.6;
                 c.out << "<g class=\"choice\"><rect x=\"" << Num(c.X(item.z - r)) << "\" y=\""
-                      << Num(c.Y(item.x - kChoiceSpread - r)) << "\" width=\"" << Num(2 * r * kScale) << "\" height=\""
-                      << Num((2 * kChoiceSpread + 2 * r) * kScale) << "\" rx=\"4\" fill=\"none\" stroke=\"#6a1b9a\" "
+                      << Num(c.Y(item.x - kChoiceSpread - r)) << "\" width=\"" << Num(2 * r * kScale)
+                      << "\" height=\"" << Num((2 * kChoiceSpread + 2 * r) * kScale)
+                      << "\" rx=\"4\" fill=\"none\" stroke=\"#6a1b9a\" "
                       << "stroke-dasharray=\"3 2\"/></g>\n";
                 Hexagon(c, look, item.z, item.x - kChoiceSpread, item.values[0], "platform choice-platform");
                 Hexagon(c, look, item.z, item.x + kChoiceSpread, item.values[1], "platform choice-platform");
                 break;
             }
             case TrackItem::Kind::Patrol:
-                c.out << "<g class=\"patrol\"><line x1=\"" << Num(c.X(item.z)) << "\" y1=\"" << Num(c.Y(item.x))
-                      << "\" x2=\"" << Num(c.X(item.z)) << "\" y2=\"" << Num(c.Y(item.to))
+                c.out << "<g class=\"patrol\"><line x1=\"" << Num(c.X(item.z)) << "\" y1=\""
+                      << Num(c.Y(item.x)) << "\" x2=\"" << Num(c.X(item.z)) << "\" y2=\"" << Num(c.Y(item.to))
                       << "\" stroke=\"#2e7d32\" stroke-width=\"2\" stroke-dasharray=\"5 3\"/><text x=\""
                       << Num(c.X(item.z) + 12) << "\" y=\"" << Num(c.Y(std::max(item.x, item.to)) + 12)
-                      << "\" font-size=\"9\" fill=\"#1b5e20\">" << Num(item.lap) << " s a crossing</text></g>\n";
+                      << "\" font-size=\"9\" fill=\"#1b5e20\">" << Num(item.lap)
+                      << " s a crossing</text></g>\n";
                 Hexagon(c, look, item.z, item.x, item.value, "platform patrol-platform");
                 break;
         }
@@ -302,14 +323,17 @@ std::string TrackSvg(const LevelDescription& level, const TrackLook& look, const
     int most = 1;
     for (const ValueStep& s : steps) most = std::max(most, s.value);
     auto vy = [&](int v) { return chartTop + kChartHeight - kChartHeight * v / most; };
-    c.out << "<g class=\"expected-value\"><rect x=\"" << Num(c.X(0)) << "\" y=\"" << Num(chartTop) << "\" width=\""
-          << Num(level.length * kScale) << "\" height=\"" << Num(kChartHeight)
+    c.out << "<g class=\"expected-value\"><rect x=\"" << Num(c.X(0)) << "\" y=\"" << Num(chartTop)
+          << "\" width=\"" << Num(level.length * kScale) << "\" height=\"" << Num(kChartHeight)
           << "\" fill=\"none\" stroke=\"#bbb\"/><text x=\"" << Num(c.X(0)) << "\" y=\"" << Num(chartTop - 4)
-          << "\" font-size=\"10\" fill=\"#555\">expected value (every platform it can beat, in order): " << most
-          << " at the finish line</text><polyline fill=\"none\" stroke=\"#ef6c00\" stroke-width=\"2\" points=\"";
+          << "\" font-size=\"10\" fill=\"#555\">expected value (every platform it can beat, in order): "
+          << most
+          << " at the finish line</text><polyline fill=\"none\" stroke=\"#ef6c00\" stroke-width=\"2\" "
+             "points=\"";
     int last = steps.front().value;
     for (const ValueStep& s : steps) {
-        c.out << Num(c.X(s.z)) << ',' << Num(vy(last)) << ' ' << Num(c.X(s.z)) << ',' << Num(vy(s.value)) << ' ';
+        c.out << Num(c.X(s.z)) << ',' << Num(vy(last)) << ' ' << Num(c.X(s.z)) << ',' << Num(vy(s.value))
+              << ' ';
         last = s.value;
     }
     c.out << "\"/>";

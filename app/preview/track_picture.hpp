@@ -13,7 +13,7 @@
 
 // What the picture needs from the content besides the description.
 struct TrackLook {
-    std::vector<int> kindLevels;                 // the data's soldier-kind thresholds
+    std::vector<int> kindLevels;                    // the data's soldier-kind thresholds
     std::vector<std::array<float, 3>> kindColours;  // the data's hexagon colour per kind
     struct Prop {
         std::string name;

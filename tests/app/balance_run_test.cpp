@@ -2,10 +2,10 @@
 // give the same summary however many attempts run at once, and --check holds
 // a level to the band in its description.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <fstream>
 #include <sstream>
 
@@ -30,14 +30,16 @@ struct Outcome {
 
 Outcome Balance(const hm_test::TempFolder& folder, const std::string& arguments) {
     const fs::path errors = folder.path() / "stderr.txt";
-    const std::string command = "'" HEXMARCH_BINARY "' balance " + arguments + " >/dev/null 2>'" + errors.string() + "'";
+    const std::string command =
+        "'" HEXMARCH_BINARY "' balance " + arguments + " >/dev/null 2>'" + errors.string() + "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(errors)};
 }
 
 TEST(BalanceRun, TheSameSeedsGiveTheSameSummaryWithAnyNumberOfJobs) {
     hm_test::TempFolder folder;
-    const std::string play = "--levels 1,3 --seeds 2 --players careful,careless --content '" HEXMARCH_CONTENT_DIR "'";
+    const std::string play =
+        "--levels 1,3 --seeds 2 --players careful,careless --content '" HEXMARCH_CONTENT_DIR "'";
     ASSERT_EQ(Balance(folder, play + " --jobs 4 --out '" + (folder.path() / "a").string() + "'").status, 0);
     ASSERT_EQ(Balance(folder, play + " --jobs 1 --out '" + (folder.path() / "b").string() + "'").status, 0);
     const std::string a = ReadText(folder.path() / "a" / "summary.json");
@@ -50,16 +52,19 @@ TEST(BalanceRun, TheSameSeedsGiveTheSameSummaryWithAnyNumberOfJobs) {
     for (const rt::Json& level : summary["byLevel"])
         for (const auto& [player, f] : level["players"].items()) {
             EXPECT_EQ(f["attempts"], 2) << level["level"] << player;
-            EXPECT_EQ(f["wins"].get<int>() + f["lost"]["runner"].get<int>() + f["lost"]["battle"].get<int>(), 2);
+            EXPECT_EQ(f["wins"].get<int>() + f["lost"]["runner"].get<int>() + f["lost"]["battle"].get<int>(),
+                      2);
         }
     // One row per attempt, under the header.
     const std::string csv = ReadText(folder.path() / "a" / "attempts.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 9);
     const std::string page = ReadText(folder.path() / "a" / "index.html");
-    for (const char* part : {"id=\"win-rate\"", "id=\"losses\"", "id=\"finish-value\"", "id=\"track-1\"", "id=\"track-3\""})
+    for (const char* part :
+         {"id=\"win-rate\"", "id=\"losses\"", "id=\"finish-value\"", "id=\"track-1\"", "id=\"track-3\""})
         EXPECT_NE(page.find(part), std::string::npos) << part;
     EXPECT_EQ(page.find("<script"), std::string::npos);
-    EXPECT_EQ(page.find("http://"), page.find("http://www.w3.org/2000/svg"));  // no fetches, only the SVG namespace
+    EXPECT_EQ(page.find("http://"),
+              page.find("http://www.w3.org/2000/svg"));  // no fetches, only the SVG namespace
 }
 
 // A copy of the shipped content whose level 1 description sets a band.
@@ -80,8 +85,8 @@ TEST(BalanceRun, CheckFailsOnALevelOutsideItsBandAndNamesIt) {
 
     const std::string outside = rate >= 0.5 ? "[0, 0.25]" : "[0.75, 1]";
     ContentWithBand(folder.path() / "outside", outside);
-    Outcome flagged = Balance(folder, play + " --content '" + (folder.path() / "outside").string() + "' --out '" +
-                                      (folder.path() / "o").string() + "'");
+    Outcome flagged = Balance(folder, play + " --content '" + (folder.path() / "outside").string() +
+                                          "' --out '" + (folder.path() / "o").string() + "'");
     EXPECT_EQ(flagged.status, 1);
     EXPECT_NE(flagged.errors.find("level 1: the careful player won "), std::string::npos) << flagged.errors;
     EXPECT_NE(flagged.errors.find("95% interval"), std::string::npos) << flagged.errors;
@@ -99,10 +104,11 @@ TEST(BalanceRun, AnAttemptThatCannotBePlayedFailsTheRun) {
     const fs::path content = folder.path() / "content";
     fs::copy(HEXMARCH_CONTENT_DIR, content, fs::copy_options::recursive);
     std::ofstream(content / "scenes" / "Level 2.json") << "{\"name\": \"Level 2\", \"objects\": [";
-    Outcome run = Balance(folder, "--levels 2 --seeds 1 --players careful --content '" + content.string() + "' --out '" +
-                                  (folder.path() / "out").string() + "'");
+    Outcome run = Balance(folder, "--levels 2 --seeds 1 --players careful --content '" + content.string() +
+                                      "' --out '" + (folder.path() / "out").string() + "'");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("level 2, careful player, seed 1: exit status 1: "), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("level 2, careful player, seed 1: exit status 1: "), std::string::npos)
+        << run.errors;
     const rt::Json summary = rt::Json::parse(ReadText(folder.path() / "out" / "summary.json"));
     EXPECT_EQ(summary["failed"], 1);
     EXPECT_EQ(summary["byLevel"][0]["players"]["careful"]["attempts"], 0);  // what failed is not a loss

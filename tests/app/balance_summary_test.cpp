@@ -1,10 +1,11 @@
 // The balance run's figures from attempts whose outcomes are known, and the
 // files it writes from them.
+#include "app/balance/balance_summary.hpp"
+
 #include <gtest/gtest.h>
 
 #include "app/balance/attempts_csv.hpp"
 #include "app/balance/balance_options.hpp"
-#include "app/balance/balance_summary.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST(BalanceSummary, WilsonIntervalsMatchTheTable) {
         int wins, attempts;
         double lo, hi;
     };
-    const Case cases[] = {{0, 10, 0.0, 0.2775},    {10, 10, 0.7225, 1.0}, {5, 10, 0.2366, 0.7634},
+    const Case cases[] = {{0, 10, 0.0, 0.2775},     {10, 10, 0.7225, 1.0},  {5, 10, 0.2366, 0.7634},
                           {18, 20, 0.6990, 0.9721}, {3, 4, 0.3006, 0.9544}, {0, 0, 0.0, 1.0}};
     for (const Case& c : cases) {
         const std::array<double, 2> i = WilsonInterval(c.wins, c.attempts);
@@ -31,9 +32,10 @@ BalanceAttempt Ended(int level, const char* player, int seed, bool win, const ch
     a.level = level;
     a.player = player;
     a.seed = static_cast<uint64_t>(seed);
-    a.ended = {{"event", "level-ended"}, {"level", level},        {"win", win},     {"stage", stage},
-               {"playerValue", value},   {"kills", win ? 4 : 1},  {"money", win ? 400 : 100},
-               {"frames", frames},       {"battleFrames", battleFrames}, {"rivals", rivals}};
+    a.ended = {{"event", "level-ended"},   {"level", level},       {"win", win},
+               {"stage", stage},           {"playerValue", value}, {"kills", win ? 4 : 1},
+               {"money", win ? 400 : 100}, {"frames", frames},     {"battleFrames", battleFrames},
+               {"rivals", rivals}};
     return a;
 }
 
@@ -98,8 +100,10 @@ TEST(BalanceSummary, FiguresOfAKnownRunPerLevelAndPlayer) {
         EXPECT_EQ(f["lost"]["runner"], r.lostRunner);
         EXPECT_EQ(f["lost"]["battle"], r.lostBattle);
         EXPECT_EQ(f["failed"], r.failed);
-        if (r.attempts > 0) EXPECT_DOUBLE_EQ(f["winRate"].get<double>(), std::round(10000.0 * r.wins / r.attempts) / 10000.0);
-        else EXPECT_TRUE(f["winRate"].is_null());
+        if (r.attempts > 0)
+            EXPECT_DOUBLE_EQ(f["winRate"].get<double>(), std::round(10000.0 * r.wins / r.attempts) / 10000.0);
+        else
+            EXPECT_TRUE(f["winRate"].is_null());
         EXPECT_NEAR(f["interval"][0].get<double>(), r.lo, 1e-4);
         EXPECT_NEAR(f["interval"][1].get<double>(), r.hi, 1e-4);
     }
@@ -123,7 +127,8 @@ TEST(BalanceSummary, ACarefulWinRateOutsideItsBandIsFlaggedWithLevelPlayerAndInt
     const std::vector<std::string> lines = FlagLines(summary);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0],
-              "level 1: the careful player won 3 of 4 (win rate 0.75, 95% interval 0.30 to 0.95), outside its target "
+              "level 1: the careful player won 3 of 4 (win rate 0.75, 95% interval 0.30 to 0.95), outside "
+              "its target "
               "0.80 to 1.00");
 }
 
@@ -132,10 +137,16 @@ TEST(BalanceSummary, TheCsvHasEveryFieldAndTheFailedAttemptsError) {
     input.attempts[0].ended["residentKiB"] = 1234;  // present on some lines only
     const std::string csv = AttemptsCsv(input.attempts);
     const std::string header = csv.substr(0, csv.find('\n'));
-    EXPECT_EQ(header, "player,seed,level,win,stage,playerValue,kills,money,frames,battleFrames,rivals,residentKiB,error");
-    EXPECT_NE(csv.find("\ncareful,1,1,true,battle,20,4,400,1800,600,20 5 9 1,1234,\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\ncareful,2,1,true,battle,30,4,400,1900,720,31 2 29 7,,\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\ncareless,5,1,,,,,,,,,,exit status 3: level attempt did not end\n"), std::string::npos) << csv;
+    EXPECT_EQ(
+        header,
+        "player,seed,level,win,stage,playerValue,kills,money,frames,battleFrames,rivals,residentKiB,error");
+    EXPECT_NE(csv.find("\ncareful,1,1,true,battle,20,4,400,1800,600,20 5 9 1,1234,\n"), std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\ncareful,2,1,true,battle,30,4,400,1900,720,31 2 29 7,,\n"), std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\ncareless,5,1,,,,,,,,,,exit status 3: level attempt did not end\n"),
+              std::string::npos)
+        << csv;
 }
 
 TEST(BalanceOptions, LevelAndPlayerLists) {

@@ -1,10 +1,11 @@
 // The squad's expected value along a track, as the preview draws it.
+#include "app/preview/track_picture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "app/preview/level_description.hpp"
-#include "app/preview/track_picture.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
