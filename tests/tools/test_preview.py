@@ -78,6 +78,11 @@ class Refusals(unittest.TestCase):
                     self.assertFalse((Path(tmp) / "x.svg").exists())
 
 
+    def test_a_band_is_accepted_and_left_out_of_the_scene(self):
+        scene = build_levels.Level("level_01.json", {"length": 100, "targetWinRate": [0.5, 0.9]}, 1).scene()
+        self.assertNotIn("targetWinRate", json.dumps(scene))
+
+
 class Pictures(unittest.TestCase):
     def test_each_shipped_level_shows_what_the_level_tool_places(self):
         with tempfile.TemporaryDirectory() as tmp:
