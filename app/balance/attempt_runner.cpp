@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/balance/child_process.hpp"
+#include "app/headless/headless_app.hpp"
 #include "runtime/platform/atomic_file.hpp"
 
 namespace {
@@ -96,15 +97,17 @@ bool PlayAttempts(const AttemptRunnerSetup& setup, std::vector<BalanceAttempt>& 
         const std::filesystem::path folder = folderOf(i);
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "Database.txt", std::ios::binary) << progress[a.level];
-        const std::vector<std::string> arguments{"--headless", "--quiet",
-                                                 "--content",  setup.contentRoot.string(),
-                                                 "--data-dir", folder.string(),
-                                                 "--autoplay", a.player,
-                                                 "--levels",   "1",
-                                                 "--seed",     std::to_string(a.seed),
-                                                 "--report",   (folder / "report.jsonl").string()};
+        HeadlessOptions run;
+        run.contentRoot = setup.contentRoot;
+        run.dataFolder = folder;
+        run.autoplay = a.player;
+        run.levels = 1;
+        run.seed = a.seed;
+        run.reportFile = (folder / "report.jsonl").string();
+        run.echoLog = false;
+        run.printLevels = false;
         std::string why;
-        std::optional<pid_t> pid = StartChild(setup.program, arguments, {}, folder / "stderr.txt", why);
+        std::optional<pid_t> pid = ForkChild([&run] { return RunHeadless(run); }, {}, folder / "stderr.txt", why);
         if (!pid) {
             a.error = why;
             return false;

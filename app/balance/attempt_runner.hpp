@@ -1,7 +1,7 @@
 #pragma once
-// Plays balance attempts, each in a child process of the game with a fresh
-// data folder whose progress file starts at the attempt's level, several at
-// once.
+// Plays balance attempts, each in a child process (a copy of this one) with
+// a fresh data folder whose progress file starts at the attempt's level,
+// several at once.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -10,7 +10,6 @@
 #include "app/balance/balance_attempt.hpp"
 
 struct AttemptRunnerSetup {
-    std::string program;  // the game's executable
     std::filesystem::path contentRoot;
     int jobs = 1;
 };

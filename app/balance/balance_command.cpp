@@ -13,7 +13,6 @@
 #include "app/balance/attempts_csv.hpp"
 #include "app/balance/balance_page.hpp"
 #include "app/balance/balance_summary.hpp"
-#include "app/balance/child_process.hpp"
 #include "app/balance/progress_bar.hpp"
 #include "app/preview/level_description.hpp"
 #include "app/preview/track_picture.hpp"
@@ -103,7 +102,6 @@ int RunBalance(const BalanceOptions& options) {
     ProgressBar progress(static_cast<int>(input.attempts.size()), std::cerr, isatty(STDERR_FILENO) == 1);
     std::string error;
     AttemptRunnerSetup setup;
-    setup.program = options.program.empty() ? OwnExecutable() : options.program;
     setup.contentRoot = options.contentRoot;
     setup.jobs = jobs;
     const bool played = PlayAttempts(

@@ -12,8 +12,7 @@ struct BalanceOptions {
     int jobs = 0;                              // attempts at once; 0: one per core
     std::filesystem::path contentRoot;
     std::filesystem::path outDir;
-    bool check = false;   // a careful win rate outside its level's band fails the run
-    std::string program;  // the game to start for each attempt; empty: this program
+    bool check = false;  // a careful win rate outside its level's band fails the run
 };
 
 // "1-12" or "1,4,7-9" as a sorted list without repeats; nothing when malformed or below 1.

@@ -6,13 +6,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 
 extern char** environ;
 
 namespace {
 
 int EndStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+
+bool Redirect(int fd, const std::filesystem::path& file, int flags) {
+    const std::string name = file.empty() ? "/dev/null" : file.string();
+    const int opened = open(name.c_str(), flags, 0644);
+    if (opened < 0) return false;
+    const bool ok = dup2(opened, fd) >= 0;
+    close(opened);
+    return ok;
+}
 
 }  // namespace
 
@@ -44,6 +55,29 @@ std::optional<pid_t> StartChild(const std::string& program, const std::vector<st
     return pid;
 }
 
+std::optional<pid_t> ForkChild(const std::function<int()>& work, const std::filesystem::path& stdoutFile,
+                               const std::filesystem::path& stderrFile, std::string& error) {
+    // What is buffered now would otherwise be written twice.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        error = std::string("cannot start a child process: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (pid > 0) return pid;
+    int status = 120;
+    if (Redirect(STDIN_FILENO, {}, O_RDONLY) && Redirect(STDOUT_FILENO, stdoutFile, O_WRONLY | O_CREAT | O_TRUNC) &&
+        Redirect(STDERR_FILENO, stderrFile, O_WRONLY | O_CREAT | O_TRUNC))
+        status = work();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    // The parent's exit handlers are the parent's: leave without them.
+    _exit(status);
+}
+
 std::optional<ChildEnd> WaitForChild() {
     int raw = 0;
     pid_t pid;
@@ -68,10 +102,4 @@ std::optional<int> RunChild(const std::string& program, const std::vector<std::s
         return std::nullopt;
     }
     return EndStatus(raw);
-}
-
-std::string OwnExecutable() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("/proc/self/exe") : self.string();
 }

@@ -1,11 +1,11 @@
 #pragma once
-// Starts a program as a child process with its output sent to files, and
-// waits for children. The balance tool plays each attempt in a child of its
-// own: the game's event bus is process-wide, so two worlds must not share a
-// process.
+// Starts child processes with their output sent to files, and waits for
+// them. The balance tool plays each attempt in a child of its own: the game's
+// event bus is process-wide, so two worlds must not share a process.
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +14,12 @@
 std::optional<pid_t> StartChild(const std::string& program, const std::vector<std::string>& arguments,
                                 const std::filesystem::path& stdoutFile,
                                 const std::filesystem::path& stderrFile, std::string& error);
+
+// A copy of this process that runs `work` and exits with its result. The
+// caller must have no other threads and no world of its own: the copy starts
+// from the caller's state, with the libraries already loaded.
+std::optional<pid_t> ForkChild(const std::function<int()>& work, const std::filesystem::path& stdoutFile,
+                               const std::filesystem::path& stderrFile, std::string& error);
 
 struct ChildEnd {
     pid_t pid = -1;
@@ -24,6 +30,3 @@ std::optional<ChildEnd> WaitForChild();
 // Starts a child and waits for that one; its end status, or nothing when it could not start.
 std::optional<int> RunChild(const std::string& program, const std::vector<std::string>& arguments,
                             std::string& error);
-
-// This program's own executable, to start copies of it.
-std::string OwnExecutable();
