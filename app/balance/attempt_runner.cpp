@@ -107,7 +107,8 @@ bool PlayAttempts(const AttemptRunnerSetup& setup, std::vector<BalanceAttempt>& 
         run.echoLog = false;
         run.printLevels = false;
         std::string why;
-        std::optional<pid_t> pid = ForkChild([&run] { return RunHeadless(run); }, {}, folder / "stderr.txt", why);
+        std::optional<pid_t> pid =
+            ForkChild([&run] { return RunHeadless(run); }, {}, folder / "stderr.txt", why);
         if (!pid) {
             a.error = why;
             return false;

@@ -68,7 +68,8 @@ std::optional<pid_t> ForkChild(const std::function<int()>& work, const std::file
     }
     if (pid > 0) return pid;
     int status = 120;
-    if (Redirect(STDIN_FILENO, {}, O_RDONLY) && Redirect(STDOUT_FILENO, stdoutFile, O_WRONLY | O_CREAT | O_TRUNC) &&
+    if (Redirect(STDIN_FILENO, {}, O_RDONLY) &&
+        Redirect(STDOUT_FILENO, stdoutFile, O_WRONLY | O_CREAT | O_TRUNC) &&
         Redirect(STDERR_FILENO, stderrFile, O_WRONLY | O_CREAT | O_TRUNC))
         status = work();
     std::cout.flush();
