@@ -208,16 +208,16 @@ class Chart {
         if (plan_.log) {
             for (double t = 1; t <= top_; t *= 10) ticks.push_back(t);
         } else {
-            for (int i = 0; i <= 4; ++i) ticks.push_back(top_ * i / 4.0);
+            // Fifths of 1, 2, 2.5 or 5 times a power of ten are round numbers.
+            for (int i = 0; i <= 5; ++i) ticks.push_back(top_ * i / 5.0);
         }
         for (double t : ticks) {
             out << "<line x1=\"" << Px(kLeft) << "\" y1=\"" << Px(Y(t)) << "\" x2=\"" << Px(width_ - 10)
                 << "\" y2=\"" << Px(Y(t)) << "\" stroke=\"#e0e0e0\"/><text x=\"" << Px(kLeft - 4) << "\" y=\""
                 << Px(Y(t) + 3) << "\" text-anchor=\"end\">"
-                << (plan_.log ? Fixed(t, 0)
-                              : Fixed(t, top_ < 4    ? 2
-                                         : top_ < 40 ? 1
-                                                     : 0))
+                << Fixed(t, plan_.log || top_ >= 5 ? 0
+                            : top_ >= 0.5          ? 1
+                                                   : 2)
                 << "</text>";
         }
         out << "<text x=\"12\" y=\"" << Px(kTop + (kHeight - kTop - kBottom) / 2)
