@@ -1,8 +1,7 @@
 #include "app/headless/level_report.hpp"
 
-#include <unistd.h>
-
 #include <fstream>
+#include <unistd.h>
 
 #include "game/battle/battle_platform.hpp"
 #include "game/flow/database.hpp"
@@ -119,6 +118,8 @@ void LevelReport::Close(bool buttonPressed) {
                    {"win", a.win},
                    {"result", a.win ? "won" : "lost"},
                    {"stage", stage},
+                   {"battleFrames", a.reachedArena ? a.endFrame - a.arenaFrame : 0},
+                   {"rivals", a.rivals},
                    {"playerValue", a.reachedArena ? a.finishValue : a.value},
                    {"absorbed", a.absorbed},
                    {"obstacles", a.obstacles},
@@ -127,8 +128,6 @@ void LevelReport::Close(bool buttonPressed) {
                    {"money", a.money},
                    {"frames", world_.time().frameCount - a.startFrame},
                    {"rank", rankAfter},
-                   {"battleFrames", a.reachedArena ? a.endFrame - a.arenaFrame : 0},
-                   {"rivals", a.rivals},
                    {"residentKiB", ResidentKiB()},
                    {"frame", world_.time().frameCount}});
     if (readable_ == nullptr) return;
