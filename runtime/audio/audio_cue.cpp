@@ -75,7 +75,10 @@ void AudioCue::Pulsed(HapticKind kind) {
 }
 
 void AudioCue::Play() {
-    if (sound.empty()) return;
+    // Once a frame: several triggers of one moment (an animator's layers all
+    // entering their own "Die") are one sound.
+    if (sound.empty() || time().frameCount == lastFrame_) return;
+    lastFrame_ = time().frameCount;
     AudioSystem& audio = world().System<AudioSystem>();
     // Resolved when first enabled; again only if the name changed since.
     if (!resolved_ || audio.NameOf(soundId_) != sound) {

@@ -13,7 +13,7 @@
 // - `onEnable` / `onDisable`: the object becomes active / inactive;
 // - the operation "Play": a button's onClick or an animation event calls it.
 //
-// A streak: each play within `streakSeconds` of the one before raises the
+// A cue sounds at most once a frame. A streak: each play within `streakSeconds` of the one before raises the
 // pitch by `streakPitch` semitones more, up to `streakMax` steps. With `music`
 // the sound is a loop and becomes the music, cross-fading over `fade` seconds.
 #include <cstdint>
@@ -65,6 +65,7 @@ class AudioCue : public StateHook, public EntryListener {
     int hapticKind_ = -1;  // the HapticKind heard, -1 for none
     int streak_ = 0;
     float lastPlay_ = -1e9f;
+    int64_t lastFrame_ = -1;
 };
 
 // The HapticKind of a name, or -1.

@@ -22,7 +22,7 @@ SoundBank SoundBank::Load(const std::filesystem::path& folder, Samples samples, 
     if (error) problems.push_back({folder.string(), "", "", "cannot list the audio folder: " + error.message()});
     std::sort(paths.begin(), paths.end());
     for (const auto& path : paths) {
-        const std::string name = "audio/" + path.filename().string();
+        const std::string name = path.string();
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
@@ -59,6 +59,7 @@ void SoundBank::Add(AudioFileDescription file, const std::string& fileName, std:
     };
     for (auto& [name, sound] : file.sounds) add(name, Entry{false, std::move(sound), {}, {}});
     for (auto& [name, loop] : file.music) add(name, Entry{true, {}, std::move(loop), {}});
+    leftOut_.insert(file.leftOut.begin(), file.leftOut.end());
 }
 
 void SoundBank::CheckInstruments(std::vector<Problem>& problems) const {
@@ -67,7 +68,7 @@ void SoundBank::CheckInstruments(std::vector<Problem>& problems) const {
         for (size_t i = 0; i < entry.loop.tracks.size(); ++i) {
             const std::string& instrument = entry.loop.tracks[i].instrument;
             const auto found = entries_.find(instrument);
-            if (found != entries_.end() && !found->second.music) continue;
+            if ((found != entries_.end() && !found->second.music) || LeftOut(instrument)) continue;
             problems.push_back({fileOf_.at(name), name, "tracks[" + std::to_string(i) + "].instrument",
                                 "\"" + instrument + "\" is not a sound of the audio folder"});
         }

@@ -3,6 +3,7 @@
 // audio folder of the content (content/audio/*.json, in name order).
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ class SoundBank {
                               std::vector<Problem>& problems);
 
     bool Has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+    // Named in a file but left out for a problem already listed.
+    bool LeftOut(std::string_view name) const { return leftOut_.find(name) != leftOut_.end(); }
     bool IsMusic(std::string_view name) const;
     // The samples, or null when the name is unknown or samples were skipped.
     const SoundBuffer* Find(std::string_view name) const;
@@ -45,6 +48,7 @@ class SoundBank {
 
     std::map<std::string, Entry, std::less<>> entries_;
     std::map<std::string, std::string, std::less<>> fileOf_;  // for messages
+    std::set<std::string, std::less<>> leftOut_;
 };
 
 }  // namespace rt

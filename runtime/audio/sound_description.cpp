@@ -182,7 +182,8 @@ bool ReadMusic(const Json& j, const std::string& name, const std::string& file, 
 
 template <class Description, class Reader>
 void ReadSection(const Json& json, const char* key, const std::string& file, std::vector<Problem>& problems,
-                 std::vector<std::pair<std::string, Description>>& out, Reader read) {
+                 std::vector<std::pair<std::string, Description>>& out, std::vector<std::string>& leftOut,
+                 Reader read) {
     const auto section = json.find(key);
     if (section == json.end()) return;
     if (!section->is_object()) {
@@ -192,7 +193,11 @@ void ReadSection(const Json& json, const char* key, const std::string& file, std
     }
     for (const auto& [name, value] : section->items()) {
         Description d;
-        if (read(value, name, file, problems, d)) out.emplace_back(name, std::move(d));
+        if (read(value, name, file, problems, d)) {
+            out.emplace_back(name, std::move(d));
+        } else {
+            leftOut.push_back(name);
+        }
     }
 }
 
@@ -228,8 +233,8 @@ AudioFileDescription ParseAudioFile(const Json& json, const std::string& file, s
     }
     for (const auto& [key, value] : json.items())
         if (key != "sounds" && key != "music" && key != "comment") problems.push_back({file, "", key, "unknown field"});
-    ReadSection(json, "sounds", file, problems, out.sounds, ReadSound);
-    ReadSection(json, "music", file, problems, out.music, ReadMusic);
+    ReadSection(json, "sounds", file, problems, out.sounds, out.leftOut, ReadSound);
+    ReadSection(json, "music", file, problems, out.music, out.leftOut, ReadMusic);
     return out;
 }
 

@@ -65,6 +65,7 @@ struct MusicDescription {
 struct AudioFileDescription {
     std::vector<std::pair<std::string, SoundDescription>> sounds;
     std::vector<std::pair<std::string, MusicDescription>> music;
+    std::vector<std::string> leftOut;  // named, but with a problem
 };
 
 // Reads one audio file's JSON. Every problem names the file, the sound (as

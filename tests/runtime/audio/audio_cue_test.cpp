@@ -60,6 +60,7 @@ TEST(AudioCue, AnEntryRaisedOncePlaysOnceAndOnlyWhileTheCueIsActive) {
     g_started.Raise();
     EXPECT_EQ(w.Played(), (std::vector<std::string>{"absorb", "start"}));
     object->SetActive(true);
+    w.Frames(1);
     g_collected.Raise(5);
     EXPECT_EQ(w.Played(), (std::vector<std::string>{"absorb", "start", "absorb"})) << "registered once again, not twice";
     w->Destroy(*object);
@@ -78,6 +79,7 @@ TEST(AudioCue, HapticPulsesOfItsKindAndActivationPlayIt) {
     });
     w->platform().haptics().Pulse(rt::HapticKind::SoftImpact);
     w->platform().haptics().Pulse(rt::HapticKind::Failure);
+    w.Frames(1);
     shown.gameObject().SetActive(false);
     EXPECT_EQ(w.Played(), (std::vector<std::string>{"shown", "knock", "shown"}));
     Configured(w, "odd", [](rt::AudioCue& c) { c.haptic = "Rumble"; });
@@ -134,8 +136,10 @@ TEST(AudioCue, WithABankItSoundsAndAMutedMixerPlaysNothing) {
     };
     g_started.Raise();
     EXPECT_GT(loudest(), 0.3f);
+    w.Frames(1);
     w.audio().mixer().SetMuted(true);
     g_started.Raise();
+    g_started.Raise();  // the same frame: one sound
     w.audio().mixer().SetMuted(false);
     loudest();  // the first beep ends
     EXPECT_EQ(loudest(), 0.0f) << "the beep raised while muted was never started";

@@ -119,6 +119,7 @@ TEST(SoundBank, ABadSoundIsLeftOutAndTheRestLoad) {
          {"audio/b.json", rt::Json::parse(R"({"sounds": {"good": {"layers": [{}]}, "other": {"layers": [{}]}}})")}},
         rt::SoundBank::Samples::Skip, problems);
     EXPECT_EQ(bank.Names(), (std::vector<std::string>{"good", "other"}));
+    EXPECT_TRUE(bank.LeftOut("bad"));
     ASSERT_EQ(problems.size(), 2u) << Texts(problems);
     EXPECT_EQ(problems[1].Text(), "audio/b.json: object 'good': the name is already used in audio/a.json");
     EXPECT_EQ(bank.Find("good"), nullptr) << "samples were skipped";
@@ -134,7 +135,7 @@ TEST(SoundBank, AFolderWithADamagedFileStillLoadsTheOthers) {
     std::filesystem::remove_all(folder);
     EXPECT_NE(bank.Find("tick"), nullptr);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].file, "audio/b.json");
+    EXPECT_EQ(problems[0].file, (folder / "b.json").string());
     EXPECT_NE(problems[0].message.find("not valid JSON"), std::string::npos);
 }
 
