@@ -1,8 +1,24 @@
 #include "runtime/audio/mixer.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rt {
+
+namespace {
+
+// Above the knee, loud sums bend smoothly toward full scale instead of being
+// cut flat (a battle's overlapping shots would crackle).
+constexpr float kKnee = 0.8f;
+
+float SoftClip(float x) {
+    const float magnitude = std::abs(x);
+    if (magnitude <= kKnee) return x;
+    const float bent = kKnee + (1.0f - kKnee) * std::tanh((magnitude - kKnee) / (1.0f - kKnee));
+    return std::copysign(bent, x);
+}
+
+}  // namespace
 
 Mixer::Mixer(MixerConfig config) : config_(config) {
     config_.sampleRate = std::max(config_.sampleRate, 1);
@@ -163,7 +179,7 @@ void Mixer::Mix(float* stereo, std::size_t frames) {
     const float music = master * musicVolume();
     if (musicLeaving_.sound != nullptr) MixMusic(musicLeaving_, stereo, frames, music);
     if (musicNow_.sound != nullptr) MixMusic(musicNow_, stereo, frames, music);
-    for (std::size_t i = 0; i < 2 * frames; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
+    for (std::size_t i = 0; i < 2 * frames; ++i) stereo[i] = SoftClip(stereo[i]);
     activeVoices_.store(active, std::memory_order_relaxed);
 }
 

@@ -73,7 +73,8 @@ class Mixer {
     uint64_t droppedCommands() const { return dropped_; }
 
     // Audio thread -------------------------------------------------------
-    // Writes `frames` interleaved stereo frames (left, right), clipped to [-1, 1].
+    // Writes `frames` interleaved stereo frames (left, right) within [-1, 1]:
+    // the sum passes unchanged up to 0.8 and bends smoothly toward 1 above.
     void Mix(float* stereo, std::size_t frames);
 
   private:

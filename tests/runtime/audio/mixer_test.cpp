@@ -45,30 +45,42 @@ TEST(Mixer, GainPanAndVolumesScaleEachSide) {
     }
 }
 
-TEST(Mixer, VoicesAddUpAndTheSumIsClipped) {
-    rt::Mixer mixer;
-    const rt::SoundBuffer loud = Constant(0.7f), quiet = Constant(-0.2f), low = Constant(-0.9f);
-    mixer.Play(loud);
-    mixer.Play(quiet);
-    EXPECT_FLOAT_EQ(Render(mixer, 16)[0], 0.5f);
-    mixer.Play(loud);
-    mixer.Play(loud);
-    const auto out = Render(mixer, 16);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);  // 1.9 clipped
-    mixer.StopAll();
-    mixer.Play(low);
-    mixer.Play(low);
-    EXPECT_FLOAT_EQ(Render(mixer, 16)[1], -1.0f);
+TEST(Mixer, VoicesAddUpAndLoudSumsBendBelowFullScale) {
+    struct Case {
+        std::vector<float> voices;
+        float low, high;  // where the mixed sample must fall
+    };
+    const Case cases[] = {
+        {{0.7f, -0.2f}, 0.5f, 0.5f},        // below the knee: exact
+        {{0.5f, 0.3f}, 0.8f, 0.8f},         // at the knee
+        {{0.5f, 0.4f}, 0.88f, 0.9f},        // just above: bent a little
+        {{0.7f, 0.7f, 0.7f}, 0.99f, 1.0f},  // far above: near full scale, never past it
+        {{-0.9f, -0.9f, -0.9f, -0.9f}, -1.0f, -0.999f},
+    };
+    for (const Case& c : cases) {
+        std::vector<rt::SoundBuffer> sounds;
+        for (float v : c.voices) sounds.push_back(Constant(v));
+        rt::Mixer mixer;
+        for (const rt::SoundBuffer& s : sounds) mixer.Play(s);
+        const auto out = Render(mixer, 16);
+        EXPECT_GE(out[0], c.low) << c.voices.size() << " voices";
+        EXPECT_LE(out[0], c.high) << c.voices.size() << " voices";
+    }
+    // The bend keeps order: a louder sum never comes out quieter.
+    rt::Mixer a, b;
+    const rt::SoundBuffer s1 = Constant(0.6f), s2 = Constant(0.65f);
+    a.Play(s1), a.Play(s1), b.Play(s2), b.Play(s2);
+    EXPECT_LT(Render(a, 4)[0], Render(b, 4)[0]);
 }
 
 TEST(Mixer, ASoundEndsAndAStoppedVoiceFallsSilent) {
     rt::Mixer mixer;
-    const rt::SoundBuffer shortSound = Constant(0.5f, 100), longSound = Constant(0.5f);
+    const rt::SoundBuffer shortSound = Constant(0.3f, 100), longSound = Constant(0.3f);
     mixer.Play(shortSound);
     const rt::VoiceHandle stopped = mixer.Play(longSound);
     auto out = Render(mixer, 200);
-    EXPECT_FLOAT_EQ(out[2 * 50], 1.0f);
-    EXPECT_FLOAT_EQ(out[2 * 150], 0.5f);  // the short one is over
+    EXPECT_FLOAT_EQ(out[2 * 50], 0.6f);
+    EXPECT_FLOAT_EQ(out[2 * 150], 0.3f);  // the short one is over
     mixer.Stop(stopped);
     out = Render(mixer, 200);
     for (float s : out) ASSERT_EQ(s, 0.0f);
