@@ -10,6 +10,7 @@ uint32_t AudioSystem::Intern(std::string_view name) {
     if (const auto found = ids_.find(name); found != ids_.end()) return found->second;
     const auto id = static_cast<uint32_t>(names_.size());
     names_.emplace_back(name);
+    lastStart_.push_back(-1);
     ids_.emplace(std::string(name), id);
     return id;
 }
@@ -25,6 +26,9 @@ void AudioSystem::Record(uint32_t sound) {
 VoiceHandle AudioSystem::Play(uint32_t sound, VoiceParams params) {
     Record(sound);
     if (bank_ == nullptr || mixer_.muted() || mixer_.effectsVolume() <= 0.0f) return 0;
+    const int64_t frame = world_.time().frameCount;
+    if (lastStart_[sound] == frame) return 0;
+    lastStart_[sound] = frame;
     const SoundBuffer* samples = bank_->Find(names_[sound]);
     return samples != nullptr ? mixer_.Play(*samples, params) : 0;
 }

@@ -41,7 +41,8 @@ class AudioSystem : public FrameSystem {
     const std::string& NameOf(uint32_t sound) const { return names_[sound]; }
 
     // Records the sound and, unless the mixer is muted or its effects are at
-    // zero, starts it.
+    // zero, starts it. The same sound starts at most once a frame: copies
+    // started together only add up to one louder sound.
     VoiceHandle Play(uint32_t sound, VoiceParams params = {});
     // Records the loop and cross-fades the music to it over `fadeSeconds`.
     void PlayMusic(uint32_t sound, float fadeSeconds);
@@ -62,6 +63,7 @@ class AudioSystem : public FrameSystem {
     Mixer mixer_;
     std::shared_ptr<const SoundBank> bank_;
     std::vector<std::string> names_;
+    std::vector<int64_t> lastStart_;  // by sound: the frame it last started in
     std::map<std::string, uint32_t, std::less<>> ids_;
     std::vector<PlayedSound> played_;
     std::function<void(const std::string&, int64_t)> observer_;

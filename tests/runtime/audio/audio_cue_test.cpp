@@ -145,6 +145,15 @@ TEST(AudioCue, WithABankItSoundsAndAMutedMixerPlaysNothing) {
     EXPECT_EQ(loudest(), 0.0f) << "the beep raised while muted was never started";
     EXPECT_EQ(w.Played().size(), 2u) << "both are recorded";
 
+    // Two cues of one sound in one frame: both recorded, one voice.
+    w.Frames(1);
+    w.Cue("beep").Play();
+    w.Cue("beep").Play();
+    w.audio().mixer().Mix(out.data(), 48);
+    EXPECT_EQ(w.audio().mixer().activeVoices(), 1);
+    EXPECT_EQ(w.Played().size(), 4u);
+    loudest();
+
     rt::AudioCue& tune = w.Cue("tune");
     tune.music = true;
     tune.fade = 0;
