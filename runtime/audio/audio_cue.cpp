@@ -37,7 +37,8 @@ void AudioCue::Listen(bool on) {
     if (listening_ == on) return;
     listening_ = on;
     if (!entry.empty() && !world().types().entries().Listen(entry, *this, on) && on)
-        log().Warning("AudioCue \"" + gameObject().Path() + "\": no event-bus entry is named \"" + entry + "\"");
+        log().Warning("AudioCue \"" + gameObject().Path() + "\": no event-bus entry is named \"" + entry +
+                      "\"");
     if (hapticKind_ >= 0) {
         Action<HapticKind>& pulsed = world().platform().haptics().pulsed;
         if (on) {
@@ -55,7 +56,8 @@ void AudioCue::OnEnable() {
         soundId_ = world().System<AudioSystem>().Intern(sound);
         hapticKind_ = haptic.empty() ? -1 : HapticKindOf(haptic);
         if (!haptic.empty() && hapticKind_ < 0)
-            log().Warning("AudioCue \"" + gameObject().Path() + "\": no haptic pulse is named \"" + haptic + "\"");
+            log().Warning("AudioCue \"" + gameObject().Path() + "\": no haptic pulse is named \"" + haptic +
+                          "\"");
     }
     Listen(true);
     if (onEnable) Play();
