@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/desktop/model/animator_pose.hpp"
+#include "app/desktop/model/particle_look.hpp"
 #include "app/desktop/model/shown_color.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/game_object.hpp"
@@ -41,6 +42,19 @@ glm::mat4 LocalMatrix(const rt::Transform& t) {
            glm::scale(glm::mat4(1.0f), t.localScale());
 }
 
+// The shown layer of a soldier's animator (the one with weight), when it has
+// just started its fall: how long ago.
+std::optional<float> SoldierFallTime(rt::Animator& animator) {
+    if (!animator.isActiveAndEnabled() || animator.controller != "soldier" || animator.asset() == nullptr) return {};
+    int shown = -1;
+    for (int i = 0; i < animator.layerCount(); ++i)
+        if (shown < 0 || animator.GetLayerWeight(i) > animator.GetLayerWeight(shown)) shown = i;
+    if (shown < 0 || !animator.IsInState(shown, "Die")) return {};
+    const float t = animator.StateTime(shown);
+    if (t >= kSoldierDeathSeconds) return {};
+    return t;
+}
+
 glm::mat4 AnimatorPose(rt::Animator& animator) {
     if (!animator.isActiveAndEnabled() || animator.asset() == nullptr) return glm::mat4(1.0f);
     PoseInput input;
@@ -64,10 +78,14 @@ glm::quat RotationOf(const glm::mat4& m) {
     return glm::normalize(glm::quat_cast(r));
 }
 
-uint32_t SeedOf(const rt::ParticleEffect& effect) {
+uint32_t SeedOfObject(const rt::GameObject& object) {
     uint32_t h = 2166136261u;
-    for (char c : effect.gameObject().name()) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    return h ^ (effect.playCount() * 2654435761u);
+    for (char c : object.name()) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
+}
+
+uint32_t SeedOf(const rt::ParticleEffect& effect) {
+    return SeedOfObject(effect.gameObject()) ^ (effect.playCount() * 2654435761u);
 }
 
 class Walker {
@@ -78,7 +96,12 @@ public:
     void Walk(rt::GameObject& object, const glm::mat4& parent) {
         if (!object.activeInHierarchy() || object.isTemplate() || object.pendingDestroy()) return;
         glm::mat4 m = parent * LocalMatrix(object.transform());
-        if (auto* animator = object.GetComponent<rt::Animator>()) m = m * AnimatorPose(*animator);
+        if (auto* animator = object.GetComponent<rt::Animator>()) {
+            if (const std::optional<float> fell = SoldierFallTime(*animator))
+                out_.effects.push_back({std::string(kSoldierDeathEffect), Translation(m), RotationOf(m), *fell,
+                                        kSoldierDeathSeconds, SeedOfObject(object)});
+            m = m * AnimatorPose(*animator);
+        }
         posed[&object] = m;
         Collect(object, m);
         for (rt::GameObject* child : object.children()) Walk(*child, m);
