@@ -220,8 +220,9 @@ class ControllerReader {
             event.argument = a->get<int>();
         }
         if (auto u = j.find("up"); u != j.end()) {
-            if (!u->is_number_integer() || u->get<int>() < 0)
-                return Fail(path + ".up", "expected a count of parents (0 or more), found " + Kind(*u));
+            if (!u->is_number_integer())
+                return Fail(path + ".up", "expected a count of parents, found " + Kind(*u));
+            if (u->get<int>() < 0) return Fail(path + ".up", "must be 0 or more");
             event.up = u->get<int>();
         }
         state.events.push_back(std::move(event));
