@@ -311,14 +311,15 @@ class Level:
             "children": [{"name": "Battle", "transform": at((0, 0, BATTLE_PLATFORM_AHEAD)),
                           "children": [{"template": "player_battle_platform"}]}],
         }
-        arena_overrides = []
+        # The battle camera rides along with the player's battle platform (its lock keeps it centred).
+        arena_overrides = [{"object": "Battle Camera", "component": "CameraRig",
+                            "fields": {"follow": "Runner Root/Battle/Player Battle Platform"}}]
         if not self.barrels:
             arena_overrides += [{"object": barrel, "active": False} for barrel in BARRELS]
         if not self.helicopter:
             arena_overrides.append({"object": "Helicopter", "active": False})
         arena = {"template": "arena", "name": "Arena", "transform": at((0, 0, self.length + ARENA_BEYOND_FINISH))}
-        if arena_overrides:
-            arena["overrides"] = arena_overrides
+        arena["overrides"] = arena_overrides
 
         track_length = self.length + 8
         objects = [

@@ -66,7 +66,8 @@ class Descriptions(unittest.TestCase):
         hidden = {o["object"] for o in plain["overrides"] if o.get("active") is False}
         self.assertEqual(hidden, {"Ground/Barrel 1", "Ground/Barrel 2", "Ground/Barrel 3", "Helicopter"})
         (full,) = objects(scene_of({"length": 100, "arena": {"barrels": True, "helicopter": True}}), "arena")
-        self.assertNotIn("overrides", full)
+        self.assertEqual(full["overrides"], [{"object": "Battle Camera", "component": "CameraRig",
+                                               "fields": {"follow": "Runner Root/Battle/Player Battle Platform"}}])
         self.assertEqual(full["transform"]["position"][2], 100 + build_levels.ARENA_BEYOND_FINISH)
 
     def test_every_scene_holds_the_finish_line_and_both_bullet_pools(self):

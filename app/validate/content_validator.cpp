@@ -20,6 +20,7 @@
 #include "runtime/schema/codec.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "runtime/schema/scene_builder.hpp"
+#include "runtime/schema/type_registry.hpp"
 
 namespace fs = std::filesystem;
 
@@ -101,7 +102,10 @@ std::vector<T*> ComponentsIn(const std::vector<rt::GameObject*>& roots) {
 
 // An animation event calls its operation on the components of the animator's
 // own object; one that none of them declares never happens (the game only
-// warns once at run time). Each controller state is reported once.
+// warns once at run time). Each controller state is reported once. An event
+// sent up to a carrier depends on where the model rides (a soldier's model on
+// a runner platform never plays its battle death), so it is only checked for
+// an operation that some component type declares.
 class AnimationEventCheck {
 public:
     void Check(const std::vector<rt::GameObject*>& roots, const std::string& file,
@@ -110,10 +114,12 @@ public:
             const rt::AnimatorController* controller = animator->asset();
             if (controller == nullptr) continue;
             const rt::GameObject& object = animator->gameObject();
+            const rt::TypeRegistry& types = object.world().types();
             for (const rt::AnimatorLayer& layer : controller->layers)
                 for (const rt::AnimatorState& state : layer.states)
                     for (const rt::AnimationEvent& event : state.events) {
-                        if (Declared(object, event.operation)) continue;
+                        if (event.up > 0 ? AnyTypeDeclares(types, event.operation) : Declared(object, event.operation))
+                            continue;
                         if (!reported_.insert(controller->name + "/" + state.name + "/" + event.operation).second)
                             continue;
                         problems.push_back({file, object.Path(), "Animator.controller",
@@ -125,6 +131,11 @@ public:
     }
 
 private:
+    static bool AnyTypeDeclares(const rt::TypeRegistry& types, const std::string& operation) {
+        for (const std::string& name : types.Names())
+            if (const rt::ComponentType* type = types.Find(name); type && type->FindOperation(operation)) return true;
+        return false;
+    }
     static bool Declared(const rt::GameObject& object, const std::string& operation) {
         return std::any_of(object.components().begin(), object.components().end(), [&](const auto& c) {
             return c->type().FindOperation(operation) != nullptr;

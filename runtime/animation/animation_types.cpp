@@ -2,6 +2,7 @@
 
 #include "runtime/animation/animator.hpp"
 #include "runtime/animation/spring_bone.hpp"
+#include "runtime/animation/state_motion.hpp"
 #include "runtime/schema/type_registry.hpp"
 
 namespace rt {
@@ -9,6 +10,7 @@ namespace rt {
 void RegisterAnimationTypes(TypeRegistry& registry) {
     registry.Register<Animator>("Animator");
     registry.Register<SpringBone>("SpringBone");
+    registry.Register<StateMotion>("StateMotion");
 }
 
 }  // namespace rt

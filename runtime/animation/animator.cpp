@@ -285,7 +285,15 @@ double Animator::FirstExitAhead(const AnimatorLayer& layer, const LayerRun& run)
 }
 
 void Animator::CallEvent(const AnimationEvent& event, const AnimatorState& state) {
-    GameObject& object = gameObject();
+    Transform* receiver = &transform();
+    for (int i = 0; i < event.up && receiver != nullptr; ++i) receiver = receiver->parent();
+    if (receiver == nullptr) {
+        WarnOnce("u:" + event.operation, "the event \"" + event.operation + "\" of state \"" + state.name +
+                                             "\" goes " + std::to_string(event.up) +
+                                             " parents up, above the top of the hierarchy");
+        return;
+    }
+    GameObject& object = receiver->gameObject();
     int receivers = 0;
     // By index: a called operation may add components (appended, then reached too).
     for (size_t i = 0; i < object.components().size(); ++i) {

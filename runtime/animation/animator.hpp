@@ -15,7 +15,8 @@
 //
 // Events call the operation they name (Component::CallOperation, with the
 // event's integer argument where the operation takes one; 0 when the event
-// gives none) on every component of this object whose type declares it. Events
+// gives none) on every component of this object (or of the ancestor the
+// event's "up" names) whose type declares it. Events
 // of a layer whose weight is 0 pass without calling anything (as in common
 // engines: a layer that does not show does not speak); hooks run on every layer.
 //

@@ -203,7 +203,7 @@ class ControllerReader {
     void ReadEvent(const Json& j, const std::string& path, AnimatorState& state) {
         if (!j.is_object()) return Fail(path, "expected an object, found " + Kind(j));
         AnimationEvent event;
-        CheckKeys(j, path, {"time", "operation", "argument"});
+        CheckKeys(j, path, {"time", "operation", "argument", "up"});
         auto op = j.find("operation");
         if (op == j.end() || !op->is_string() || op->get<std::string>().empty())
             return Fail(path + ".operation", "expected an operation name");
@@ -218,6 +218,12 @@ class ControllerReader {
             if (!a->is_number_integer())
                 return Fail(path + ".argument", "expected an integer, found " + Kind(*a));
             event.argument = a->get<int>();
+        }
+        if (auto u = j.find("up"); u != j.end()) {
+            if (!u->is_number_integer())
+                return Fail(path + ".up", "expected a count of parents, found " + Kind(*u));
+            if (u->get<int>() < 0) return Fail(path + ".up", "must be 0 or more");
+            event.up = u->get<int>();
         }
         state.events.push_back(std::move(event));
     }

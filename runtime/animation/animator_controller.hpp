@@ -29,7 +29,9 @@
 // transition needs at least one condition. "anyState" transitions are tried
 // before those of the current state, each list in file order.
 //
-// Event "time" is seconds into the state's clip, in [0, duration].
+// Event "time" is seconds into the state's clip, in [0, duration]. An event
+// with "up": N goes to the object N parents above the animator's (a model's
+// clip calling the carrier it rides on); 0, the default, is the animator's own.
 //
 // "hooks" lists the component type names (StateHook subclasses on the
 // animator's object) that get OnStateEnter / OnStateExit for that state.
@@ -77,6 +79,7 @@ struct AnimationEvent {
     float time = 0;  // seconds into the clip
     std::string operation;
     std::optional<int> argument;
+    int up = 0;  // the receiving object: this many parents above the animator's
 };
 
 struct AnimatorState {

@@ -470,7 +470,7 @@ TEST(DesktopSnapshot, WorldLabelsFaceTheCameraAndScreenElementsSitInPixels) {
                         {"type": "RectTransform", "fields": {"sizeDelta": [160, 80]}}],
          "children": [{"name": "Level", "components": [
              {"type": "RectTransform", "fields": {"sizeDelta": [160, 80]}},
-             {"type": "Text", "fields": {"text": "7"}}]}]},
+             {"type": "Text", "fields": {"text": "7", "fontSize": 60}}]}]},
         {"name": "HUD", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
          "children": [
            {"name": "Pad", "components": [

@@ -28,12 +28,35 @@ glm::vec3 Direction(uint32_t seed, uint32_t index) {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
+// A white-hot core and a cone of sparks, big enough to read at arena distance.
 std::vector<Particle> MuzzleFlash(float t) {
     std::vector<Particle> out;
     const float fade = 1.0f - t;
-    for (int i = 0; i < 4; ++i) {
-        const float d = 0.12f * static_cast<float>(i);
-        out.push_back({{0, 0, d}, (0.34f - 0.06f * static_cast<float>(i)) * (0.5f + fade), {1.0f, 0.9f, 0.5f, fade}});
+    out.push_back({{0, 0, 0.1f}, 0.75f * (0.6f + 0.4f * fade), {1.0f, 1.0f, 0.85f, fade}});
+    for (int i = 0; i < 5; ++i) {
+        const float d = 0.18f * static_cast<float>(i + 1);
+        out.push_back({{0, 0, d}, (0.5f - 0.07f * static_cast<float>(i)) * (0.5f + fade), {1.0f, 0.8f, 0.3f, fade}});
+    }
+    return out;
+}
+
+// A soldier going down: a white flash, then a ring of dust spreading low and
+// a few sparks thrown up, gone in well under a second.
+std::vector<Particle> SoldierDeath(float t, uint32_t seed) {
+    std::vector<Particle> out;
+    const float fade = 1.0f - t;
+    out.push_back({{0, 0.8f, 0}, 2.2f * (1.0f - (1.0f - t) * (1.0f - t)), {1.0f, 1.0f, 1.0f, std::max(0.0f, 1.0f - 2.5f * t)}});
+    const float spread = 1.0f - fade * fade;
+    for (uint32_t i = 0; i < 12; ++i) {
+        const float a = glm::two_pi<float>() * (static_cast<float>(i) + Hash(seed, i)) / 12.0f;
+        out.push_back({{1.6f * spread * std::cos(a), 0.2f + 0.3f * t, 1.6f * spread * std::sin(a)},
+                       0.55f * fade + 0.15f,
+                       {0.85f, 0.83f, 0.8f, 0.8f * fade}});
+    }
+    for (uint32_t i = 0; i < 6; ++i) {
+        glm::vec3 dir = Direction(seed, 20 + i);
+        dir.y = std::abs(dir.y) + 0.5f;
+        out.push_back({dir * (1.8f * std::sqrt(t)), 0.18f * fade + 0.04f, {1.0f, 0.75f, 0.3f, fade}});
     }
     return out;
 }
@@ -104,6 +127,7 @@ std::vector<Particle> EffectParticles(std::string_view effect, float elapsed, fl
     const float t = duration > 0 ? std::clamp(elapsed / duration, 0.0f, 1.0f) : 1.0f;
     if (known) *known = true;
     if (effect == "muzzle_flash") return MuzzleFlash(t);
+    if (effect == kSoldierDeathEffect) return SoldierDeath(t, seed);
     if (effect == "barrel_explosion") return Explosion(t, seed);
     if (effect == "speed_lines") return SpeedLines(elapsed, seed);
     constexpr std::string_view kImpact = "bullet_impact_";

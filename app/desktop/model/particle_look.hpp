@@ -21,6 +21,11 @@ struct Particle {
 std::vector<Particle> EffectParticles(std::string_view effect, float elapsed, float duration, uint32_t seed,
                                       bool* known = nullptr);
 
+// Drawn where a soldier falls, for as long as its fall's first part lasts
+// (the front end's own effect: the soldier's "Die" state calls up none).
+inline constexpr std::string_view kSoldierDeathEffect = "soldier_death";
+inline constexpr float kSoldierDeathSeconds = 0.6f;
+
 // The colour of each of the seven bullet looks (impacts share it).
 glm::vec4 BulletLookColor(int look);
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/desktop/model/animator_pose.hpp"
+#include "app/desktop/model/particle_look.hpp"
 #include "app/desktop/model/shown_color.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/game_object.hpp"
@@ -20,6 +21,7 @@
 #include "runtime/render/volume.hpp"
 #include "runtime/ui/canvas.hpp"
 #include "runtime/ui/rect_transform.hpp"
+#include "runtime/ui/text.hpp"
 #include "runtime/ui/ui_system.hpp"
 
 namespace hm_desktop {
@@ -28,9 +30,29 @@ namespace {
 
 constexpr const char* kFogIntensity = "_FogIntensity";
 
+// A world label whose smallest text would come out under this many pixels
+// (DejaVu's capitals and digits stand about 0.72 of the font size, so 12 px)
+// is drawn larger about its anchor, up to kMaxLabelGrowth times: far and small
+// labels stay readable on a phone-sized window.
+constexpr float kMinLabelFontPixels = 17.0f;
+constexpr float kMaxLabelGrowth = 2.5f;
+
 glm::mat4 LocalMatrix(const rt::Transform& t) {
     return glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
            glm::scale(glm::mat4(1.0f), t.localScale());
+}
+
+// The shown layer of a soldier's animator (the one with weight), when it has
+// just started its fall: how long ago.
+std::optional<float> SoldierFallTime(rt::Animator& animator) {
+    if (!animator.isActiveAndEnabled() || animator.controller != "soldier" || animator.asset() == nullptr) return {};
+    int shown = -1;
+    for (int i = 0; i < animator.layerCount(); ++i)
+        if (shown < 0 || animator.GetLayerWeight(i) > animator.GetLayerWeight(shown)) shown = i;
+    if (shown < 0 || !animator.IsInState(shown, "Die")) return {};
+    const float t = animator.StateTime(shown);
+    if (t >= kSoldierDeathSeconds) return {};
+    return t;
 }
 
 glm::mat4 AnimatorPose(rt::Animator& animator) {
@@ -56,10 +78,14 @@ glm::quat RotationOf(const glm::mat4& m) {
     return glm::normalize(glm::quat_cast(r));
 }
 
-uint32_t SeedOf(const rt::ParticleEffect& effect) {
+uint32_t SeedOfObject(const rt::GameObject& object) {
     uint32_t h = 2166136261u;
-    for (char c : effect.gameObject().name()) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    return h ^ (effect.playCount() * 2654435761u);
+    for (char c : object.name()) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
+}
+
+uint32_t SeedOf(const rt::ParticleEffect& effect) {
+    return SeedOfObject(effect.gameObject()) ^ (effect.playCount() * 2654435761u);
 }
 
 class Walker {
@@ -70,7 +96,12 @@ public:
     void Walk(rt::GameObject& object, const glm::mat4& parent) {
         if (!object.activeInHierarchy() || object.isTemplate() || object.pendingDestroy()) return;
         glm::mat4 m = parent * LocalMatrix(object.transform());
-        if (auto* animator = object.GetComponent<rt::Animator>()) m = m * AnimatorPose(*animator);
+        if (auto* animator = object.GetComponent<rt::Animator>()) {
+            if (const std::optional<float> fell = SoldierFallTime(*animator))
+                out_.effects.push_back({std::string(kSoldierDeathEffect), Translation(m), RotationOf(m), *fell,
+                                        kSoldierDeathSeconds, SeedOfObject(object)});
+            m = m * AnimatorPose(*animator);
+        }
         posed[&object] = m;
         Collect(object, m);
         for (rt::GameObject* child : object.children()) Walk(*child, m);
@@ -138,6 +169,14 @@ CameraView ViewOf(rt::World& world, float aspect) {
 
 }  // namespace
 
+float LabelGrowth(const CameraView& camera, glm::vec3 anchor, float fontWorldHeight, float screenHeight) {
+    const float depth = (camera.view * glm::vec4(anchor, 1.0f)).z;
+    if (depth <= 1e-3f || fontWorldHeight <= 0 || screenHeight <= 0) return 1.0f;
+    // projection[1][1] is the cotangent of half the vertical field of view.
+    const float pixels = fontWorldHeight * camera.projection[1][1] * screenHeight / (2.0f * depth);
+    return std::clamp(kMinLabelFontPixels / pixels, 1.0f, kMaxLabelGrowth);
+}
+
 glm::mat4 ViewFrom(glm::vec3 position, glm::quat rotation) {
     return glm::translate(glm::mat4_cast(glm::conjugate(rotation)), -position);
 }
@@ -152,6 +191,14 @@ SceneSnapshot TakeSnapshot(rt::World& world, float aspect) {
 
     if (rt::UISystem* ui = world.FindSystem<rt::UISystem>()) {
         const glm::mat4 facing = glm::mat4_cast(snap.camera.rotation);
+        // The smallest font of each world canvas, for the growth below.
+        std::unordered_map<const rt::Canvas*, float> smallestFont;
+        for (const rt::UIDrawItem& item : ui->DrawList()) {
+            const auto* text = dynamic_cast<const rt::Text*>(item.graphic);
+            if (item.canvas->isScreenSpace() || text == nullptr || text->text.empty() || text->fontSize <= 0) continue;
+            auto [it, fresh] = smallestFont.try_emplace(item.canvas, static_cast<float>(text->fontSize));
+            if (!fresh) it->second = std::min(it->second, static_cast<float>(text->fontSize));
+        }
         for (const rt::UIDrawItem& item : ui->DrawList()) {
             const rt::GameObject& object = item.rectTransform->gameObject();
             auto it = walker.posed.find(&object);
@@ -162,8 +209,13 @@ SceneSnapshot TakeSnapshot(rt::World& world, float aspect) {
                 const rt::GameObject& canvasObject = item.canvas->gameObject();
                 auto c = walker.posed.find(&canvasObject);
                 const glm::mat4 canvasPosed = c != walker.posed.end() ? c->second : canvasObject.transform().localToWorld();
-                const glm::mat4 billboard = glm::translate(glm::mat4(1.0f), Translation(canvasPosed)) * facing *
-                                            glm::scale(glm::mat4(1.0f), canvasObject.transform().lossyScale());
+                const glm::vec3 anchor = Translation(canvasPosed);
+                const glm::vec3 scale = canvasObject.transform().lossyScale();
+                float growth = 1.0f;
+                if (auto f = smallestFont.find(item.canvas); f != smallestFont.end())
+                    growth = LabelGrowth(snap.camera, anchor, f->second * std::abs(scale.y), snap.screenSize.y);
+                const glm::mat4 billboard = glm::translate(glm::mat4(1.0f), anchor) * facing *
+                                            glm::scale(glm::mat4(1.0f), scale * growth);
                 d.matrix = billboard * glm::inverse(canvasPosed) * m;
             }
             snap.ui.push_back(d);

@@ -84,6 +84,11 @@ struct SceneSnapshot {
 // `aspect` is the drawing area's width over its height.
 SceneSnapshot TakeSnapshot(rt::World& world, float aspect);
 
+// How much larger than its own size a world label is drawn so that text of
+// `fontWorldHeight` world units at `anchor` stands at least 17 px tall on a
+// screen `screenHeight` pixels high (never smaller, at most 2.5 times).
+float LabelGrowth(const CameraView& camera, glm::vec3 anchor, float fontWorldHeight, float screenHeight);
+
 // The view of a camera at `position` facing as `rotation` (looking along +z).
 glm::mat4 ViewFrom(glm::vec3 position, glm::quat rotation);
 

@@ -257,7 +257,8 @@ TEST(EndingManager, TheNavigationRebuildFollowsItsSwitchUntilTheEnd) {
     ArenaWorld w(30);
     rt::NavMeshSurface& surface = *w.arena->navigationSurface;
     rt::Transform& floor = *surface.transform().Find("Floor");
-    const glm::vec3 beyond{24.0f, 0.0f, 0.0f};  // outside the floor until it is moved
+    // Outside the floor until it is moved, at the height the ground stands at.
+    const glm::vec3 beyond{24.0f, surface.transform().position().y, 0.0f};
     glm::vec3 hit;
     ASSERT_FALSE(surface.SamplePosition(beyond, 1.0f, hit));
 

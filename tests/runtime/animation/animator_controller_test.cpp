@@ -91,6 +91,9 @@ TEST(AnimatorController, StructuralProblemsNameTheFileAndTheField) {
         FirstProblem(R"({ "parameters": [ { "name": "P", "type": "number" } ], "layers": [ { "name": "L",
                   "states": [ { "name": "S", "duration": 1 } ] } ] })"),
         "test.json: field 'parameters[0].type': expected \"trigger\" or \"flag\"");
+    EXPECT_EQ(FirstProblem(R"({ "layers": [ { "name": "L", "states": [ { "name": "S", "duration": 1,
+                  "events": [ { "time": 0, "operation": "X", "up": -1 } ] } ] } ] })"),
+              "test.json: field 'layers[0].states[0].events[0].up': must be 0 or more");
     EXPECT_EQ(
         FirstProblem(
             R"({ "layers": [ { "name": "L", "default": "T", "states": [ { "name": "S", "duration": 1 } ] } ], "extra": 1 })"),

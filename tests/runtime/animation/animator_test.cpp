@@ -362,6 +362,24 @@ TEST(Animator, EventsOfALayerWithoutWeightCallNothing) {
     EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"Flinched"}));
 }
 
+TEST(Animator, AnEventSentUpReachesTheCarrierAndOneSentPastTheTopWarnsOnce) {
+    AnimWorld tw;
+    rt::GameObject& carrier = tw->CreateObject("carrier");
+    auto* carried = carrier.AddComponent<EventProbe>();
+    rt::GameObject& model = tw->CreateObject("model", &carrier.transform());
+    auto* own = model.AddComponent<EventProbe>();
+    auto* a = model.AddComponent<rt::Animator>();
+    a->SetController("carried");
+    tw.Steps(1);
+    for (int pass = 0; pass < 2; ++pass) {
+        a->SetTrigger("Go");
+        tw.Steps(10);  // through the 1 s clip and out of it
+    }
+    EXPECT_EQ(carried->calls, (std::vector<std::string>{"Land", "Land"})) << "once per entry, on the parent";
+    EXPECT_TRUE(own->calls.empty()) << "not on the animator's own object";
+    EXPECT_EQ(tw->log().CountContaining(rt::LogLevel::Warning, "goes 9 parents up"), 1u);
+}
+
 TEST(Animator, StateHooksHearEnterAndExitOfTheirStates) {
     AnimWorld tw;
     rt::GameObject* object = nullptr;
