@@ -38,8 +38,7 @@ constexpr float kObstacleCost = 10.0f;
 constexpr float kDefeatCost = 5.0f;
 constexpr float kSafeOdds = 0.7f;        // a duel is worth it when we kill this much faster
 constexpr float kStrikeDistance = 8.0f;   // near enough to join its exchange in time
-constexpr int kPatienceFrames = 30 * 60;
-constexpr int kStrikeDelayFrames = 3 * 60;  // the rivals start hunting 2 s after the squad boards  // a careful player lets the rivals fight among themselves this long
+constexpr int kPatienceFrames = 30 * 60;  // a careful player lets the rivals fight among themselves this long
 
 // What is near counts most: what is far can still be fetched later.
 float Weight(float ahead) { return std::exp(-std::max(ahead, 0.0f) / 12.0f); }
