@@ -12,6 +12,7 @@ struct HeadlessOptions {
     uint64_t seed = 1;
     std::string reportFile;
     bool reportSounds = false;  // add a line to the report for every sound started
+    bool reportMemory = false;  // add the process's resident memory to each level's report line
     std::string recordFile;  // write the run's input here
     std::string replayFile;  // feed the input from this log (and take its seed)
     std::string autoplay;    // "", "careful", "careless" or "idle": the built-in player plays
