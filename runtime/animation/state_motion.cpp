@@ -4,7 +4,6 @@
 #include <glm/common.hpp>
 
 #include "runtime/animation/animator.hpp"
-#include "runtime/core/transform.hpp"
 #include "runtime/schema/declaration.hpp"
 
 namespace rt {
@@ -25,17 +24,17 @@ glm::vec3 StateMotion::PositionAt(float t) const {
 void StateMotion::OnEnable() {
     playing_ = false;
     done_ = false;
-    transform().SetLocalPosition(from);
+    shown_ = from;
 }
 
 void StateMotion::LateUpdate() {
     if (done_ || !animator) return;
     if (animator->IsInState(layer, state)) {
         playing_ = true;
-        transform().SetLocalPosition(PositionAt(animator->NormalizedTime(layer)));
+        shown_ = PositionAt(animator->NormalizedTime(layer));
     } else if (playing_) {
         done_ = true;
-        transform().SetLocalPosition(to);
+        shown_ = to;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <memory>
@@ -292,20 +294,25 @@ TEST(DesktopFraming, TheGroundRisesBeatenPlatformsSurrenderAndAWinRaisesTheFlag)
     rt::Animator* arena = level.Find("Arena")->GetComponent<rt::Animator>();
     ASSERT_TRUE(ground && arena);
     const float risen = level.Find("Arena")->transform().position().y;
-    EXPECT_LT(ground->transform().position().y, risen - 1.0f) << "sunk until the ending starts";
+    // Where the floor is drawn.
+    auto floorHeight = [&] {
+        const SceneSnapshot snap = level.Look(kUpright);
+        const auto floor = std::find_if(snap.meshes.begin(), snap.meshes.end(),
+                                        [](const MeshDraw& m) { return m.mesh == "arena_floor"; });
+        return floor == snap.meshes.end() ? std::numeric_limits<float>::quiet_NaN() : floor->model[3].y;
+    };
+    // The floor itself stays where it stands once risen; only its drawing moves.
+    const float floorRisen = level.Find("Arena/Ground/Floor")->transform().position().y;
+    EXPECT_LT(floorHeight(), floorRisen - 1.0f) << "shown sunk until the ending starts";
 
     ASSERT_TRUE(level.Until([&] { return arena->IsInState(0, "GroundRise"); }, 3000));
     std::vector<float> heights;
     int movedWhileRebuilding = 0;
-    float last = ground->transform().position().y;
+    float last = floorHeight();
     while (arena->IsInState(0, "GroundRise") && heights.size() < 200) {
-        // Where the floor is drawn is where the ground stands.
-        const SceneSnapshot snap = level.Look(kUpright);
-        const auto floor = std::find_if(snap.meshes.begin(), snap.meshes.end(),
-                                        [](const MeshDraw& m) { return m.mesh == "arena_floor"; });
-        ASSERT_NE(floor, snap.meshes.end());
-        heights.push_back(floor->model[3].y);
-        const float now = ground->transform().position().y;
+        const float now = floorHeight();
+        ASSERT_FALSE(std::isnan(now));
+        heights.push_back(now);
         if (now > last + 1e-4f && level.world().FindObjectOfType<EndingManager>()->UpdateNavMesh)
             ++movedWhileRebuilding;
         last = now;
@@ -313,9 +320,10 @@ TEST(DesktopFraming, TheGroundRisesBeatenPlatformsSurrenderAndAWinRaisesTheFlag)
     ASSERT_GT(heights.size(), 60u) << "the rise plays for its 1.5 s";
     EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end())) << "it only rises";
     EXPECT_GT(heights.back() - heights.front(), 1.0f) << "visibly";
-    EXPECT_GT(movedWhileRebuilding, 50) << "the ground moves while the navigation mesh is rebuilt";
+    EXPECT_GT(movedWhileRebuilding, 50) << "the ground is shown rising while the navigation mesh is rebuilt";
     level.Until([] { return false; }, 60);
-    EXPECT_NEAR(ground->transform().position().y, risen, 1e-4f) << "level with the arena once risen";
+    EXPECT_NEAR(floorHeight(), floorRisen, 1e-3f) << "level with the arena once risen";
+    EXPECT_NEAR(ground->transform().position().y, risen, 1e-4f) << "the ground itself never left its place";
 
     // The first platform to fall shows the fall's burst, then its white flag.
     BattlePlatform* fallen = nullptr;

@@ -8,6 +8,7 @@
 #include "app/desktop/model/particle_look.hpp"
 #include "app/desktop/model/shown_color.hpp"
 #include "runtime/animation/animator.hpp"
+#include "runtime/animation/state_motion.hpp"
 #include "runtime/core/game_object.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/box_collider.hpp"
@@ -96,6 +97,10 @@ public:
     void Walk(rt::GameObject& object, const glm::mat4& parent) {
         if (!object.activeInHierarchy() || object.isTemplate() || object.pendingDestroy()) return;
         glm::mat4 m = parent * LocalMatrix(object.transform());
+        if (const auto* motion = object.GetComponent<rt::StateMotion>(); motion && motion->isActiveAndEnabled())
+            m = parent * glm::translate(glm::mat4(1.0f), motion->shownLocalPosition() -
+                                                             object.transform().localPosition()) *
+                LocalMatrix(object.transform());
         if (auto* animator = object.GetComponent<rt::Animator>()) {
             if (const std::optional<float> fell = SoldierFallTime(*animator))
                 out_.effects.push_back({std::string(kSoldierDeathEffect), Translation(m), RotationOf(m), *fell,

@@ -34,13 +34,13 @@ struct RisingGround {
     void Steps(int n) {
         for (int i = 0; i < n; ++i) tw->Step(kDt);
     }
-    float Height() const { return ground.transform().localPosition().y; }
+    float Height() const { return motion->shownLocalPosition().y; }
 };
 
-TEST(StateMotion, WaitsAtItsStartSlidesWhileTheStatePlaysAndStaysAtItsEnd) {
+TEST(StateMotion, ShowsItsStartSlidesWhileTheStatePlaysAndStaysAtItsEnd) {
     RisingGround g;
     g.Steps(4);
-    EXPECT_TRUE(Near(g.ground.transform().localPosition(), {0, -2, 0})) << "sunk until the state plays";
+    EXPECT_TRUE(Near(g.motion->shownLocalPosition(), {0, -2, 0})) << "shown sunk until the state plays";
     g.animator->SetTrigger("Go");
     g.Steps(1);
     ASSERT_TRUE(g.animator->IsInState(0, "Rise"));
@@ -51,15 +51,12 @@ TEST(StateMotion, WaitsAtItsStartSlidesWhileTheStatePlaysAndStaysAtItsEnd) {
         EXPECT_LT(g.Height(), 0.0f);
         last = g.Height();
     }
-    EXPECT_NEAR(g.ground.transform().position().y, 5.0f + g.Height(), 1e-4f)
-        << "its world place moves with it";
+    EXPECT_TRUE(Near(g.ground.transform().localPosition(), {0, 0, 0}))
+        << "the object itself stays where the scene put it";
     g.Steps(2);
     ASSERT_TRUE(g.animator->IsInState(0, "Done"));
-    EXPECT_TRUE(Near(g.ground.transform().localPosition(), {0, 0, 0}))
+    EXPECT_TRUE(Near(g.motion->shownLocalPosition(), {0, 0, 0}))
         << "exactly at its end once the state is left";
-    g.ground.transform().SetLocalPosition({0, 3, 0});
-    g.Steps(3);
-    EXPECT_NEAR(g.Height(), 3.0f, 1e-4f) << "done: it no longer holds the object";
 }
 
 TEST(StateMotion, ShownAgainItStartsOverAndWaitsForTheStateOnceMore) {
