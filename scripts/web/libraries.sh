@@ -2,9 +2,10 @@
 # Builds the C++ libraries the game links (Bullet's LinearMath, BulletCollision
 # and BulletDynamics; Recast, Detour and DetourCrowd) for WebAssembly, from the
 # same Debian source packages as the native libraries, so both builds simulate
-# the same physics and navigation. Also stages the header-only libraries (GLM,
-# nlohmann-json, CLI11) with CMake package files of their own, so the web build
-# never sees the host's whole include folder.
+# the same physics and navigation; and GoogleTest from the sources Debian's
+# libgtest-dev installs, for the test suites under node. Also stages the
+# header-only libraries (GLM, nlohmann-json, CLI11) with CMake package files of
+# their own, so the web build never sees the host's whole include folder.
 #
 #   scripts/web/libraries.sh            build what is missing, print the prefix
 #   scripts/web/libraries.sh --prefix   print the prefix only
@@ -22,11 +23,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source_version() { dpkg-query -W -f='${source:Version}' "$1"; }
 bullet_version=$(source_version libbullet-dev)
 recast_version=$(source_version librecast-dev)
+gtest_version=$(dpkg-query -W -f='${Version}' googletest)
 emscripten_version=$(cat /usr/share/emscripten/emscripten-version.txt 2>/dev/null | tr -d '"' ||
   emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')
 
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/hexmarch/web-libs
-key="emscripten-${emscripten_version}_bullet-${bullet_version}_recast-${recast_version}"
+key="emscripten-${emscripten_version}_bullet-${bullet_version}_recast-${recast_version}_gtest-${gtest_version}"
 prefix=$cache_root/$key
 
 if [[ ${1:-} == --prefix ]]; then
@@ -141,6 +143,14 @@ build_recast() {
   done
 }
 
+build_googletest() {
+  local build=$1 dest=$2
+  cmake_web -S /usr/src/googletest -B "$build" -DCMAKE_INSTALL_PREFIX="$dest" -DBUILD_GMOCK=ON \
+    -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
+  cmake --build "$build" >>"$log_file" 2>&1
+  cmake --install "$build" >>"$log_file" 2>&1
+}
+
 build_all() {
   local work=$root/build/web-deps
   rm -rf "$work"
@@ -153,8 +163,9 @@ build_all() {
   log "building for WebAssembly into $prefix"
   build_bullet "$(echo "$work"/src/bullet-*/)" "$work/bullet" "$partial"
   build_recast "$(echo "$work"/src/recastnavigation-*/)" "$work/recast" "$partial"
-  # Paths inside the prefix are absolute: build in place of the final name.
-  sed -i "s|$partial|$prefix|g" "$partial/lib/pkgconfig/bullet.pc"
+  build_googletest "$work/googletest" "$partial"
+  # Paths written inside the prefix are absolute: give them the final name.
+  grep -rlF "$partial" "$partial/lib" | xargs -r sed -i "s|$partial|$prefix|g"
   touch "$partial/complete"
   rm -rf "$prefix"
   mv "$partial" "$prefix"
