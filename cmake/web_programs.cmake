@@ -12,3 +12,10 @@ function(hexmarch_node_programs)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL hexmarch_node_programs)
+
+# build/web/run-node PROGRAM.js ARGS...: runs a built program the way the
+# tests do, for scripts and by hand.
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " _hexmarch_emulator)
+file(WRITE "${CMAKE_BINARY_DIR}/run-node" "#!/bin/sh\nexec ${_hexmarch_emulator} \"$@\"\n")
+file(CHMOD "${CMAKE_BINARY_DIR}/run-node" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -30,11 +30,14 @@ if(EXISTS /usr/share/nodejs)
   set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 endif()
 
-# Node 20 runs this emscripten's output only with its fetch turned off.
+# Node 20 runs this emscripten's output only with its fetch turned off. With
+# JavaScript-based exceptions every call that may throw passes through
+# JavaScript, so deep recursion (a 5000-deep JSON test) needs more than V8's
+# default 1 MB of stack; 3.9 MB stays inside the usual 8 MB thread stack.
 find_program(HEXMARCH_NODE NAMES node nodejs REQUIRED)
 execute_process(COMMAND "${HEXMARCH_NODE}" --version OUTPUT_VARIABLE _hexmarch_node_version)
 string(REGEX MATCH "^v([0-9]+)" _hexmarch_node_major "${_hexmarch_node_version}")
-set(HEXMARCH_NODE_COMMAND "${HEXMARCH_NODE}")
+set(HEXMARCH_NODE_COMMAND "${HEXMARCH_NODE}" --stack-size=3900)
 if(CMAKE_MATCH_1 GREATER_EQUAL 18)
   list(APPEND HEXMARCH_NODE_COMMAND --no-experimental-fetch)
 endif()
