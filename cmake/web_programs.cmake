@@ -1,5 +1,5 @@
 # The programs that run under node on the web build (the headless game, the
-# test suites) see the machine's real files, as natively, and end with main.
+# test suites, the benchmarks) see the machine's real files, as natively, and end with main.
 function(hexmarch_node_program target)
   if(TARGET ${target})
     target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1)
@@ -7,7 +7,7 @@ function(hexmarch_node_program target)
 endfunction()
 
 function(hexmarch_node_programs)
-  foreach(target hexmarch hexmarch_runtime_tests hexmarch_game_tests hexmarch_app_tests)
+  foreach(target hexmarch hexmarch_runtime_tests hexmarch_game_tests hexmarch_app_tests hexmarch_bench)
     hexmarch_node_program(${target})
   endforeach()
 endfunction()

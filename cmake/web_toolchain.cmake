@@ -9,18 +9,31 @@ include("${HEXMARCH_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
 
 get_filename_component(_hexmarch_source "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
-# The libraries' prefix, built on first use (later configures find it cached).
-if(NOT HEXMARCH_WEB_PREFIX)
-  execute_process(COMMAND bash "${_hexmarch_source}/scripts/web/libraries.sh"
-    OUTPUT_VARIABLE HEXMARCH_WEB_PREFIX OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE _hexmarch_result)
-  if(NOT _hexmarch_result EQUAL 0)
-    message(FATAL_ERROR "scripts/web/libraries.sh failed (${_hexmarch_result})")
+# hexmarch_web_libraries(VAR [--benchmark]): the prefix of the libraries,
+# built on first use, kept in the cache (later configures find it there).
+function(hexmarch_web_libraries var)
+  if(${var})
+    return()
   endif()
-  set(HEXMARCH_WEB_PREFIX "${HEXMARCH_WEB_PREFIX}" CACHE PATH "Libraries built for WebAssembly")
-endif()
+  execute_process(COMMAND bash "${_hexmarch_source}/scripts/web/libraries.sh" ${ARGN}
+    OUTPUT_VARIABLE prefix OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "scripts/web/libraries.sh ${ARGN} failed (${result})")
+  endif()
+  set(${var} "${prefix}" CACHE PATH "Libraries built for WebAssembly")
+endfunction()
+
+hexmarch_web_libraries(HEXMARCH_WEB_PREFIX)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES HEXMARCH_WEB_PREFIX)
 list(APPEND CMAKE_FIND_ROOT_PATH "${HEXMARCH_WEB_PREFIX}")
+# Google Benchmark only for a configuration with the benchmarks (web-bench).
+if(HEXMARCH_BENCH)
+  hexmarch_web_libraries(HEXMARCH_WEB_BENCHMARK_PREFIX --benchmark)
+endif()
+if(HEXMARCH_WEB_BENCHMARK_PREFIX)
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES HEXMARCH_WEB_BENCHMARK_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${HEXMARCH_WEB_BENCHMARK_PREFIX}")
+endif()
 set(ENV{PKG_CONFIG_LIBDIR} "${HEXMARCH_WEB_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 

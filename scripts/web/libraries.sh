@@ -7,8 +7,10 @@
 # header-only libraries (GLM, nlohmann-json, CLI11) with CMake package files of
 # their own, so the web build never sees the host's whole include folder.
 #
-#   scripts/web/libraries.sh            build what is missing, print the prefix
-#   scripts/web/libraries.sh --prefix   print the prefix only
+#   scripts/web/libraries.sh              build what is missing, print the prefix
+#   scripts/web/libraries.sh --prefix     print the prefix only
+#   scripts/web/libraries.sh --benchmark  Google Benchmark (for ./bench only), in
+#                                         a prefix of its own, printed
 #
 # The prefix lives outside the clone, keyed by the emscripten and package
 # versions, so every clone on the machine shares one build:
@@ -30,6 +32,9 @@ emscripten_version=$(cat /usr/share/emscripten/emscripten-version.txt 2>/dev/nul
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/hexmarch/web-libs
 key="emscripten-${emscripten_version}_bullet-${bullet_version}_recast-${recast_version}_gtest-${gtest_version}"
 prefix=$cache_root/$key
+
+benchmark_version=$(source_version libbenchmark-dev)
+benchmark_prefix=$cache_root/emscripten-${emscripten_version}_benchmark-${benchmark_version}
 
 if [[ ${1:-} == --prefix ]]; then
   echo "$prefix"
@@ -84,13 +89,13 @@ fetch_sources() {
   mirror=${HEXMARCH_DEBIAN_MIRROR:-http://deb.debian.org/debian}
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $codename main" \
     >"$apt/sources.list"
+  shift
   local opts=(-o "Dir::Etc::sourcelist=$apt/sources.list" -o "Dir::Etc::sourceparts=$apt/parts"
     -o "Dir::State::Lists=$apt/lists" -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=
     -o APT::Sandbox::User=root -qq)
-  log "fetching bullet $bullet_version and recastnavigation $recast_version sources"
+  log "fetching the sources of $*"
   apt-get "${opts[@]}" update
-  (cd "$work/src" && apt-get "${opts[@]}" source --download-only \
-    "bullet=$bullet_version" "recastnavigation=$recast_version")
+  (cd "$work/src" && apt-get "${opts[@]}" source --download-only "$@")
   local dsc
   for dsc in "$work"/src/*.dsc; do
     (cd "$work/src" && dpkg-source --no-check -x "$(basename "$dsc")" >/dev/null)
@@ -151,36 +156,61 @@ build_googletest() {
   cmake --install "$build" >>"$log_file" 2>&1
 }
 
-build_all() {
+build_benchmark() {
+  local src=$1 build=$2 dest=$3
+  cmake_web -S "$src" -B "$build" -DCMAKE_INSTALL_PREFIX="$dest" -DGIT_VERSION=0.0.0 \
+    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF
+  cmake --build "$build" >>"$log_file" 2>&1
+  cmake --install "$build" >>"$log_file" 2>&1
+}
+
+# in_new_prefix PREFIX STEP...: runs the steps into PREFIX.partial, then puts
+# it in place whole, so an interrupted build is never taken for a finished one.
+in_new_prefix() {
+  local final=$1; shift
   local work=$root/build/web-deps
   rm -rf "$work"
   mkdir -p "$work"
   log_file=$work/build.log
   trap 'log "failed; the last lines of $log_file:"; tail -n 30 "$log_file" >&2' ERR
-  fetch_sources "$work"
-  local partial=$prefix.partial.$$
+  local partial=$final.partial.$$
   rm -rf "$partial"
-  log "building for WebAssembly into $prefix"
-  build_bullet "$(echo "$work"/src/bullet-*/)" "$work/bullet" "$partial"
-  build_recast "$(echo "$work"/src/recastnavigation-*/)" "$work/recast" "$partial"
-  build_googletest "$work/googletest" "$partial"
+  local started=$SECONDS
+  "$@" "$work" "$partial"
   # Paths written inside the prefix are absolute: give them the final name.
-  grep -rlF "$partial" "$partial/lib" | xargs -r sed -i "s|$partial|$prefix|g"
+  grep -rlF "$partial" "$partial/lib" | xargs -r sed -i "s|$partial|$final|g"
   touch "$partial/complete"
-  rm -rf "$prefix"
-  mv "$partial" "$prefix"
+  rm -rf "$final"
+  mv "$partial" "$final"
   trap - ERR
   rm -rf "$work"
+  log "built in $((SECONDS - started)) s: $final"
+}
+
+game_libraries() {
+  local work=$1 dest=$2
+  fetch_sources "$work" "bullet=$bullet_version" "recastnavigation=$recast_version"
+  log "building for WebAssembly"
+  build_bullet "$(echo "$work"/src/bullet-*/)" "$work/bullet" "$dest"
+  build_recast "$(echo "$work"/src/recastnavigation-*/)" "$work/recast" "$dest"
+  build_googletest "$work/googletest" "$dest"
+}
+
+benchmark_library() {
+  local work=$1 dest=$2
+  fetch_sources "$work" "benchmark=$benchmark_version"
+  build_benchmark "$(echo "$work"/src/benchmark-*/)" "$work/benchmark" "$dest"
 }
 
 mkdir -p "$cache_root"
 # One build at a time per machine; a second clone waits and then reuses it.
 exec 9>"$cache_root/.lock"
 flock 9
-if [[ ! -f $prefix/complete ]]; then
-  started=$SECONDS
-  build_all
-  log "built in $((SECONDS - started)) s"
+if [[ ${1:-} == --benchmark ]]; then
+  [[ -f $benchmark_prefix/complete ]] || in_new_prefix "$benchmark_prefix" benchmark_library
+  echo "$benchmark_prefix"
+  exit 0
 fi
+[[ -f $prefix/complete ]] || in_new_prefix "$prefix" game_libraries
 stage_headers "$prefix"
 echo "$prefix"
