@@ -17,6 +17,9 @@ HEXMARCH_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb libgl1-mesa-dri python3 ch
 # Debian's nodejs comes without npm; a nodejs that brings its own npm must not
 # be asked to make room for Debian's.
 command -v npm >/dev/null || HEXMARCH_TEST_PACKAGES+=(npm)
+# The WebAssembly build: Debian's emscripten (its system libraries come
+# pre-built), and dpkg-source to unpack the libraries' Debian sources.
+HEXMARCH_WEB_PACKAGES=(emscripten binaryen dpkg-dev)
 
 hexmarch_missing_packages() {
   local missing=()
