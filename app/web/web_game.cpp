@@ -8,6 +8,7 @@
 #include "app/headless/headless_app.hpp"
 #include "app/web/page_bridge.hpp"
 #include "app/web/vibration_pattern.hpp"
+#include "runtime/platform/atomic_file.hpp"
 #include "game/game_types.hpp"
 
 namespace hm_web {
@@ -40,6 +41,12 @@ std::unique_ptr<WebGame> WebGame::Start(const WebOptions& options) {
 }
 
 bool WebGame::Setup() {
+    // The package holds its files in order; one cut short in transit lacks its last.
+    if (rt::ReadWholeFile(options_.contentEnd).text.empty()) {
+        ShowOnPage(PageMessage::Error, "The packed content index.data is cut short or damaged; reload the page, "
+                                       "or copy the site folder to the host again.");
+        return false;
+    }
     canvas_.Refresh();
     rt::WorldOptions worldOptions;
     worldOptions.contentRoot = options_.contentRoot;

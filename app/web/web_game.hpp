@@ -28,6 +28,7 @@ struct WebOptions {
     std::string contentRoot = "/content";
     std::string dataFolder = "/data";
     std::string fontFile = "/font/DejaVuSans.ttf";
+    std::string contentEnd = "/content_end.txt";  // packed last: a package cut short lacks it
 };
 
 class WebGame {
