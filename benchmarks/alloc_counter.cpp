@@ -8,16 +8,35 @@
 #include <cstddef>
 #include <new>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emmalloc.h>
+#include <unistd.h>
+#endif
+
 // glibc's own allocator, exported under these names so that a program can
 // replace malloc and still reach it (no dlsym, which itself allocates).
+// Emscripten's exports the same names for malloc, calloc, realloc and free.
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* p, std::size_t size);
 void __libc_free(void* p);
+#if defined(__EMSCRIPTEN__)
+static void* __libc_memalign(std::size_t alignment, std::size_t size) {
+    return emscripten_builtin_memalign(alignment, size);
+}
+static void* __libc_valloc(std::size_t size) {
+    return emscripten_builtin_memalign(static_cast<std::size_t>(getpagesize()), size);
+}
+static void* __libc_pvalloc(std::size_t size) {
+    const auto page = static_cast<std::size_t>(getpagesize());
+    return emscripten_builtin_memalign(page, (size + page - 1) / page * page);
+}
+#else
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void* __libc_valloc(std::size_t size);
 void* __libc_pvalloc(std::size_t size);
+#endif
 }
 
 namespace {

@@ -12,6 +12,9 @@ HEXMARCH_PACKAGES=(
 # Only the test suite needs these: clang's libFuzzer and sanitizer runtimes,
 # a virtual display for the screenshot test, and Python for the level tool's checks.
 HEXMARCH_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb libgl1-mesa-dri python3)
+# The WebAssembly build: Debian's emscripten (its system libraries come
+# pre-built), and dpkg-source to unpack the libraries' Debian sources.
+HEXMARCH_WEB_PACKAGES=(emscripten binaryen dpkg-dev)
 
 hexmarch_missing_packages() {
   local missing=()

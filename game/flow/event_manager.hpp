@@ -9,8 +9,9 @@
 // Process-wide by design, the project's one allowed global: the entries exist
 // from start to exit, are never reset, and empty themselves because every
 // component removes its handlers when it becomes inactive. Each entry has a
-// constexpr default constructor, so they are constant-initialised (constinit):
-// no static-initialisation order to worry about, usable before main.
+// constexpr default constructor, so they are constant-initialised (constinit,
+// where the standard library allows): no static-initialisation order to
+// worry about, usable before main.
 //
 // Platform arguments of actions are plain pointers valid for the duration of
 // the call; the answers of questions are weak references (or, for
@@ -27,31 +28,31 @@ class BattlePlatform;
 struct EventManager {
     EventManager() = delete;
 
-    static constinit inline rt::Action<> startMovement;
-    static constinit inline rt::Action<int32_t> playerCollect;
-    static constinit inline rt::Action<int32_t> playerCollectedLevel;
-    static constinit inline rt::Function<float> GetBounds;
-    static constinit inline rt::Action<float> SetBounds;
-    static constinit inline rt::Function<float> GetMovementSpeed;
-    static constinit inline rt::Action<float> SetMovementSpeed;
-    static constinit inline rt::Function<rt::Ref<Platform>> GetActivePlayerPlatform;
-    static constinit inline rt::Action<> PlayerStoped;
-    static constinit inline rt::Action<int32_t> FeverCollect;
-    static constinit inline rt::Action<int32_t> FeverUsed;
-    static constinit inline rt::Action<> startEnding;
-    static constinit inline rt::Action<float> moveEnemyPlatforms;
-    static constinit inline rt::Action<BattlePlatform*> RemovePlatform;
-    static constinit inline rt::Action<> ActivateSpecial;
-    static constinit inline rt::Function<rt::Ref<BattlePlatform>> GetPlayerBattlePlatform;
-    static constinit inline rt::Function<std::vector<rt::Ref<BattlePlatform>>*> GetEnemyBattlePlatforms;
-    static constinit inline rt::Action<int32_t, int32_t> SetPlayersCount;
-    static constinit inline rt::Action<bool> UpdateNavMesh;
-    static constinit inline rt::Action<> PlayerKill;
-    static constinit inline rt::Action<bool> playLeaderBoard;
-    static constinit inline rt::Action<> ShowNextButton;
-    static constinit inline rt::Action<int32_t, BattlePlatform*> GetMoney;
-    static constinit inline rt::Action<bool> GameEnded;
-    static constinit inline rt::Action<> loadOpeningScene;
-    static constinit inline rt::Action<> loadNextScene;
-    static constinit inline rt::Action<> loadSameScene;
+    static RT_ENTRY_CONSTINIT inline rt::Action<> startMovement;
+    static RT_ENTRY_CONSTINIT inline rt::Action<int32_t> playerCollect;
+    static RT_ENTRY_CONSTINIT inline rt::Action<int32_t> playerCollectedLevel;
+    static RT_ENTRY_CONSTINIT inline rt::Function<float> GetBounds;
+    static RT_ENTRY_CONSTINIT inline rt::Action<float> SetBounds;
+    static RT_ENTRY_CONSTINIT inline rt::Function<float> GetMovementSpeed;
+    static RT_ENTRY_CONSTINIT inline rt::Action<float> SetMovementSpeed;
+    static RT_ENTRY_CONSTINIT inline rt::Function<rt::Ref<Platform>> GetActivePlayerPlatform;
+    static RT_ENTRY_CONSTINIT inline rt::Action<> PlayerStoped;
+    static RT_ENTRY_CONSTINIT inline rt::Action<int32_t> FeverCollect;
+    static RT_ENTRY_CONSTINIT inline rt::Action<int32_t> FeverUsed;
+    static RT_ENTRY_CONSTINIT inline rt::Action<> startEnding;
+    static RT_ENTRY_CONSTINIT inline rt::Action<float> moveEnemyPlatforms;
+    static RT_ENTRY_CONSTINIT inline rt::Action<BattlePlatform*> RemovePlatform;
+    static RT_ENTRY_CONSTINIT inline rt::Action<> ActivateSpecial;
+    static RT_ENTRY_CONSTINIT inline rt::Function<rt::Ref<BattlePlatform>> GetPlayerBattlePlatform;
+    static RT_ENTRY_CONSTINIT inline rt::Function<std::vector<rt::Ref<BattlePlatform>>*> GetEnemyBattlePlatforms;
+    static RT_ENTRY_CONSTINIT inline rt::Action<int32_t, int32_t> SetPlayersCount;
+    static RT_ENTRY_CONSTINIT inline rt::Action<bool> UpdateNavMesh;
+    static RT_ENTRY_CONSTINIT inline rt::Action<> PlayerKill;
+    static RT_ENTRY_CONSTINIT inline rt::Action<bool> playLeaderBoard;
+    static RT_ENTRY_CONSTINIT inline rt::Action<> ShowNextButton;
+    static RT_ENTRY_CONSTINIT inline rt::Action<int32_t, BattlePlatform*> GetMoney;
+    static RT_ENTRY_CONSTINIT inline rt::Action<bool> GameEnded;
+    static RT_ENTRY_CONSTINIT inline rt::Action<> loadOpeningScene;
+    static RT_ENTRY_CONSTINIT inline rt::Action<> loadNextScene;
+    static RT_ENTRY_CONSTINIT inline rt::Action<> loadSameScene;
 };

@@ -36,6 +36,15 @@
 
 #include "runtime/core/delegate.hpp"
 
+// Entries are constant-initialised where std::vector has a constexpr
+// constructor; the web build's libc++ 13 has none, and there they are plain
+// statics (nothing raises an entry before main).
+#if defined(__cpp_lib_constexpr_vector)
+#define RT_ENTRY_CONSTINIT constinit
+#else
+#define RT_ENTRY_CONSTINIT
+#endif
+
 namespace rt {
 
 // Handlers an entry can snapshot without touching the heap.

@@ -58,7 +58,8 @@ public:
             return p;
         }
 #endif
-        return ::operator new(bytes);
+        // Aligned explicitly: operator new's own alignment is 8 on some platforms (wasm).
+        return ::operator new(bytes, std::align_val_t{kAlignment});
     }
     void Deallocate(void* p, std::size_t bytes) {
 #ifndef RT_OBJECT_ARENA_PASSTHROUGH
@@ -70,7 +71,8 @@ public:
         }
 #endif
         static_cast<void>(bytes);
-        ::operator delete(p);  // unsized: clang leaves sized deallocation off by default
+        // unsized: clang leaves sized deallocation off by default
+        ::operator delete(p, std::align_val_t{kAlignment});
     }
 
     ObjectArena(const ObjectArena&) = delete;
@@ -88,7 +90,8 @@ private:
 
     void NewChunk() {
         // What is left of the old chunk is too small for this block; it stays unused.
-        chunks_.push_back(std::unique_ptr<Chunk>(new Chunk));  // left uninitialised
+        void* raw = ::operator new(sizeof(Chunk), std::align_val_t{kAlignment});
+        chunks_.emplace_back(::new (raw) Chunk);  // left uninitialised
         next_ = chunks_.back()->bytes;
         chunkEnd_ = next_ + kChunkBytes;
     }
@@ -96,9 +99,14 @@ private:
     struct Chunk {
         alignas(kAlignment) std::byte bytes[kChunkBytes];
     };
+    // Chunks are aligned explicitly too: plain new only promises the
+    // platform's default alignment, and malloc may give less (8 on wasm).
+    struct ChunkDeleter {
+        void operator()(Chunk* chunk) const { ::operator delete(chunk, std::align_val_t{kAlignment}); }
+    };
     std::size_t holders_ = 1;
     FreeBlock* free_[kClasses] = {};
-    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::vector<std::unique_ptr<Chunk, ChunkDeleter>> chunks_;
     std::byte* next_ = nullptr;
     std::byte* chunkEnd_ = nullptr;
 };

@@ -33,9 +33,13 @@ public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
+    // A finished child hands control back by returning to whoever resumed it
+    // (the awaiting routine, or the scheduler, which then resumes the parent),
+    // not by a tail call from here: that would need wasm tail calls, which
+    // some browsers lack.
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle finished) noexcept;
+        void await_suspend(Handle finished) noexcept;
         void await_resume() const noexcept {}
     };
 
@@ -101,7 +105,8 @@ private:
 struct Routine::ChildAwaiter {
     Routine child;
     bool await_ready() const noexcept { return !child.handle_ || child.handle_.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    // Runs the child at once; false (carry on) when it finished meanwhile.
+    bool await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 };
 

@@ -28,23 +28,39 @@ void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) const noexcept 
     }
 }
 
-std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+bool Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
     auto& promise = child.handle_.promise();
     promise.parent = parent;
     promise.task = parent.promise().task;
     promise.task->leaf = child.handle_;
-    return child.handle_;
+    child.handle_.resume();
+    return !child.handle_.done();
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
     auto& promise = finished.promise();
     if (promise.parent) {
         promise.task->leaf = promise.parent;
-        return promise.parent;
+        return;
     }
     promise.task->done = true;
-    return std::noop_coroutine();
 }
+
+namespace {
+
+// Resumes the task's innermost routine; each routine that finishes there
+// leaves its parent as the leaf, which goes on at once, as it would have
+// straight from the child's end.
+void ResumeLeaf(RoutineTask& task) {
+    Routine::Handle routine = task.leaf;
+    routine.resume();
+    while (routine.done() && !task.done) {
+        routine = task.leaf;
+        routine.resume();
+    }
+}
+
+}  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& task : tasks_) {
@@ -75,7 +91,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
 
     raw->running = true;
     ++running_;
-    root.resume();
+    ResumeLeaf(*raw);
     --running_;
     raw->running = false;
     RoutineId id = raw->done ? 0 : raw->id;
@@ -211,7 +227,7 @@ void RoutineScheduler::RunDue() {
         if (!Due(*task)) continue;
         task->kind = RoutineTask::WaitKind::None;
         task->running = true;
-        task->leaf.resume();
+        ResumeLeaf(*task);
         task->running = false;
         if (task->done || task->cancelled) sweepWanted_ = true;
     }

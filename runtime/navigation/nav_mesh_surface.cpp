@@ -115,20 +115,28 @@ void NavMeshSurface::BuildInBackground() {
     // every core but the one the frames run on.
     const unsigned cores = std::thread::hardware_concurrency();
     const int threads = static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kBackgroundThreads));
-    job.worker = std::jthread([&job, &builder, &sources, settings = settings(), threads] {
+    auto build = [&job, &builder, &sources, settings = settings()](int buildThreads) {
         try {
-            job.built = builder.Build(settings, sources, false, job.report, job.error, threads);
+            job.built = builder.Build(settings, sources, false, job.report, job.error, buildThreads);
         } catch (...) {
             job.failure = std::current_exception();
         }
-    });
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads on the web build: built now, on one thread, and settled as
+    // usual. The tiles come out the same however many threads build them.
+    static_cast<void>(threads);
+    build(1);
+#else
+    job.worker = std::jthread(build, threads);
+#endif
     pending_ = std::move(pending);
 }
 
 void NavMeshSurface::Settle() const {
     if (!pending_) return;
     const std::unique_ptr<PendingBuild> job = std::move(pending_);
-    job->worker.join();
+    if (job->worker.joinable()) job->worker.join();
     if (job->failure) std::rethrow_exception(job->failure);
     // Completes what Start began; a const caller sees nothing but that result.
     const_cast<NavMeshSurface*>(this)->Install(job->built, job->report, job->error, job->path);

@@ -17,6 +17,12 @@ static_assert(sizeof(Header) == RecyclingAllocator::kAlignment);
 
 Header* HeaderOf(void* p) { return static_cast<Header*>(p) - 1; }
 
+// Aligned explicitly: malloc's own alignment is 8 on some platforms (wasm).
+void* AllocateAligned(std::size_t bytes) {
+    constexpr std::size_t a = RecyclingAllocator::kAlignment;
+    return std::aligned_alloc(a, (bytes + a - 1) / a * a);
+}
+
 }  // namespace
 
 RecyclingAllocator::~RecyclingAllocator() {
@@ -31,8 +37,8 @@ RecyclingAllocator::~RecyclingAllocator() {
 
 void* RecyclingAllocator::Allocate(std::size_t size) {
     if (size > kLargestClass) {
-        if (size > SIZE_MAX - sizeof(Header)) return nullptr;
-        void* raw = std::malloc(sizeof(Header) + size);
+        if (size > SIZE_MAX - sizeof(Header) - kAlignment) return nullptr;
+        void* raw = AllocateAligned(sizeof(Header) + size);
         if (raw == nullptr) return nullptr;
         auto* header = ::new (raw) Header{kLarge};
         std::lock_guard lock(mutex_);
@@ -50,7 +56,7 @@ void* RecyclingAllocator::Allocate(std::size_t size) {
             return block;
         }
     }
-    void* raw = std::malloc(sizeof(Header) + classSize);
+    void* raw = AllocateAligned(sizeof(Header) + classSize);
     if (raw == nullptr) return nullptr;
     auto* header = ::new (raw) Header{sizeClass};
     std::lock_guard lock(mutex_);

@@ -13,8 +13,9 @@ namespace rt {
 // What the free lists hold is never returned to malloc before the allocator
 // goes: it is bounded by the most that was in use at once in each class.
 //
-// Every block starts after a kAlignment-byte header (its class), so blocks are
-// aligned to kAlignment, as malloc's are. One lock: usable from any thread.
+// Every block starts after a kAlignment-byte header (its class) in storage
+// aligned to kAlignment, so blocks are aligned to kAlignment on every
+// platform, whatever malloc's own alignment. One lock: usable from any thread.
 class RecyclingAllocator {
   public:
     static constexpr std::size_t kAlignment = 16;

@@ -9,6 +9,7 @@
 #include "game/flow/database.hpp"
 #include "runtime/core/world.hpp"
 #include "tests/game/support/game_world.hpp"
+#include "tests/support/skip_on_web.hpp"
 
 namespace {
 
@@ -16,6 +17,7 @@ namespace {
 // moments. Whatever instant the kill lands on, the file must hold one whole
 // record: the one before or the one after, never a mixture, never nothing.
 TEST(CrashSafeSave, AKilledSaveLeavesTheOldOrTheNewRecord) {
+    HEXMARCH_SKIP_ON_WEB("node runs one process: no fork, no kill");
     hm_test::TempFolder folder;
     const std::filesystem::path file = folder.path() / "Database.txt";
     Data defaults;

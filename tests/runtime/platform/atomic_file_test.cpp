@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "tests/runtime/platform/temp_folder.hpp"
+#include "tests/support/skip_on_web.hpp"
 
 namespace rt {
 namespace {
@@ -59,6 +60,7 @@ TEST(AtomicFile, FolderThatIsAFileFailsNamingTheFileAndTheReason) {
 // A write that fails half-way (the file-size limit stops it, as a full disk
 // would) leaves the old file whole and removes the temporary file.
 TEST(AtomicFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    HEXMARCH_SKIP_ON_WEB("node has no file size limit to stop the write");
     TempFolder folder;
     const auto path = folder / "Database.txt";
     WriteText(path, "old contents");
@@ -110,6 +112,7 @@ TEST(AtomicFile, ReadTellsMissingFromUnreadable) {
 }
 
 TEST(AtomicFile, RemovesOnlyStaleTemporaryFiles) {
+    HEXMARCH_SKIP_ON_WEB("no other processes to ask whether a writer runs (kill is a stub)");
     TempFolder folder;
     const std::string live = ".Database.txt.tmp-" + std::to_string(::getppid()) + "-0";  // its writer runs
     for (const char* name :

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/skip_on_web.hpp"
+
 namespace rt {
 namespace {
 
@@ -33,6 +35,7 @@ TEST(Log, SinkSeesEveryLineEvenWhenItLogsItself) {
 }
 
 TEST(Log, EchoesToStderrOnlyWhenAsked) {
+    HEXMARCH_SKIP_ON_WEB("stderr cannot be redirected to a file under node");
     Log log;
     testing::internal::CaptureStderr();
     log.Info("quiet");

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/skip_on_web.hpp"
+
 namespace rt {
 namespace {
 
@@ -72,6 +74,7 @@ TEST(RecyclingAllocator, LargeBlocksGoBackToMallocAtOnce) {
 }
 
 TEST(RecyclingAllocator, ThreadsShareItWithoutLosingBlocks) {
+    HEXMARCH_SKIP_ON_WEB("built without threads: std::thread cannot start one");
     RecyclingAllocator heap;
     auto churn = [&heap] {
         std::vector<void*> held;

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include "tests/runtime/platform/temp_folder.hpp"
+#include "tests/support/skip_on_web.hpp"
 
 namespace rt {
 namespace {
@@ -90,6 +91,7 @@ TEST(Storage, WarnsAgainOnlyAfterAWriteHasSucceeded) {
 }
 
 TEST(Storage, StartingRemovesTemporaryFilesOfAnInterruptedWrite) {
+    HEXMARCH_SKIP_ON_WEB("no other processes to ask whether a writer runs (kill is a stub)");
     TempFolder folder;
     WriteText(folder / ".Database.txt.tmp-999999999-0", "half written");
     WriteText(folder / "Database.txt", "whole");
@@ -121,13 +123,17 @@ class FullDisk {
     enum class Kind { SmallTmpfs, FileSizeLimit };
 
     FullDisk(Kind kind, const std::filesystem::path& folder) : kind_(kind), folder_(folder) {
+#if !HEXMARCH_ON_WEB
         if (kind_ == Kind::SmallTmpfs)
             ready_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=16k") == 0;
         else
             ready_ = true;
+#endif
     }
     ~FullDisk() {
+#if !HEXMARCH_ON_WEB
         if (kind_ == Kind::SmallTmpfs && ready_) ::umount(folder_.c_str());
+#endif
     }
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
@@ -155,6 +161,7 @@ class FullDisk {
 };
 
 TEST(Storage, AFullDiskFailsTheWriteAndKeepsTheOldFileWhole) {
+    HEXMARCH_SKIP_ON_WEB("node has neither mounts nor file size limits");
     for (FullDisk::Kind kind : {FullDisk::Kind::SmallTmpfs, FullDisk::Kind::FileSizeLimit}) {
         SCOPED_TRACE(kind == FullDisk::Kind::SmallTmpfs ? "small tmpfs" : "file size limit");
         TempFolder folder;

@@ -1,0 +1,21 @@
+# The programs that run under node on the web build (the headless game, the
+# test suites, the benchmarks) see the machine's real files, as natively, and end with main.
+function(hexmarch_node_program target)
+  if(TARGET ${target})
+    target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+  endif()
+endfunction()
+
+function(hexmarch_node_programs)
+  foreach(target hexmarch hexmarch_runtime_tests hexmarch_game_tests hexmarch_app_tests hexmarch_bench)
+    hexmarch_node_program(${target})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL hexmarch_node_programs)
+
+# build/web/run-node PROGRAM.js ARGS...: runs a built program the way the
+# tests do, for scripts and by hand.
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " _hexmarch_emulator)
+file(WRITE "${CMAKE_BINARY_DIR}/run-node" "#!/bin/sh\nexec ${_hexmarch_emulator} \"$@\"\n")
+file(CHMOD "${CMAKE_BINARY_DIR}/run-node" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
