@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "app/desktop/gl/gl_api.hpp"
 #include "app/desktop/model/screen_targets.hpp"
 #include "app/headless/headless_app.hpp"
 #include "app/web/page_bridge.hpp"
@@ -142,8 +143,11 @@ void WebGame::Frame() {
         drawnOnce_ = true;
         MarkFirstFrame();
     }
-    if (options_.timing)
+    if (options_.timing) {
+        // A software renderer may still be filling pixels when the calls return.
+        glFinish();
         RecordFrameTime(stage_->stage() == hm_desktop::RunStage::Battle, (Seconds() - start) * 1000.0);
+    }
     if (!running) Finish();
 }
 
