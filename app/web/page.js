@@ -5,9 +5,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
 Module.canvas = document.getElementById('canvas');
 
-// The address's ?autoplay=careful&seed=N&levels=K as key=value arguments.
+// The address's ?autoplay=careful&seed=N&levels=K (and timing=1 for the
+// benchmarks) as key=value arguments.
 Module.arguments = (function () {
-  var wanted = ['autoplay', 'seed', 'levels'];
+  var wanted = ['autoplay', 'seed', 'levels', 'timing'];
   var query = new URLSearchParams(window.location.search);
   return wanted.filter(function (k) { return query.has(k); }).map(function (k) {
     return k + '=' + (query.get(k) || '');

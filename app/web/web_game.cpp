@@ -18,8 +18,6 @@ namespace {
 
 // The fixed step of the other front ends, so a level plays the same here.
 constexpr float kStep = kHeadlessFrameSeconds;
-constexpr int kMaxStepsPerFrame = 5;  // after a stall, catch up this far and drop the rest
-constexpr double kStepSlack = 0.002;  // a display refresh a hair shorter than a step still counts
 
 std::string FirstProblem(const std::vector<rt::Problem>& problems) {
     return problems.empty() ? std::string("the opening scene did not load") : problems.front().Text();
@@ -94,6 +92,7 @@ void WebGame::SetVisible(bool visible) {
     // Pausing saves, as losing focus does on the desktop; the save reaches IndexedDB through the write hook.
     world_->ApplicationPause(*paused);
     previous_ = -1;
+    clock_.Forget();
 }
 
 bool WebGame::Step() {
@@ -127,14 +126,8 @@ void WebGame::Frame() {
     if (previous_ < 0) previous_ = start - kStep;
     bool running = true;
     if (!pause_.paused()) {
-        owed_ += start - previous_;
-        int steps = 0;
-        while (running && owed_ >= kStep - kStepSlack && steps < kMaxStepsPerFrame) {
-            running = Step();
-            owed_ -= kStep;
-            ++steps;
-        }
-        if (steps == kMaxStepsPerFrame) owed_ = 0;
+        clock_.BeginFrame(start - previous_);
+        while (running && clock_.TakeStep()) running = Step();
     }
     previous_ = start;
     const glm::ivec2 size = canvas_.pixels();

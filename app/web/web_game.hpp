@@ -2,7 +2,9 @@
 // The game in the page: one world stepped on the fixed clock of the other
 // front ends from the browser's frame callback, drawn by the desktop's
 // renderer into the canvas, with touches, keys, vibration and a save folder
-// that outlives the page.
+// that outlives the page. Sound belongs here too, beside the renderer: a
+// mixer's browser output (an AudioContext, which browsers start only after a
+// touch or a key) would be owned by this class and fed once per frame.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,7 +13,9 @@
 #include "app/desktop/gl/frame_renderer.hpp"
 #include "app/desktop/model/pause_state.hpp"
 #include "app/desktop/model/run_stage.hpp"
+#include "app/desktop/model/step_clock.hpp"
 #include "app/headless/autoplay_player.hpp"
+#include "app/headless/headless_app.hpp"
 #include "app/headless/level_report.hpp"
 #include "app/headless/report_writer.hpp"
 #include "app/web/web_canvas.hpp"
@@ -63,8 +67,8 @@ private:
     std::optional<AutoPlayer> player_;
     std::optional<hm_desktop::FrameRenderer> renderer_;
     hm_desktop::PauseState pause_;
+    hm_desktop::StepClock clock_{kHeadlessFrameSeconds};
     double previous_ = -1;
-    double owed_ = 0;
     bool drawnOnce_ = false;
     bool over_ = false;
 };

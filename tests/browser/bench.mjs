@@ -1,8 +1,8 @@
 // The web build's benchmarks, in Debian's headless chromium on a local server:
 //   page weight    index.html, .js, .wasm and .data (content and font), gzip -9
 //   first frame    navigation start to the first drawn frame, median of 5 fresh loads
-//   frame time     the built-in player's level 1 at 390x844, device scale 1: each
-//                  frame's step and drawing, finished by the renderer (glFinish),
+//   frame time     the built-in player's level 1 at 390x844, device scale 1: the
+//                  game's own time a frame (its steps and drawing calls, ended by glFinish)
 //                  and the time between frames, median and 99th percentile per stage
 // Prints one line per figure.   node bench.mjs [SITE_FOLDER]
 import { readFileSync } from 'node:fs';

@@ -148,6 +148,13 @@ describe('the web build played with touches', () => {
     });
     await waitFor(game, level('Level 1'));
     await game.page.waitForTimeout(500);
+    // One drawing pixel per screen pixel: the canvas's buffer is its box times the device pixel ratio.
+    const buffer = () => game.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const box = c.getBoundingClientRect();
+      return [c.width, c.height, Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio)];
+    });
+    assert.deepEqual(await buffer(), [1170, 2532, 1170, 2532]);
     const runner = await looks(game.page);
     assertIsTheGame(runner, 'the runner');
 
