@@ -273,6 +273,20 @@ describe('the web build with damaged or missing parts', { concurrency: true }, (
     await game.context.close();
   });
 
+  test('a hidden page pauses and saves, as focus loss does on the desktop', async () => {
+    const game = await open(small);
+    await waitFor(game, level('Level 1'));
+    await game.page.waitForTimeout(300);
+    const from = game.events.length;
+    await game.page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const saved = await waitFor(game, (e) => e.event === 'saved' && e.file === 'Database.txt', { from, seconds: 5 });
+    assert.ok(saved.frame > 0);
+    await game.context.close();
+  });
+
   test('storage the browser refuses warns, and the game plays from memory without vibration', async () => {
     const game = await open(small, url, () => {
       IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission.', 'SecurityError'); };
