@@ -55,9 +55,3 @@ if(CMAKE_MATCH_1 GREATER_EQUAL 18)
   list(APPEND HEXMARCH_NODE_COMMAND --no-experimental-fetch)
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR "${HEXMARCH_NODE_COMMAND}" CACHE STRING "Runs the built programs" FORCE)
-
-# The JSON boundary throws, so exceptions stay on. This emscripten ships its
-# libc++ pre-built for JavaScript-based exceptions only.
-# The compatibility headers put libc++ 13's experimental coroutines in std.
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions -isystem ${_hexmarch_source}/runtime/compat/web -Wno-deprecated-experimental-coroutine")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")

@@ -33,9 +33,6 @@ cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/hexmarch/web-libs
 key="emscripten-${emscripten_version}_bullet-${bullet_version}_recast-${recast_version}_gtest-${gtest_version}"
 prefix=$cache_root/$key
 
-benchmark_version=$(source_version libbenchmark-dev)
-benchmark_prefix=$cache_root/emscripten-${emscripten_version}_benchmark-${benchmark_version}
-
 if [[ ${1:-} == --prefix ]]; then
   echo "$prefix"
   exit 0
@@ -207,6 +204,8 @@ mkdir -p "$cache_root"
 exec 9>"$cache_root/.lock"
 flock 9
 if [[ ${1:-} == --benchmark ]]; then
+  benchmark_version=$(source_version libbenchmark-dev)
+  benchmark_prefix=$cache_root/emscripten-${emscripten_version}_benchmark-${benchmark_version}
   [[ -f $benchmark_prefix/complete ]] || in_new_prefix "$benchmark_prefix" benchmark_library
   echo "$benchmark_prefix"
   exit 0

@@ -1,3 +1,14 @@
+# What every target of the web build compiles and links with. Set here rather
+# than in the toolchain's CMAKE_*_FLAGS_INIT, so a configuration that sets its
+# own CMAKE_CXX_FLAGS or CMAKE_EXE_LINKER_FLAGS keeps them.
+#
+# The JSON boundary throws, so exceptions stay on; this emscripten ships its
+# libc++ pre-built for JavaScript-based exceptions only. The compatibility
+# headers put libc++ 13's experimental coroutines in std (clang then warns).
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+include_directories(SYSTEM "${PROJECT_SOURCE_DIR}/runtime/compat/web")
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
 # The programs that run under node on the web build (the headless game, the
 # test suites, the benchmarks) see the machine's real files, as natively, and end with main.
 function(hexmarch_node_program target)
