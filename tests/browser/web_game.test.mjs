@@ -96,12 +96,15 @@ async function looks(page) {
     g.drawImage(image, 0, 0);
     const px = g.getImageData(0, 0, c.width, c.height).data;
     const counts = new Map();
+    let green = 0;  // the start button's colour
     for (let i = 0; i < px.length; i += 4 * 7) {
       const key = (px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | px[i + 2] >> 4;
       counts.set(key, (counts.get(key) || 0) + 1);
+      if (px[i + 1] > px[i] + 60 && px[i + 1] > px[i + 2] + 60) ++green;
     }
     const total = [...counts.values()].reduce((a, b) => a + b, 0);
-    return { colours: counts.size, commonest: Math.max(...counts.values()) / total, counts: [...counts] };
+    return { colours: counts.size, commonest: Math.max(...counts.values()) / total, counts: [...counts],
+      green: green / total };
   }, png);
 }
 
@@ -286,6 +289,30 @@ describe('the web build with damaged or missing parts', { concurrency: true }, (
     assert.ok(saved.frame > 0);
     await game.context.close();
   });
+
+  // As on the desktop: the mouse is a finger, and Enter taps the topmost button.
+  const presses = [
+    ['a mouse click', (page, at) => page.mouse.click(at.x, at.y)],
+    ['the Enter key', async (page) => {
+      await page.keyboard.down('Enter');
+      await page.waitForTimeout(150);  // held for some frames, as a person's press is
+      await page.keyboard.up('Enter');
+    }],
+  ];
+  for (const [what, press] of presses) {
+    test(`${what} presses the start button`, async () => {
+      const game = await open({ viewport: { width: 390, height: 844 } });
+      await waitFor(game, level('Level 1'));
+      await game.page.waitForTimeout(300);
+      const before = await looks(game.page);
+      assert.ok(before.green > 0.01, `no start button showing: ${before.green}`);
+      await press(game.page, startButton);
+      await game.page.waitForTimeout(1000);
+      const after = await looks(game.page);
+      assert.ok(after.green < before.green / 4, `the start button still shows (${after.green} of ${before.green})`);
+      await game.context.close();
+    });
+  }
 
   test('storage the browser refuses warns, and the game plays from memory without vibration', async () => {
     const game = await open(small, url, () => {
