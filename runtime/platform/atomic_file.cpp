@@ -90,7 +90,16 @@ int CreateTemporaryFile(const fs::path& path, fs::path& temporary) {
     return -1;
 }
 
+// Process-wide like the file system it follows; set once by the front end.
+DurableChangeHook durableChangeHook = nullptr;
+
+void AfterDurableChange(const fs::path& folder) {
+    if (durableChangeHook != nullptr) durableChangeHook(folder);
+}
+
 }  // namespace
+
+void SetDurableChangeHook(DurableChangeHook hook) { durableChangeHook = hook; }
 
 FileResult ReplaceFileAtomically(const fs::path& path, std::string_view contents) {
     if (path.filename().empty()) return {false, "cannot write " + Quoted(path) + ": not a file name"};
@@ -120,7 +129,9 @@ FileResult ReplaceFileAtomically(const fs::path& path, std::string_view contents
     if (::close(fd) != 0) return fail("closing", errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("replacing", errno);
 
-    SyncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    SyncFolder(folder);
+    AfterDurableChange(folder);
     return {true, {}};
 }
 
@@ -233,7 +244,9 @@ MoveAsideResult MoveAside(const fs::path& damaged, std::chrono::system_clock::ti
                 "cannot move " + Quoted(damaged) + " aside to " + Quoted(target) + ": " + OsError(errno),
                 {}};
     }
-    SyncFolder(damaged.parent_path().empty() ? fs::path(".") : damaged.parent_path());
+    const fs::path folder = damaged.parent_path().empty() ? fs::path(".") : damaged.parent_path();
+    SyncFolder(folder);
+    AfterDurableChange(folder);
     return {true, {}, target};
 }
 

@@ -58,4 +58,10 @@ int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 MoveAsideResult MoveAside(const std::filesystem::path& damaged);
 MoveAsideResult MoveAside(const std::filesystem::path& damaged, std::chrono::system_clock::time_point now);
 
+// Called with the folder after every successful replacement or move aside. A
+// front end whose files live in memory until it copies them to lasting
+// storage (the browser's IndexedDB) sets it once, before the first write.
+using DurableChangeHook = void (*)(const std::filesystem::path& folder);
+void SetDurableChangeHook(DurableChangeHook hook);
+
 }  // namespace rt

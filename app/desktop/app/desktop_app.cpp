@@ -13,6 +13,7 @@
 #include "app/desktop/gl/screenshot.hpp"
 #include "app/desktop/model/pause_state.hpp"
 #include "app/desktop/model/screen_targets.hpp"
+#include "app/desktop/model/step_clock.hpp"
 #include "app/headless/autoplay_player.hpp"
 #include "app/headless/report_writer.hpp"
 #include "game/game_types.hpp"
@@ -32,8 +33,6 @@ using hm_desktop::SdlWindow;
 // The game steps on a fixed clock, as headless runs do, so a recorded run
 // replays the same anywhere; the screen shows the latest step.
 constexpr float kStep = kHeadlessFrameSeconds;
-constexpr int kMaxStepsPerFrame = 5;  // after a stall, catch up this far and drop the rest
-constexpr double kStepSlack = 0.002;
 
 void PrintProblems(const std::vector<rt::Problem>& problems) {
     for (const auto& p : problems) std::cerr << "hexmarch: " << p.Text() << '\n';
@@ -216,7 +215,8 @@ int DesktopRun::Run() {
     const bool screenshot = !options_.screenshotFile.empty();
     const uint64_t start = SDL_GetPerformanceCounter();
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-    double previous = 0, owed = 0;
+    double previous = 0;
+    hm_desktop::StepClock steps(kStep);
     bool running = true;
     while (running && !quit_) {
         HandleEvents();
@@ -225,18 +225,10 @@ int DesktopRun::Run() {
         if (screenshot) {
             running = Step();
         } else if (pause_.paused()) {
-            owed = 0;
+            steps.Forget();
         } else {
-            owed += now - previous;
-            int steps = 0;
-            // A display refresh a hair shorter than a step still counts as one, or vsync jitter
-            // would show as a skipped frame followed by a doubled one.
-            while (running && owed >= kStep - kStepSlack && steps < kMaxStepsPerFrame) {
-                running = Step();
-                owed -= kStep;
-                ++steps;
-            }
-            if (steps == kMaxStepsPerFrame) owed = 0;
+            steps.BeginFrame(now - previous);
+            while (running && steps.TakeStep()) running = Step();
         }
         previous = now;
         const glm::ivec2 size = window_.drawableSize();

@@ -43,42 +43,38 @@ void DesktopInput::HandleEvent(const SDL_Event& event, glm::ivec2 windowSize, gl
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
-            touches_.PointerDown(kMousePointer, FromWindow(event.button.x, event.button.y, windowSize, pixels));
+            player_.PointerDown(kMousePointer, FromWindow(event.button.x, event.button.y, windowSize, pixels));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            touches_.PointerMove(kMousePointer, FromWindow(event.motion.x, event.motion.y, windowSize, pixels));
+            player_.PointerMove(kMousePointer, FromWindow(event.motion.x, event.motion.y, windowSize, pixels));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
             mouseDown_ = false;
-            touches_.PointerUp(kMousePointer, FromWindow(event.button.x, event.button.y, windowSize, pixels));
+            player_.PointerUp(kMousePointer, FromWindow(event.button.x, event.button.y, windowSize, pixels));
             break;
         case SDL_FINGERDOWN:
-            touches_.PointerDown(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y, pixels));
+            player_.PointerDown(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y, pixels));
             break;
         case SDL_FINGERMOTION:
-            touches_.PointerMove(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y, pixels));
+            player_.PointerMove(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y, pixels));
             break;
         case SDL_FINGERUP:
-            touches_.PointerUp(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y, pixels));
+            player_.PointerUp(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y, pixels));
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const bool down = event.type == SDL_KEYDOWN;
-            const SDL_Scancode code = event.key.keysym.scancode;
-            // Arrows or WASD stand in for the on-screen stick.
-            if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_A) left_ = down;
-            if (code == SDL_SCANCODE_RIGHT || code == SDL_SCANCODE_D) right_ = down;
-            if (code == SDL_SCANCODE_UP || code == SDL_SCANCODE_W) up_ = down;
-            if (code == SDL_SCANCODE_DOWN || code == SDL_SCANCODE_S) down_ = down;
-            if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) enter_ = down;
             rt::Key key;
-            if (down && event.key.repeat == 0 && KeyOf(code, key)) {
-                keys_.push_back(key);
-                if (key == rt::Key::F11) fullscreen_ = true;
-                if (key == rt::Key::Escape) escape_ = true;
+            if (!KeyOf(event.key.keysym.scancode, key)) break;
+            if (event.type == SDL_KEYUP) {
+                player_.KeyUp(key);
+                break;
             }
+            const bool repeat = event.key.repeat != 0;
+            player_.KeyDown(key, repeat);
+            if (!repeat && key == rt::Key::F11) fullscreen_ = true;
+            if (!repeat && key == rt::Key::Escape) escape_ = true;
             break;
         }
         default: break;
@@ -86,35 +82,8 @@ void DesktopInput::HandleEvent(const SDL_Event& event, glm::ivec2 windowSize, gl
 }
 
 void DesktopInput::CancelAll() {
-    virtualFinger_.Release();
-    touches_.CancelAll();
+    player_.CancelAll();
     mouseDown_ = false;
-    left_ = right_ = up_ = down_ = enter_ = false;
-}
-
-void DesktopInput::Apply(const std::vector<PointerEvent>& events) {
-    for (const PointerEvent& e : events) {
-        switch (e.kind) {
-            case PointerEvent::Kind::Down: touches_.PointerDown(e.pointer, e.position); break;
-            case PointerEvent::Kind::Move: touches_.PointerMove(e.pointer, e.position); break;
-            case PointerEvent::Kind::Up: touches_.PointerUp(e.pointer, e.position); break;
-        }
-    }
-}
-
-rt::FrameInput DesktopInput::NextFrame(const ControllerState& controller, const ScreenTargets& targets, float dt) {
-    ControllerState state = controller;
-    if (state.stick == glm::vec2(0.0f)) {
-        const glm::vec2 arrows{(right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f), (up_ ? 1.0f : 0.0f) - (down_ ? 1.0f : 0.0f)};
-        state.stick = ApplyDeadZone(arrows, 0.0f);
-    }
-    state.tapHeld = state.tapHeld || enter_;
-    Apply(virtualFinger_.Update(state, targets, dt));
-    rt::FrameInput frame;
-    frame.touches = touches_.NextFrame();
-    frame.keysDown = std::move(keys_);
-    keys_.clear();
-    return frame;
 }
 
 }  // namespace hm_desktop

@@ -8,9 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/desktop/model/controller_pointer.hpp"
-#include "runtime/input/input.hpp"
-#include "runtime/input/touch_tracker.hpp"
+#include "app/desktop/model/player_input.hpp"
 
 namespace hm_desktop {
 
@@ -27,19 +25,17 @@ public:
 
     // The input of the next game frame. `controller` is the game controller's
     // state; the arrow keys and Enter stand in for it when it is at rest.
-    rt::FrameInput NextFrame(const ControllerState& controller, const ScreenTargets& targets, float dt);
+    rt::FrameInput NextFrame(const ControllerState& controller, const ScreenTargets& targets, float dt) {
+        return player_.NextFrame(controller, targets, dt);
+    }
     // F11 was pressed since the last call.
     bool fullscreenRequested() { return std::exchange(fullscreen_, false); }
     // Escape was pressed since the last call.
     bool escapePressed() { return std::exchange(escape_, false); }
-    std::vector<rt::Key>& pendingKeys() { return keys_; }
+    std::vector<rt::Key>& pendingKeys() { return player_.pendingKeys(); }
 
 private:
-    void Apply(const std::vector<PointerEvent>& events);
-    rt::TouchTracker touches_;
-    ControllerPointer virtualFinger_;
-    std::vector<rt::Key> keys_;
-    bool left_ = false, right_ = false, up_ = false, down_ = false, enter_ = false;
+    PlayerInput player_;
     bool mouseDown_ = false;
     bool fullscreen_ = false;
     bool escape_ = false;

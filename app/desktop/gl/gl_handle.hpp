@@ -1,7 +1,7 @@
 #pragma once
 // Owns one OpenGL object name and deletes it with the matching call. Moves,
 // never copies. Every handle must die while its context is current.
-#include <epoxy/gl.h>
+#include "app/desktop/gl/gl_api.hpp"
 #include <utility>
 
 namespace hm_desktop {

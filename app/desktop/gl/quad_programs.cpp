@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "app/desktop/gl/shader_sources.hpp"
 
@@ -10,12 +9,10 @@ namespace hm_desktop {
 
 namespace {
 
-// The fragment source with its mode fixed at compile time, after the #version line.
+// The fragment source with its mode fixed at compile time.
 std::string FragmentFor(int mode, bool radial) {
-    const std::string_view source = shaders::kQuadFragment;
-    const size_t afterVersion = source.find('\n') + 1;
-    return std::string(source.substr(0, afterVersion)) + "#define MODE " + std::to_string(mode) +
-           "\n#define RADIAL " + (radial ? "1" : "0") + "\n" + std::string(source.substr(afterVersion));
+    return "#define MODE " + std::to_string(mode) + "\n#define RADIAL " + (radial ? "1" : "0") + "\n" +
+           shaders::kQuadFragment;
 }
 
 }  // namespace

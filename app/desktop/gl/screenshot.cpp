@@ -1,6 +1,6 @@
 #include "app/desktop/gl/screenshot.hpp"
 
-#include <epoxy/gl.h>
+#include "app/desktop/gl/gl_api.hpp"
 
 #include <algorithm>
 #include <cstddef>

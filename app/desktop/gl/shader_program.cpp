@@ -9,11 +9,19 @@ namespace hm_desktop {
 
 namespace {
 
+// The sources are written in the GLSL both targets share; this puts the
+// target's own version and precision lines in front of every stage.
+#ifdef __EMSCRIPTEN__
+constexpr std::string_view kPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+constexpr std::string_view kPrelude = "#version 330 core\n";
+#endif
+
 GlShader Compile(GLenum stage, std::string_view source) {
     GlShader shader(glCreateShader(stage));
-    const char* text = source.data();
-    const GLint length = static_cast<GLint>(source.size());
-    glShaderSource(shader.get(), 1, &text, &length);
+    const char* texts[] = {kPrelude.data(), source.data()};
+    const GLint lengths[] = {static_cast<GLint>(kPrelude.size()), static_cast<GLint>(source.size())};
+    glShaderSource(shader.get(), 2, texts, lengths);
     glCompileShader(shader.get());
     GLint ok = 0;
     glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);

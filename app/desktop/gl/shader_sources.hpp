@@ -1,5 +1,6 @@
 #pragma once
-// The GLSL of the front end's three programs.
+// The GLSL of the front end's three programs, in the dialect OpenGL 3.3 core and
+// OpenGL ES 3.0 share (ShaderProgram puts each target's version line in front).
 
 namespace hm_desktop::shaders {
 
@@ -8,7 +9,7 @@ namespace hm_desktop::shaders {
 // that side is the same at every point, so the whole of the lighting (and the
 // haze with distance) is worked out per vertex and a software rasteriser only
 // has to fill.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aPaint;
 layout(location = 2) in vec3 aNormal;
@@ -38,7 +39,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+inline constexpr const char* kMeshFragment = R"(
 in vec3 vColor;
 uniform vec4 uColor;
 out vec4 fragColor;
@@ -49,7 +50,7 @@ void main() {
 
 // Everything built per frame: particles, trails and the interface. The
 // fragment stage draws the shape the mode asks for.
-inline constexpr const char* kQuadVertex = R"(#version 330 core
+inline constexpr const char* kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
@@ -68,7 +69,7 @@ void main() {
 
 // MODE (see quad_programs.hpp) and RADIAL (a radial fill cuts the shape) are
 // defined in front of this source, one program per pair.
-inline constexpr const char* kQuadFragment = R"(#version 330 core
+inline constexpr const char* kQuadFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -144,6 +145,28 @@ TEST(AtomicFile, MoveAsideNamesTheCopyByUtcTimeAndNeverOverwrites) {
     const MoveAsideResult missing = MoveAside(path, when);
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find(path.string()), std::string::npos);
+}
+
+// The browser build copies the folder to IndexedDB from this hook, so it must
+// run after each change is in place, and only then.
+std::vector<Names> seenByHook;
+TEST(AtomicFile, DurableChangeHookSeesEachFinishedChangeAndNoFailedOne) {
+    TempFolder folder;
+    seenByHook.clear();
+    SetDurableChangeHook([](const std::filesystem::path& changed) {
+        Names names;
+        for (const auto& entry : std::filesystem::directory_iterator(changed))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        seenByHook.push_back(names);
+    });
+    const auto when = std::chrono::system_clock::from_time_t(1709618828);
+    EXPECT_TRUE(ReplaceFileAtomically(folder / "Database.txt", "{}").ok);
+    EXPECT_TRUE(MoveAside(folder / "Database.txt", when).ok);
+    EXPECT_FALSE(ReplaceFileAtomically(folder / "missing" / "x" / "Database.txt", "{}").ok);
+    EXPECT_FALSE(MoveAside(folder / "Database.txt", when).ok);
+    SetDurableChangeHook(nullptr);
+    EXPECT_EQ(seenByHook, (std::vector<Names>{{"Database.txt"}, {"Database.txt.damaged-20240305T060708"}}));
 }
 
 }  // namespace
