@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/balance/balance_command.hpp"
 #include "app/headless/headless_app.hpp"
 #ifdef HEXMARCH_DESKTOP
 #include "app/desktop/app/desktop_app.hpp"
 #include "app/desktop/app/frame_bench.hpp"
 #endif
+#include "app/preview/preview_command.hpp"
 #include "app/validate/content_validator.hpp"
 
 int main(int argc, char** argv) {
@@ -49,7 +51,39 @@ int main(int argc, char** argv) {
     auto* validate = cli.add_subcommand("validate", "Check every content file the game reads and list each problem");
     std::string validatePath;
     validate->add_option("PATH", validatePath, "The content folder to check (default: the game's own)");
+    auto* balance = cli.add_subcommand(
+        "balance", "Let the built-in players try levels many times; write a page of charts");
+    BalanceOptions balanceOptions;
+    balanceOptions.contentRoot = HEXMARCH_CONTENT_DIR;
+    balance->add_option("--levels", balanceOptions.levels, "The levels to play, as 1-12 or 1,4,7-9")
+        ->capture_default_str();
+    balance->add_option("--seeds", balanceOptions.seeds, "Play each level with the seeds 1 to N")
+        ->capture_default_str();
+    balance
+        ->add_option("--players", balanceOptions.players, "The built-in players: careful, careless or both")
+        ->capture_default_str();
+    balance->add_option("--jobs", balanceOptions.jobs, "Attempts played at once (default: one per core)");
+    balance->add_option("--content", balanceOptions.contentRoot, "Folder holding the game's content");
+    balance
+        ->add_option("--out", balanceOptions.outDir, "Folder for index.html, attempts.csv and summary.json")
+        ->required();
+    balance->add_flag("--check", balanceOptions.check,
+                      "Fail when a level's careful win rate is outside its targetWinRate band");
+    auto* preview = cli.add_subcommand("preview", "Draw a level's track from above, from its description");
+    PreviewOptions previewOptions;
+    preview
+        ->add_option("DESCRIPTION", previewOptions.description,
+                     "A level description, content/levels/level_NN.json")
+        ->required();
+    preview
+        ->add_option("--out", previewOptions.out, "The picture to write: .svg, or .png (drawn by chromium)")
+        ->required();
+    preview->add_option("--content", previewOptions.contentRoot,
+                        "The content folder for colours and the arena (default: the description's own)");
     CLI11_PARSE(cli, argc, argv);
+
+    if (balance->parsed()) return RunBalance(balanceOptions);
+    if (preview->parsed()) return RunPreview(previewOptions);
 
     if (validate->parsed()) {
         ContentReport report = ValidateContent(validatePath.empty() ? options.contentRoot : std::filesystem::path(validatePath));

@@ -10,8 +10,13 @@ HEXMARCH_PACKAGES=(
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
 )
 # Only the test suite needs these: clang's libFuzzer and sanitizer runtimes,
-# a virtual display for the screenshot test, and Python for the level tool's checks.
-HEXMARCH_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb libgl1-mesa-dri python3)
+# a virtual display for the screenshot test, Python for the level tool's
+# checks, and chromium with node and npm (for playwright-core) for the
+# browser checks.
+HEXMARCH_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb libgl1-mesa-dri python3 chromium nodejs)
+# Debian's nodejs comes without npm; a nodejs that brings its own npm must not
+# be asked to make room for Debian's.
+command -v npm >/dev/null || HEXMARCH_TEST_PACKAGES+=(npm)
 
 hexmarch_missing_packages() {
   local missing=()

@@ -40,6 +40,9 @@ widened it. Fractional lanes are allowed.
                  "delay" seconds
     arena        which props the arena keeps: {"barrels": true,
                  "helicopter": false}                          both false
+    targetWinRate  the band the careful built-in player's win rate should
+                 fall in, [lo, hi] from 0 to 1: read by `hexmarch
+                 balance`, not written into the scene          none
 
 The track's sideways limit is half its width less 1.5, so a 12-unit track
 lets the squad's centre reach 4.5 units to either side. Everything must lie
@@ -77,7 +80,7 @@ SOLDIER_BULLETS = 256
 SPECIAL_BULLETS = 16
 
 TOP_KEYS = {"comment", "player", "length", "trackWidth", "speed", "platforms", "obstacles", "gates", "choices",
-            "patrols", "arena"}
+            "patrols", "arena", "targetWinRate"}
 ENTRY_KEYS = {
     "platforms": ({"at", "lane", "value"}, {"count", "every"}),
     "obstacles": ({"at", "lane"}, {"count", "every"}),
@@ -146,6 +149,13 @@ class Level:
         for k, v in arena.items():
             if not isinstance(v, bool):
                 raise LevelError(f"{file}: arena.{k}: expected true or false")
+        band = description.get("targetWinRate")
+        if band is not None and not (
+                isinstance(band, list) and len(band) == 2
+                and all(not isinstance(r, bool) and isinstance(r, (int, float)) and 0 <= r <= 1 for r in band)
+                and band[0] <= band[1]):
+            raise LevelError(f"{file}: targetWinRate: expected [lo, hi], two win rates from 0 to 1 with lo not above hi, "
+                             f"found {json.dumps(band)}")
         self.barrels = arena.get("barrels", False)
         self.helicopter = arena.get("helicopter", False)
         gates = sorted(self.entries["gates"], key=lambda g: g["at"])

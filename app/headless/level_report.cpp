@@ -3,6 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "game/battle/battle_platform.hpp"
 #include "game/flow/database.hpp"
 #include "game/flow/event_manager.hpp"
 #include "game/runner/platform.hpp"
@@ -17,6 +18,7 @@ LevelReport::LevelReport(rt::World& world, ReportWriter& report, std::ostream* r
     EventManager::GameEnded.Register<&LevelReport::OnGameEnded>(this);
     EventManager::PlayerKill.Register<&LevelReport::OnKill>(this);
     EventManager::GetMoney.Register<&LevelReport::OnMoney>(this);
+    EventManager::SetPlayersCount.Register<&LevelReport::OnPlayersCount>(this);
     world_.OnSceneLoaded([this](const std::string& scene) { OnSceneLoaded(scene); });
 }
 
@@ -27,6 +29,7 @@ LevelReport::~LevelReport() {
     EventManager::GameEnded.Unregister<&LevelReport::OnGameEnded>(this);
     EventManager::PlayerKill.Unregister<&LevelReport::OnKill>(this);
     EventManager::GetMoney.Unregister<&LevelReport::OnMoney>(this);
+    EventManager::SetPlayersCount.Unregister<&LevelReport::OnPlayersCount>(this);
 }
 
 namespace {
@@ -77,12 +80,24 @@ void LevelReport::OnStartEnding() {
     if (!attempt_.active) return;
     attempt_.reachedArena = true;
     attempt_.finishValue = attempt_.value;
+    attempt_.arenaFrame = world_.time().frameCount;
+}
+
+// The arena announces its first count once it has placed its rivals and drawn
+// their levels; later counts come after removals.
+void LevelReport::OnPlayersCount(int, int) {
+    if (!attempt_.active || !attempt_.reachedArena || !attempt_.rivals.empty()) return;
+    const std::vector<rt::Ref<BattlePlatform>>* rivals = EventManager::GetEnemyBattlePlatforms.Ask();
+    if (rivals == nullptr) return;
+    for (const rt::Ref<BattlePlatform>& rival : *rivals)
+        if (rival) attempt_.rivals.push_back(rival->levelValue);
 }
 
 void LevelReport::OnGameEnded(bool win) {
     if (!attempt_.active || attempt_.ended) return;  // an attempt ends once
     attempt_.ended = true;
     attempt_.win = win;
+    attempt_.endFrame = world_.time().frameCount;
 }
 
 void LevelReport::Flush() {
@@ -103,6 +118,8 @@ void LevelReport::Close(bool buttonPressed) {
                    {"win", a.win},
                    {"result", a.win ? "won" : "lost"},
                    {"stage", stage},
+                   {"battleFrames", a.reachedArena ? a.endFrame - a.arenaFrame : 0},
+                   {"rivals", a.rivals},
                    {"playerValue", a.reachedArena ? a.finishValue : a.value},
                    {"absorbed", a.absorbed},
                    {"obstacles", a.obstacles},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/headless/report_writer.hpp"
 
@@ -33,6 +34,8 @@ private:
         std::string scene;
         int level = 0;
         int64_t startFrame = 0;
+        int64_t arenaFrame = 0;  // the finish line crossed
+        int64_t endFrame = 0;    // the battle (or the run) decided
         int startValue = -1;
         int value = -1;
         int finishValue = -1;
@@ -45,6 +48,7 @@ private:
         int kills = 0;
         int money = 0;
         int rankBefore = 0;
+        std::vector<int> rivals;  // the levels drawn for the four computer-controlled platforms
     };
 
     void OnSceneLoaded(const std::string& scene);
@@ -54,6 +58,7 @@ private:
     void OnGameEnded(bool win);
     void OnKill() { ++attempt_.kills; }
     void OnMoney(int amount, BattlePlatform*) { attempt_.money += amount; }
+    void OnPlayersCount(int, int);
     void Close(bool buttonPressed);
     int PlayerRank();
 
