@@ -13,7 +13,7 @@ echo "soak: $attempts level attempts under the sanitizers" >&2
 # which would read as growth; use-after-free of recent frees is still caught.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=8 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build/asan/app/hexmarch --headless --autoplay --levels "$attempts" --quiet \
-  --data-dir "$work/data" --report "$work/report.jsonl" > "$work/levels.txt"
+  --data-dir "$work/data" --report "$work/report.jsonl" --report-memory > "$work/levels.txt"
 python3 - "$work/report.jsonl" "$attempts" <<'PY'
 import json, sys
 lines = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]

@@ -52,12 +52,14 @@ int RunHeadless(const HeadlessOptions& options) {
         report.Write({{"event", "saved"}, {"file", file}, {"frame", world.time().frameCount}});
     });
 
+    // Before the opening scene: the report hears the menu buttons before the
+    // level manager saves and loads the scene they ask for.
+    LevelReport levels(world, report, options.printLevels ? &std::cout : nullptr, options.reportMemory);
     std::vector<rt::Problem> problems;
     if (!world.LoadSceneNow(options.openingScene, &problems)) {
         PrintProblems(problems);
         return 1;
     }
-    LevelReport levels(world, report, options.printLevels ? &std::cout : nullptr);
     std::optional<AutoPlayer> player;
     if (!options.autoplay.empty() && !replay)
         player.emplace(world, AutoPlayer::StyleNamed(options.autoplay).value_or(AutoPlayer::Style::Careful), seed);

@@ -11,6 +11,7 @@ struct HeadlessOptions {
     int levels = -1;                   // quit once this many level attempts have ended at their menu
     uint64_t seed = 1;
     std::string reportFile;
+    bool reportMemory = false;  // add the process's resident memory to each level's report line
     std::string recordFile;  // write the run's input here
     std::string replayFile;  // feed the input from this log (and take its seed)
     std::string autoplay;    // "", "careful", "careless" or "idle": the built-in player plays

@@ -1,35 +1,46 @@
 #include "app/headless/level_report.hpp"
 
-#include <fstream>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "game/battle/battle_platform.hpp"
 #include "game/flow/database.hpp"
 #include "game/flow/event_manager.hpp"
 #include "game/runner/platform.hpp"
 #include "game/screens/leaderboard_data.hpp"
+#include "game/services/pooler.hpp"
+#include "game/soldiers/bullet.hpp"
 #include "runtime/core/world.hpp"
 
-LevelReport::LevelReport(rt::World& world, ReportWriter& report, std::ostream* readable)
-    : world_(world), report_(report), readable_(readable) {
+LevelReport::LevelReport(rt::World& world, ReportWriter& report, std::ostream* readable, bool reportMemory)
+    : world_(world), report_(report), readable_(readable), reportMemory_(reportMemory) {
     EventManager::playerCollect.Register<&LevelReport::OnPlayerValue>(this);
     EventManager::playerCollectedLevel.Register<&LevelReport::OnAbsorbed>(this);
+    EventManager::SetMovementSpeed.Register<&LevelReport::OnSpeed>(this);
     EventManager::startEnding.Register<&LevelReport::OnStartEnding>(this);
     EventManager::GameEnded.Register<&LevelReport::OnGameEnded>(this);
     EventManager::PlayerKill.Register<&LevelReport::OnKill>(this);
     EventManager::GetMoney.Register<&LevelReport::OnMoney>(this);
     EventManager::SetPlayersCount.Register<&LevelReport::OnPlayersCount>(this);
+    EventManager::loadNextScene.Register<&LevelReport::OnMenuButton>(this);
+    EventManager::loadSameScene.Register<&LevelReport::OnMenuButton>(this);
+    world_.platform().haptics().SetBackend([this](rt::HapticKind kind) { OnPulse(kind); });
     world_.OnSceneLoaded([this](const std::string& scene) { OnSceneLoaded(scene); });
 }
 
 LevelReport::~LevelReport() {
     EventManager::playerCollect.Unregister<&LevelReport::OnPlayerValue>(this);
     EventManager::playerCollectedLevel.Unregister<&LevelReport::OnAbsorbed>(this);
+    EventManager::SetMovementSpeed.Unregister<&LevelReport::OnSpeed>(this);
     EventManager::startEnding.Unregister<&LevelReport::OnStartEnding>(this);
     EventManager::GameEnded.Unregister<&LevelReport::OnGameEnded>(this);
     EventManager::PlayerKill.Unregister<&LevelReport::OnKill>(this);
     EventManager::GetMoney.Unregister<&LevelReport::OnMoney>(this);
     EventManager::SetPlayersCount.Unregister<&LevelReport::OnPlayersCount>(this);
+    EventManager::loadNextScene.Unregister<&LevelReport::OnMenuButton>(this);
+    EventManager::loadSameScene.Unregister<&LevelReport::OnMenuButton>(this);
+    world_.platform().haptics().SetBackend({});
 }
 
 namespace {
@@ -46,8 +57,24 @@ long ResidentKiB() {
 
 int LevelReport::PlayerRank() { return LeaderboardData::Shared(world_)->Player.Orderstr; }
 
+LevelReport::StrikeFigures LevelReport::Strike() {
+    StrikeFigures f;
+    Pooler* pooler = Pooler::Instance();
+    if (pooler == nullptr) return f;
+    auto pool = pooler->m_poolDictionary.find("SpecialAttackBullets");
+    if (pool == pooler->m_poolDictionary.end()) return f;
+    for (const rt::Ref<rt::GameObject>& object : pool->second->m_Pool) {
+        const Bullet* bullet = object ? object->GetComponent<Bullet>() : nullptr;
+        if (bullet == nullptr) continue;
+        f.shots += bullet->timesFired;
+        f.hits += bullet->soldierHits;
+    }
+    return f;
+}
+
 void LevelReport::OnSceneLoaded(const std::string& scene) {
-    // A level scene after a level means its menu button was pressed.
+    // A level scene loaded while an ended attempt is open: it was left some
+    // other way than by its menu buttons.
     if (attempt_.active) Close(true);
     if (scene.rfind("Level ", 0) != 0) return;
     attempt_ = Attempt{};
@@ -56,30 +83,39 @@ void LevelReport::OnSceneLoaded(const std::string& scene) {
     attempt_.level = Database::Instance(world_).GetLevelData().Level;
     attempt_.startFrame = world_.time().frameCount;
     attempt_.rankBefore = PlayerRank();
+    attempt_.strikeBefore = Strike();
 }
 
 void LevelReport::OnPlayerValue(int value) {
     if (!attempt_.active || value == Platform::kInvincibleAnnouncement) return;
-    if (attempt_.startValue < 0) {
-        attempt_.startValue = attempt_.value = value;
-        return;
-    }
-    const int drop = attempt_.value - value;
-    // A knock-back costs 5 (or ends the run); an obstacle costs 10, down to 1.
-    if (drop > 0 && !attempt_.reachedArena) {
-        if (drop == Platform::kDefeatCost && value != 1) {
-            ++attempt_.knockBacks;
-        } else {
-            ++attempt_.obstacles;
-        }
-    }
+    if (attempt_.startValue < 0) attempt_.startValue = value;
     attempt_.value = value;
+}
+
+void LevelReport::OnSpeed(float speed) {
+    // Only an obstacle hit slows the squad below its starting speed.
+    if (attempt_.active && speed < EventManager::GetMovementSpeed.Ask()) ++attempt_.obstacles;
+}
+
+void LevelReport::OnPulse(rt::HapticKind kind) {
+    // The failure pulse is the encounter the player's platform loses.
+    if (attempt_.active && kind == rt::HapticKind::Failure) ++attempt_.knockBacks;
+}
+
+void LevelReport::ReadPlayerValue() {
+    // The platform's own value: the announced one stands still during fever,
+    // and a defeat that ends the run announces none.
+    if (rt::Ref<Platform> player = EventManager::GetActivePlayerPlatform.Ask()) {
+        attempt_.finalValue = player->levelValue;
+    } else if (attempt_.finalValue < 0) {
+        attempt_.finalValue = attempt_.value;
+    }
 }
 
 void LevelReport::OnStartEnding() {
     if (!attempt_.active) return;
     attempt_.reachedArena = true;
-    attempt_.finishValue = attempt_.value;
+    ReadPlayerValue();
     attempt_.arenaFrame = world_.time().frameCount;
 }
 
@@ -98,6 +134,11 @@ void LevelReport::OnGameEnded(bool win) {
     attempt_.ended = true;
     attempt_.win = win;
     attempt_.endFrame = world_.time().frameCount;
+    if (!attempt_.reachedArena) ReadPlayerValue();
+}
+
+void LevelReport::OnMenuButton() {
+    if (attempt_.active) Close(true);
 }
 
 void LevelReport::Flush() {
@@ -111,29 +152,34 @@ void LevelReport::Close(bool buttonPressed) {
     if (buttonPressed) ++finished_;
     (a.win ? won_ : lost_)++;
     const int rankAfter = PlayerRank();
+    const StrikeFigures strike = Strike();
     const std::string stage = a.reachedArena ? "battle" : "runner";
-    report_.Write({{"event", "level-ended"},
-                   {"level", a.level},
-                   {"scene", a.scene},
-                   {"win", a.win},
-                   {"result", a.win ? "won" : "lost"},
-                   {"stage", stage},
-                   {"battleFrames", a.reachedArena ? a.endFrame - a.arenaFrame : 0},
-                   {"rivals", a.rivals},
-                   {"playerValue", a.reachedArena ? a.finishValue : a.value},
-                   {"absorbed", a.absorbed},
-                   {"obstacles", a.obstacles},
-                   {"knockBacks", a.knockBacks},
-                   {"kills", a.kills},
-                   {"money", a.money},
-                   {"frames", world_.time().frameCount - a.startFrame},
-                   {"rank", rankAfter},
-                   {"residentKiB", ResidentKiB()},
-                   {"frame", world_.time().frameCount}});
+    rt::Json line = {{"event", "level-ended"},
+                     {"level", a.level},
+                     {"scene", a.scene},
+                     {"win", a.win},
+                     {"result", a.win ? "won" : "lost"},
+                     {"stage", stage},
+                     {"battleFrames", a.reachedArena ? a.endFrame - a.arenaFrame : 0},
+                     {"rivals", a.rivals},
+                     {"playerValue", a.finalValue},
+                     {"absorbed", a.absorbed},
+                     {"obstacles", a.obstacles},
+                     {"knockBacks", a.knockBacks},
+                     {"kills", a.kills},
+                     {"money", a.money},
+                     {"strikeShots", strike.shots - a.strikeBefore.shots},
+                     {"strikeHits", strike.hits - a.strikeBefore.hits},
+                     {"frames", world_.time().frameCount - a.startFrame},
+                     {"rank", rankAfter}};
+    // A machine figure: the same seed and content must give the same report without it.
+    if (reportMemory_) line["residentKiB"] = ResidentKiB();
+    line["frame"] = world_.time().frameCount;
+    report_.Write(line);
     if (readable_ == nullptr) return;
     std::ostream& out = *readable_;
     out << "Level " << a.level << " (\"" << a.scene << "\"): runner " << a.startValue << " \u2192 "
-        << (a.reachedArena ? a.finishValue : a.value) << " (" << a.absorbed << " absorbed, " << a.obstacles
+        << a.finalValue << " (" << a.absorbed << " absorbed, " << a.obstacles
         << (a.obstacles == 1 ? " obstacle" : " obstacles");
     if (a.knockBacks > 0) out << ", " << a.knockBacks << (a.knockBacks == 1 ? " knock-back" : " knock-backs");
     out << "), ";

@@ -1,13 +1,15 @@
 #pragma once
 // Follows each level attempt from its scene load to the menu button that
 // ends it, and reports it: one readable line, and one "level-ended" report
-// line with its figures.
+// line with its figures, written before the save and the scene load that the
+// button causes.
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/headless/report_writer.hpp"
+#include "runtime/platform/haptics.hpp"
 
 namespace rt {
 class World;
@@ -16,7 +18,9 @@ class BattlePlatform;
 
 class LevelReport {
 public:
-    LevelReport(rt::World& world, ReportWriter& report, std::ostream* readable);
+    // Construct it before the opening scene loads: its handlers for the menu
+    // buttons must run before the level manager's.
+    LevelReport(rt::World& world, ReportWriter& report, std::ostream* readable, bool reportMemory = false);
     ~LevelReport();
     LevelReport(const LevelReport&) = delete;
     LevelReport& operator=(const LevelReport&) = delete;
@@ -29,6 +33,11 @@ public:
     void Flush();
 
 private:
+    // What the helicopter's strike bullets of the scene have done so far.
+    struct StrikeFigures {
+        int shots = 0;
+        int hits = 0;
+    };
     struct Attempt {
         bool active = false;
         std::string scene;
@@ -37,8 +46,8 @@ private:
         int64_t arenaFrame = 0;  // the finish line crossed
         int64_t endFrame = 0;    // the battle (or the run) decided
         int startValue = -1;
-        int value = -1;
-        int finishValue = -1;
+        int value = -1;  // the latest value announced
+        int finalValue = -1;
         int absorbed = 0;
         int obstacles = 0;
         int knockBacks = 0;
@@ -49,22 +58,29 @@ private:
         int money = 0;
         int rankBefore = 0;
         std::vector<int> rivals;  // the levels drawn for the four computer-controlled platforms
+        StrikeFigures strikeBefore;
     };
 
     void OnSceneLoaded(const std::string& scene);
     void OnPlayerValue(int value);
     void OnAbsorbed(int) { ++attempt_.absorbed; }
+    void OnSpeed(float speed);
+    void OnPulse(rt::HapticKind kind);
     void OnStartEnding();
     void OnGameEnded(bool win);
     void OnKill() { ++attempt_.kills; }
     void OnMoney(int amount, BattlePlatform*) { attempt_.money += amount; }
     void OnPlayersCount(int, int);
+    void OnMenuButton();
+    void ReadPlayerValue();
     void Close(bool buttonPressed);
     int PlayerRank();
+    StrikeFigures Strike();
 
     rt::World& world_;
     ReportWriter& report_;
     std::ostream* readable_;
+    bool reportMemory_;
     Attempt attempt_;
     int finished_ = 0;
     int won_ = 0;

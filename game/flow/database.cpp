@@ -74,17 +74,27 @@ void Database::LoadData() {
     data = std::make_shared<Data>(std::move(outcome.data));
     if (!outcome.damaged) return;
 
-    std::string message = std::string(kFileName) + " is damaged: ";
-    for (size_t i = 0; i < outcome.problems.size(); ++i) message += (i ? "; " : "") + outcome.problems[i];
-    // Keep the player's file before any save replaces it.
-    rt::MoveAsideResult moved = storage.MoveAside(kFileName);
-    if (moved) {
-        message += "; kept as " + moved.movedTo.filename().string();
-    } else {
-        message += "; could not keep a copy (" + moved.error + "), so progress will not be saved this run";
-        saveBlocked_ = true;
+    std::string problems;
+    for (size_t i = 0; i < outcome.problems.size(); ++i) problems += (i ? "; " : "") + outcome.problems[i];
+    KeepDamagedFile(problems);
+}
+
+void Database::KeepDamagedFile(const std::string& problem) {
+    std::string message = std::string(kFileName) + " is damaged: " + problem;
+    // Keep the player's file before any save replaces it. In editor mode it
+    // was never read, and a file kept aside once this run is gone already.
+    if (!EditorMode && !saveBlocked_ && !keptAside_) {
+        rt::MoveAsideResult moved = world().platform().storage().MoveAside(kFileName);
+        if (moved) {
+            message += "; kept as " + moved.movedTo.filename().string();
+            keptAside_ = true;
+        } else {
+            message +=
+                "; could not keep a copy (" + moved.error + "), so progress will not be saved this run";
+            saveBlocked_ = true;
+        }
     }
-    w.log().Warning(message);
+    world().log().Warning(message);
 }
 
 void Database::SaveData() {

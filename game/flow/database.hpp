@@ -2,6 +2,7 @@
 // Owns the one progress and tuning record of the run and its file,
 // "Database.txt" in the data folder.
 #include <memory>
+#include <string>
 
 #include "game/flow/data.hpp"
 #include "runtime/core/component.hpp"
@@ -27,6 +28,9 @@ public:
     std::vector<std::string>& GetNamesData() { return data->NamesList; }
     std::vector<std::string>& GetCountriesData() { return data->CountriesList; }
     void SaveData();
+    // The file holds something the game cannot play on: keep it aside (once
+    // a run) before a save replaces it, and log `problem` with where it went.
+    void KeepDamagedFile(const std::string& problem);
 
     // The built-in data asset "Data", shared for the whole run.
     static std::shared_ptr<Data> DefaultAsset(rt::World& world);
@@ -42,4 +46,5 @@ private:
     void LoadData();
     // Set when the file on disk could not be read or kept aside: saving would destroy it.
     bool saveBlocked_ = false;
+    bool keptAside_ = false;  // this run's damaged file is already kept aside
 };

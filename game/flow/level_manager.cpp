@@ -7,6 +7,10 @@
 #include "runtime/schema/declaration.hpp"
 #include "runtime/tween/tween_system.hpp"
 
+namespace {
+std::string SceneName(int index) { return "Level " + std::to_string(index); }
+}  // namespace
+
 void LevelManager::OnEnable() {
     EventManager::loadOpeningScene.Register<&LevelManager::LoadOpeningLevel>(this);
     EventManager::loadNextScene.Register<&LevelManager::LoadNextLevel>(this);
@@ -24,13 +28,27 @@ void LevelManager::Update() {
 }
 
 std::string LevelManager::FindCorrectScene() {
-    return "Level " + std::to_string(Database::Instance(world()).GetLevelData().SceneIndex);
+    return SceneName(Database::Instance(world()).GetLevelData().SceneIndex);
 }
 
 void LevelManager::LoadOpeningLevel() {
     Database& database = Database::Instance(world());
     LevelData level = database.GetLevelData();
+    const int stored = level.SceneIndex;
     if (level.SceneIndex > levelCount) level.SceneIndex = 2;
+    if (level.SceneIndex <= 0 || !world().SceneExists(SceneName(level.SceneIndex))) {
+        // Loading no scene would fail at every start, since each quit saves
+        // the index back: the player would be locked out for good. Start at
+        // the level counter's own scene where there is one.
+        if (level.Level >= 1 && level.Level <= levelCount && world().SceneExists(SceneName(level.Level))) {
+            level.SceneIndex = level.Level;
+        } else {
+            level = LevelData{};
+        }
+        database.KeepDamagedFile("LevelData.SceneIndex " + std::to_string(stored) +
+                                 " names no level scene; starting at level " + std::to_string(level.Level) +
+                                 ", \"" + SceneName(level.SceneIndex) + "\"");
+    }
     database.SetLevelData(level);
     database.SaveData();
     world().LoadScene(FindCorrectScene());

@@ -25,9 +25,13 @@ void ChoiceHex::Start() {
 
 void ChoiceHex::Pick(Platform& _platform) {
     if (anim) anim->SetTrigger("Disable");
-    for (size_t i = 0; i < platforms.size() && i < platformsTrails.size(); ++i) {
-        if (platforms[i] == &_platform || !platformsTrails[i]) continue;
-        platformsTrails[i]->gameObject().SetActive(true);
+    for (size_t i = 0; i < platforms.size(); ++i) {
+        if (!platforms[i] || platforms[i] == &_platform) continue;
+        // The choice is made: the platforms left behind can no longer be met
+        // (the group's animation only lowers them on screen).
+        platforms[i]->gameObject().SetTag("Untagged");
+        if (i < platformsTrails.size() && platformsTrails[i])
+            platformsTrails[i]->gameObject().SetActive(true);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A group of runner platforms of which the player can take only one: once the
-// choice is made, the platforms left behind show their trails.
+// choice is made, the platforms left behind are out of play and show their trails.
 #include <vector>
 
 #include "runtime/core/component.hpp"

@@ -46,6 +46,31 @@ void RestoreFlags(rt::World& world, LeaderboardDataHolder& holder) {
     }
 }
 
+// What a damaged record still holds whole, row by row, over `fallback`. The
+// player's row decides: without it nothing is kept.
+bool KeepIntactRows(const std::string& text, LeaderboardDataHolder& fallback) {
+    const rt::Json json = rt::Json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return false;
+    auto read = [&json](const char* key, CellData& row) {
+        auto it = json.find(key);
+        if (it == json.end()) return false;
+        std::string error;
+        CellData cell = Utils::Deserialize<CellData>(it->dump(), &error);
+        if (!error.empty()) return false;
+        row = std::move(cell);
+        return true;
+    };
+    LeaderboardDataHolder kept = fallback;
+    if (!read("playerCell", kept.playerCell)) return false;
+    read("Cell1", kept.Cell1);
+    read("Cell2", kept.Cell2);
+    read("Cell3", kept.Cell3);
+    read("Cell4", kept.Cell4);
+    read("Cell5", kept.Cell5);
+    fallback = std::move(kept);
+    return true;
+}
+
 }  // namespace
 
 void SaveManager::Start() { Load(LeaderboardData.Get(world())); }
@@ -74,10 +99,17 @@ void SaveManager::Start() { Load(LeaderboardData.Get(world())); }
         Default.InitScriptableObecjt(holder);
         return Default;
     }
-    log().Warning(std::string("The stored \"") + kKey + "\" is not a valid leaderboard record (" + error +
-                  "); using the default leaderboard and keeping the damaged text under \"" + kBackupKey + "\"");
+    holder = LeaderboardDataHolder(::LeaderboardData::BuiltIn(world(), LeaderboardData.name));
+    // Unusable neighbour rows must not cost the player's rank.
+    const bool playerKept = stored.is_string() && KeepIntactRows(text, holder);
+    log().Warning(
+        std::string("The stored \"") + kKey + "\" is not a valid leaderboard record (" + error + "); " +
+        (playerKept ? "keeping the intact rows, the player's among them, and the default for the rest"
+                    : "using the default leaderboard") +
+        ", and keeping the damaged text under \"" + kBackupKey + "\"");
     store.SetString(kBackupKey, text);
-    Default = ::LeaderboardData::BuiltIn(world(), LeaderboardData.name);
+    if (playerKept) RestoreFlags(world(), holder);
+    Default.InitScriptableObecjt(holder);
     Save(Default);
     return Default;
 }

@@ -9,7 +9,14 @@
 
 namespace {
 const std::string kInvalidTag = "Invalid Tag : ";
+
+// The free objects stand at the front of the list; the rest are handed out.
+size_t FreeCount(const ObjectPoolItem& item) {
+    const size_t size = item.m_Pool.size();
+    return size -
+           static_cast<size_t>(std::clamp<long long>(item.m_ActiveObjects, 0, static_cast<long long>(size)));
 }
+}  // namespace
 
 void Pooler::Initialize() {
     m_poolDictionary.clear();
@@ -70,8 +77,10 @@ void Pooler::CheckExtandPool(ObjectPoolItem& item, int amount) {
         return;
     }
     // A pool that may not grow recycles its oldest handed-out objects, as
-    // many as are missing and no more than it holds.
-    const long long recycled = std::min<long long>(shortfall, static_cast<long long>(item.m_Pool.size()));
+    // many as are missing and no more than it has handed out: a free object
+    // needs no recycling, and counting it would let a later spawn hand out an
+    // object still in use.
+    const long long recycled = std::min<long long>(shortfall, item.m_ActiveObjects);
     for (long long i = 0; i < recycled; ++i) DeSpawnFromPoolFirst(item);
 }
 
@@ -157,12 +166,9 @@ void Pooler::DeSpawnFromPoolFirst(const std::string& tag) {
 }
 
 void Pooler::DeSpawnFromPoolFirst(ObjectPoolItem& item) {
-    if (item.m_Pool.empty()) return;
+    if (item.m_Pool.empty() || item.m_ActiveObjects <= 0) return;  // nothing handed out to recycle
     // The first handed-out object is the oldest; it goes back to the free front.
-    const size_t freeCount = item.m_Pool.size() - static_cast<size_t>(std::clamp<long long>(
-                                                      item.m_ActiveObjects, 0, static_cast<long long>(item.m_Pool.size())));
-    const size_t index = std::min(freeCount, item.m_Pool.size() - 1);
-    const auto at = item.m_Pool.begin() + static_cast<std::ptrdiff_t>(index);
+    const auto at = item.m_Pool.begin() + static_cast<std::ptrdiff_t>(FreeCount(item));
     // To the front, the objects before it one step back: only those move
     // (none when nothing is free, as in a full pool that may not grow).
     std::rotate(item.m_Pool.begin(), at, at + 1);
@@ -179,7 +185,10 @@ void Pooler::DeSpawnFromPool(const std::string& tag, rt::GameObject& object) {
     if (item == nullptr) return;
     auto it = std::find_if(item->m_Pool.begin(), item->m_Pool.end(),
                            [&](const rt::Ref<rt::GameObject>& r) { return r.get() == &object; });
-    if (it == item->m_Pool.end()) return;
+    // Only a handed-out object comes back: a free one (never spawned, or
+    // despawned already) changes nothing.
+    if (it == item->m_Pool.end() || it - item->m_Pool.begin() < static_cast<std::ptrdiff_t>(FreeCount(*item)))
+        return;
     std::rotate(item->m_Pool.begin(), it, it + 1);
     object.SetActive(false);
     --item->m_ActiveObjects;

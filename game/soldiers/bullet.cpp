@@ -18,6 +18,7 @@ constexpr float kImpactShown = 1.0f;
 void Bullet::SetBullet(int32_t _damage, float _bulletSpeed, rt::Ref<rt::Transform> _target, int index,
                        rt::Ref<BattlePlatform> _shooter, bool instantHit) {
     Shooter = std::move(_shooter);
+    ++timesFired;
     // An index outside the lists shows no model and no impact rather than reading past them.
     const bool lookKnown = index >= 0;
     const auto at = static_cast<size_t>(index);
@@ -59,6 +60,7 @@ void Bullet::OnCollisionEnter(const rt::Collision& collision) {
         rt::GameObject& hit = collision.collider->gameObject();
         if (hit.CompareTag("Soldier")) {
             targetHit = true;
+            ++soldierHits;
             if (auto* soldier = hit.GetComponent<Soldier>()) soldier->TakeDamage(Damage, Shooter);
         }
     }

@@ -29,6 +29,10 @@ public:
     rt::Ref<rt::ParticleEffect> impactVFX;
     std::vector<rt::Ref<rt::ParticleEffect>> impactVFXs;  // one per look index
     rt::Ref<BattlePlatform> Shooter;  // credited with the hit; empty for show and special fire
+    // How often this bullet was fired and how often a flight of it struck a
+    // soldier: the figures by which a run's aim is judged.
+    int32_t timesFired = 0;
+    int32_t soldierHits = 0;
 
     // The look index is the shooter's kind, 0 for the special attack.
     void SetBullet(int32_t _damage, float _bulletSpeed, rt::Ref<rt::Transform> _target, int index,

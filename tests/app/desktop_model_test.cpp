@@ -243,14 +243,17 @@ TEST(DesktopPause, FocusAndMinimiseGiveOnePauseAndOneResume) {
     EXPECT_FALSE(p.paused());
 }
 
-TEST(DesktopRumble, EveryPulseRumblesAndHeavyIsStrongerThanSoft) {
-    for (rt::HapticKind k : {rt::HapticKind::HeavyImpact, rt::HapticKind::MediumImpact, rt::HapticKind::SoftImpact,
+TEST(DesktopRumble, EveryPulseButTheSoftImpactRumblesAndHeavyIsStrongest) {
+    for (rt::HapticKind k : {rt::HapticKind::HeavyImpact, rt::HapticKind::MediumImpact,
                              rt::HapticKind::Success, rt::HapticKind::Failure, rt::HapticKind::Vibrate}) {
         const Rumble r = RumbleFor(k);
         EXPECT_GT(r.milliseconds, 0u) << rt::HapticKindName(k);
         EXPECT_GT(r.lowFrequency + r.highFrequency, 0) << rt::HapticKindName(k);
     }
-    EXPECT_GT(RumbleFor(rt::HapticKind::HeavyImpact).lowFrequency, RumbleFor(rt::HapticKind::SoftImpact).lowFrequency);
+    // Soft impacts tick by the dozen as the leaderboard climbs: no controller rumble.
+    EXPECT_EQ(RumbleFor(rt::HapticKind::SoftImpact).milliseconds, 0u);
+    EXPECT_GT(RumbleFor(rt::HapticKind::HeavyImpact).lowFrequency,
+              RumbleFor(rt::HapticKind::MediumImpact).lowFrequency);
 }
 
 struct Extent {

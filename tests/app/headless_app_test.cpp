@@ -52,15 +52,25 @@ TEST(Headless, TheSameSeedGivesTheSameRun) {
     EXPECT_EQ(ReadReport(a.path() / "report.jsonl"), ReadReport(b.path() / "report.jsonl"));
 }
 
-TEST(Headless, AMissingSceneIsAnErrorWithANonZeroStatus) {
+TEST(Headless, AStoredSceneIndexNamingNoSceneStillStartsTheGame) {
     hm_test::TempFolder folder;
     std::filesystem::create_directories(folder.path() / "data");
     std::ofstream(folder.path() / "data" / "Database.txt") << R"({"LevelData":{"Level":3,"SceneIndex":-4}})";
-    EXPECT_EQ(RunHeadless(Options(folder, 10)), 1);
-    auto report = ReadReport(folder.path() / "report.jsonl");
-    auto error = std::find_if(report.begin(), report.end(), [](const rt::Json& l) { return l["event"] == "error"; });
-    ASSERT_NE(error, report.end());
-    EXPECT_NE((*error)["message"].get<std::string>().find("Level -4"), std::string::npos);
+    for (int run = 0; run < 2; ++run) {  // and the start after it, from what the first one saved
+        SCOPED_TRACE(run);
+        ASSERT_EQ(RunHeadless(Options(folder, 10)), 0);
+        std::vector<std::string> scenes;
+        for (const auto& line : ReadReport(folder.path() / "report.jsonl"))
+            if (line["event"] == "scene-loaded") scenes.push_back(line["scene"].get<std::string>());
+        EXPECT_EQ(scenes, (std::vector<std::string>{"Opening", "Level 3"}));
+    }
+}
+
+TEST(Headless, AnOpeningSceneThatIsNotThereIsAnErrorWithANonZeroStatus) {
+    hm_test::TempFolder folder;
+    HeadlessOptions o = Options(folder, 10);
+    o.openingScene = "No Such Scene";
+    EXPECT_EQ(RunHeadless(o), 1);
 }
 
 }  // namespace

@@ -14,24 +14,21 @@ namespace {
 
 constexpr int kLevelScenes = 12;
 
-// The report's lines without what measures the process rather than the game.
 std::vector<rt::Json> ReadReport(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::vector<rt::Json> out;
-    for (std::string line; std::getline(in, line);) {
-        rt::Json parsed = rt::Json::parse(line);
-        parsed.erase("residentKiB");
-        out.push_back(std::move(parsed));
-    }
+    for (std::string line; std::getline(in, line);) out.push_back(rt::Json::parse(line));
     return out;
 }
 
-rt::Json ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    return rt::Json::parse(text.str());
+    return text.str();
 }
+
+rt::Json ReadJsonFile(const std::filesystem::path& file) { return rt::Json::parse(ReadText(file)); }
 
 HeadlessOptions Autoplay(const hm_test::TempFolder& folder, int attempts, uint64_t seed) {
     HeadlessOptions o;
@@ -70,6 +67,18 @@ TEST(LevelsRun, TwelveLevelsInOrderFollowTheProgressionRules) {
         // The opening loads the stored scene; the attempt's button loads the next one.
         ASSERT_EQ(ended.size(), 1u);
         ASSERT_EQ(loaded.size(), 3u);
+        // The attempt is reported before what its button causes: a won level's
+        // save, then the scene load.
+        const auto at = std::find_if(report.begin(), report.end(),
+                                     [](const rt::Json& l) { return l["event"] == "level-ended"; });
+        ASSERT_NE(at + 1, report.end());
+        const rt::Json& next = *(at + 1);
+        if ((*at)["win"] == true) {
+            EXPECT_EQ(next["event"], "saved") << next.dump();
+            EXPECT_EQ(next["file"], "Database.txt") << next.dump();
+        } else {
+            EXPECT_EQ(next["event"], "scene-loaded") << next.dump();
+        }
         EXPECT_EQ(loaded[0], "Opening");
         EXPECT_EQ(loaded[1], "Level " + std::to_string(scene));
         const rt::Json& line = ended.front();
@@ -118,14 +127,23 @@ TEST(LevelsRun, OneSeedGivesOneRunAndARecordedRunReplaysIt) {
     HeadlessOptions replay = Autoplay(replayed, attempts, 999);  // the log's seed wins
     replay.autoplay.clear();
     replay.replayFile = recorded.recordFile;
+    replay.reportMemory = true;
     ASSERT_EQ(RunHeadless(replay), 0);
 
     const std::vector<rt::Json> report = ReadReport(first.path() / "report.jsonl");
     const auto ended = std::count_if(report.begin(), report.end(),
                                      [](const rt::Json& l) { return l["event"] == "level-ended"; });
     ASSERT_EQ(ended, attempts) << "the run must play whole levels to be worth comparing";
-    EXPECT_EQ(ReadReport(second.path() / "report.jsonl"), report);
-    EXPECT_EQ(ReadReport(replayed.path() / "report.jsonl"), report);
+    EXPECT_EQ(ReadText(second.path() / "report.jsonl"), ReadText(first.path() / "report.jsonl"))
+        << "the same seed and content give the same report, byte for byte";
+    // The memory figure only when asked for; otherwise the same run.
+    std::vector<rt::Json> withMemory = ReadReport(replayed.path() / "report.jsonl");
+    for (rt::Json& line : withMemory) {
+        if (line["event"] != "level-ended") continue;
+        EXPECT_GT(line["residentKiB"].get<long>(), 0);
+        line.erase("residentKiB");
+    }
+    EXPECT_EQ(withMemory, report);
     EXPECT_EQ(ReadJsonFile(replayed.path() / "data" / "Database.txt"),
               ReadJsonFile(first.path() / "data" / "Database.txt"));
 }
@@ -149,6 +167,36 @@ TEST(LevelsRun, AnIdlePlayerRunsTheTrackAsACarefulOneDoes) {
     EXPECT_EQ(b["stage"], "battle");
     for (const char* field : {"playerValue", "absorbed", "obstacles", "knockBacks"})
         EXPECT_EQ(b[field], a[field]) << field;
+}
+
+// The helicopter's strike over the levels that have one, from level 9 on, by
+// both players: its shots go where the rivals will be. Aimed where the rivals
+// stood when the shots left, fewer than half hit; led, about nine in ten do
+// (a rival bumped by another mid-flight is missed all the same), so this asks
+// for four in five, a margin that other tuning of the arena does not eat up.
+TEST(LevelsRun, TheHelicopterStrikeHitsFourShotsInFiveAtLeast) {
+    int shots = 0, hits = 0;
+    for (const char* style : {"careful", "careless"}) {
+        for (uint64_t seed = 1; seed <= 3; ++seed) {
+            hm_test::TempFolder folder;
+            std::filesystem::create_directories(folder.path() / "data");
+            std::ofstream(folder.path() / "data" / "Database.txt")
+                << R"({"LevelData":{"Level":9,"SceneIndex":9}})";
+            HeadlessOptions o = Autoplay(folder, 6, seed);
+            o.autoplay = style;
+            ASSERT_EQ(RunHeadless(o), 0);
+            for (const rt::Json& line : ReadReport(folder.path() / "report.jsonl")) {
+                // Past the last level the game comes round to scene 2, which has no helicopter.
+                if (line["event"] != "level-ended") continue;
+                if (std::stoi(line["scene"].get<std::string>().substr(6)) < 9) continue;
+                shots += line["strikeShots"].get<int>();
+                hits += line["strikeHits"].get<int>();
+            }
+        }
+    }
+    std::cout << "[ strike   ] " << hits << " of " << shots << " shots hit\n";
+    ASSERT_GE(shots, 40) << "too few shots to judge the aim by";
+    EXPECT_GE(hits * 5, shots * 4);
 }
 
 }  // namespace

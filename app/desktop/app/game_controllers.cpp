@@ -70,6 +70,7 @@ ControllerState GameControllers::State() const {
 
 void GameControllers::Rumble(rt::HapticKind kind) {
     const hm_desktop::Rumble r = RumbleFor(kind);
+    if (r.milliseconds == 0) return;  // a zero rumble would also stop one under way
     for (SDL_GameController* c : open_) SDL_GameControllerRumble(c, r.lowFrequency, r.highFrequency, r.milliseconds);
 }
 

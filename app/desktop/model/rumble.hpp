@@ -12,6 +12,7 @@ struct Rumble {
     uint32_t milliseconds = 0;
 };
 
+// No rumble at all (zero milliseconds) for the kinds a controller must not give.
 Rumble RumbleFor(rt::HapticKind kind);
 
 }  // namespace hm_desktop

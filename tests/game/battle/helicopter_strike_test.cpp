@@ -6,11 +6,22 @@
 #include "game/battle/uk_platform.hpp"
 #include "game/services/pooler.hpp"
 #include "runtime/animation/animator.hpp"
+#include "runtime/physics/rigidbody.hpp"
 #include "tests/game/battle/battle_test_support.hpp"
 
 namespace {
 
 using battle_test::MakePlatform;
+
+// Stands in for the arena, which answers with its rivals still in the battle.
+struct Rivals {
+    std::vector<rt::Ref<BattlePlatform>> live;
+    std::vector<rt::Ref<BattlePlatform>>* Answer() { return &live; }
+    Rivals() { EventManager::GetEnemyBattlePlatforms.Register<&Rivals::Answer>(this); }
+    ~Rivals() { EventManager::GetEnemyBattlePlatforms.Unregister<&Rivals::Answer>(this); }
+    Rivals(const Rivals&) = delete;
+    Rivals& operator=(const Rivals&) = delete;
+};
 
 struct Airfield {
     hm_test::GameWorld gw;
@@ -62,6 +73,9 @@ struct Airfield {
 
 TEST(HelicopterSpecialAttack, SpaceReleasesItOnceAndStartsTheRotors) {
     Airfield a;
+    Rivals rivals;
+    rivals.live.push_back(
+        MakePlatform(*a.gw, "enemy_battle_platform", 200, {0, 0, 0}).RefAs<BattlePlatform>());
     rt::Animator& animator = *a.attack->helicopterAnimator;
     EXPECT_FALSE(a.model->FuselageAnimator->enabled());
     const glm::quat rotor = a.model->MainRotor->localRotation();
@@ -83,6 +97,52 @@ TEST(HelicopterSpecialAttack, SpaceReleasesItOnceAndStartsTheRotors) {
     EXPECT_NE(a.model->RearRotor->localRotation(), glm::quat(1, 0, 0, 0));
     const glm::vec3 side = a.model->RearRotor->localRotation() * glm::vec3(1, 0, 0);
     EXPECT_NEAR(side.x, 1.0f, 1e-4f);
+}
+
+// The helicopter waits by the arena from the level's start: Space in the run
+// must not spend the strike on nobody.
+TEST(HelicopterSpecialAttack, SpaceSpendsNothingUntilRivalsStandInTheArena) {
+    Airfield a;
+    rt::Animator& animator = *a.attack->helicopterAnimator;
+    a.PressSpace();  // no arena answers yet
+    EXPECT_FALSE(a.attack->Used);
+    Rivals rivals;
+    a.PressSpace();  // an arena with no rivals placed
+    rivals.live.push_back(
+        MakePlatform(*a.gw, "enemy_battle_platform", 200, {0, 0, 0}).RefAs<BattlePlatform>());
+    rivals.live[0]->isAlive = false;
+    a.PressSpace();  // nobody left standing
+    EXPECT_FALSE(a.attack->Used);
+    EXPECT_TRUE(animator.IsInState(0, "Parked"));
+
+    rivals.live[0]->isAlive = true;
+    a.PressSpace();
+    EXPECT_TRUE(a.attack->Used);
+    EXPECT_TRUE(animator.IsInState(0, "FlyIn"));
+}
+
+// A rival crossing the view moves further during the bullet's flight than
+// its soldier is wide: the shot must go where the rival will be.
+TEST(HelicopterSpecialAttack, AShotLeadsARivalOnTheMove) {
+    struct Case {
+        const char* name;
+        glm::vec3 velocity;
+    };
+    for (const Case& c : {Case{"standing", {0, 0, 0}}, Case{"crossing", {6, 0, 0}},
+                          Case{"coming", {0, 0, -6}}, Case{"crossing back", {-6, 0, 3}}}) {
+        SCOPED_TRACE(c.name);
+        Airfield a;
+        a.attack->BulletSpeed = 60;  // slower than the level's: a longer flight, a plainer miss
+        BattlePlatform& rival = MakePlatform(*a.gw, "enemy_battle_platform", 200, {-6, 0, 10});
+        rival.rb->drag = 0;  // it keeps its pace
+        rival.rb->SetVelocity(c.velocity);
+        a.attack->targetPlatforms.push_back(rival.RefAs<BattlePlatform>());
+        a.gw.Frames(3);
+        const int32_t health = rival.Soldiers.front()->Health;
+        a.attack->Attack();
+        a.gw.Frames(battle_test::Seconds(1));
+        EXPECT_LT(rival.Soldiers.front()->Health, health) << "the soldier was hit";
+    }
 }
 
 TEST(HelicopterSpecialAttack, OneShotPerLiveTargetOneOverFireRateApart) {
@@ -115,16 +175,6 @@ TEST(HelicopterSpecialAttack, OneShotPerLiveTargetOneOverFireRateApart) {
         EXPECT_LE(ended, c.ends + static_cast<float>(shots.size()) * kFrame + 1e-3f);
     }
 }
-
-// Stands in for the arena, which answers with its rivals still in the battle.
-struct Rivals {
-    std::vector<rt::Ref<BattlePlatform>> live;
-    std::vector<rt::Ref<BattlePlatform>>* Answer() { return &live; }
-    Rivals() { EventManager::GetEnemyBattlePlatforms.Register<&Rivals::Answer>(this); }
-    ~Rivals() { EventManager::GetEnemyBattlePlatforms.Unregister<&Rivals::Answer>(this); }
-    Rivals(const Rivals&) = delete;
-    Rivals& operator=(const Rivals&) = delete;
-};
 
 TEST(StrikeTargeting, TheFlyInFiresAtTheRivalsStillInTheBattle) {
     Airfield a;

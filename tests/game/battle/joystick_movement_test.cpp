@@ -62,17 +62,25 @@ TEST(JoystickMovement, FacesAndMovesAlongTheStickFlatOnTheFloor) {
     EXPECT_NEAR(s.platform->transform().forward().x, 1.0f, 1e-5f);
 }
 
-TEST(JoystickMovement, StraightUpDoesNotTurnWhileFightingAndNothingMovesWithoutCanMove) {
+TEST(JoystickMovement, AStraightPushDoesNotTurnWhileFightingAndNothingMovesWithoutCanMove) {
     Steering s;
-    s.platform->isFighting = true;
-    s.Push({0, 1});
+    s.Push({1, 0});  // face sideways first, so that a turn to straight back would show
     s.gw.Frames(1);
-    EXPECT_NEAR(s.platform->transform().forward().z, 1.0f, 1e-5f);  // unchanged from the start
+    s.platform->isFighting = true;
+    s.Push({0, -1});
+    s.gw.Frames(1);
+    EXPECT_NEAR(s.platform->transform().forward().x, 1.0f, 1e-5f)
+        << "no turn to straight back while fighting";
     s.Push({-1, 0});
     s.gw.Frames(1);
     EXPECT_NEAR(s.platform->transform().forward().x, -1.0f, 1e-5f);  // sideways turns even then
-
     s.platform->isFighting = false;
+    s.Push({0, -1});
+    s.gw.Frames(1);
+    EXPECT_NEAR(s.platform->transform().forward().z, -1.0f, 1e-5f) << "out of the fight it turns";
+
+    s.Push({-1, 0});
+    s.gw.Frames(1);
     s.movement->canMove = false;
     s.Push({0, 1});
     s.platform->rb->SetVelocity({1, 0, 1});

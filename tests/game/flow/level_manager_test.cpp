@@ -1,9 +1,13 @@
+#include "game/flow/level_manager.hpp"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "game/flow/database.hpp"
 #include "game/flow/event_manager.hpp"
-#include "game/flow/level_manager.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/schema/json.hpp"
 #include "tests/game/support/game_world.hpp"
 
 namespace {
@@ -87,13 +91,53 @@ TEST(LevelManager, SpaceSkipsALevelOnlyWithDevelopmentShortcutsOn) {
     }
 }
 
-TEST(LevelManager, AStoredIndexThatNamesNoSceneIsAnErrorNotACrash) {
-    Fixture f(12, R"({"LevelData":{"Level":1,"SceneIndex":0}})");
-    EventManager::loadOpeningScene.Raise();
-    f.gw.Frames(1);
-    EXPECT_TRUE(f.loads.empty());
-    ASSERT_FALSE(f.gw->loadProblems().empty());
-    EXPECT_NE(f.gw->loadProblems().front().message.find("Level 0"), std::string::npos);
+// A stored index that names no level scene would fail every start from then
+// on (each quit saves it back): the file is kept aside and the game starts at
+// the level counter's scene, or at level 1.
+TEST(LevelManager, AStoredIndexThatNamesNoSceneIsKeptAsideAndPlayGoesOn) {
+    struct Case {
+        const char* name;
+        int levelCount;
+        const char* stored;
+        int level, index;  // where play starts
+        const char* warning;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"zero", 12, R"({"LevelData":{"Level":4,"SceneIndex":0}})", 4, 4, "SceneIndex 0 names no level scene",
+         1},
+        {"below zero, a counter past the scenes", 12, R"({"LevelData":{"Level":40,"SceneIndex":-3}})", 1, 1,
+         "SceneIndex -3 names no level scene", 1},
+        {"a scene that is not there", 20, R"({"LevelData":{"Level":2,"SceneIndex":15}})", 2, 2,
+         "SceneIndex 15 names no level scene", 1},
+        // Kept aside once already for another key: not moved again, and saving still works.
+        {"damaged elsewhere too", 12, R"({"LevelData":{"Level":3,"SceneIndex":0},"NamesList":5})", 3, 3,
+         "SceneIndex 0 names no level scene", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.levelCount, c.stored);
+        EventManager::loadOpeningScene.Raise();
+        f.gw.Frames(1);
+        EXPECT_TRUE(f.gw->loadProblems().empty());
+        EXPECT_EQ(f.loads, (std::vector<std::string>{"Level " + std::to_string(c.index)}));
+        EXPECT_EQ(f.Level().Level, c.level);
+        EXPECT_EQ(f.Level().SceneIndex, c.index);
+        EXPECT_EQ(f.gw->log().CountContaining(rt::LogLevel::Warning, "Database.txt"), c.warnings);
+        EXPECT_EQ(f.gw->log().CountContaining(rt::LogLevel::Warning, c.warning), 1u);
+
+        std::vector<std::filesystem::path> aside;
+        for (const auto& e : std::filesystem::directory_iterator(f.gw.data.path()))
+            if (e.path().filename().string().rfind("Database.txt.damaged-", 0) == 0)
+                aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(hm_test::ReadText(aside.front()), c.stored) << "what the player had is kept";
+        // The next start reads a scene that exists.
+        EXPECT_EQ(f.saves, 1);
+        const rt::Json saved = rt::Json::parse(hm_test::ReadText(f.gw.data.path() / "Database.txt"));
+        EXPECT_EQ(saved["LevelData"]["SceneIndex"], c.index);
+        EXPECT_EQ(saved["LevelData"]["Level"], c.level);
+    }
 }
 
 TEST(LevelManager, HandlersLeaveTheBusWithTheComponent) {

@@ -183,6 +183,45 @@ TEST(ChoiceHex, PickWithAPlatformOutsideTheGroupShowsEveryTrail) {
     EXPECT_EQ(f.shown(), std::vector<bool>(3, true));
 }
 
+// Take one platform of a group (or lose to one), then drive into the other:
+// the choice is made, nothing more is absorbed and nothing knocks the squad back.
+TEST(ChoiceHex, AfterThePickThePlatformsLeftBehindAreOutOfPlay) {
+    struct Case {
+        const char* name;
+        int32_t first;  // the value of the platform met first; the player has 10
+        int32_t after;  // the player's value once all is settled
+        std::vector<int32_t> absorbed;
+    };
+    for (const Case& c : {Case{"taken", 5, 15, {5}}, Case{"lost to", 50, 5, {}}}) {
+        SCOPED_TRACE(c.name);
+        hm_test::GameWorld gw;
+        auto squad = runner_test::MakeSquad(*gw, 10);
+        rt::GameObject& root = gw->CreateObject("Choice Group");
+        root.SetActive(false);
+        auto* group = root.AddComponent<ChoiceHex>();
+        Platform& first = MakePlatform(*gw, "First", c.first, {-3, 0, 5}, &root.transform());
+        Platform& other = MakePlatform(*gw, "Other", 5, {3, 0, 5}, &root.transform());
+        for (Platform* p : {&first, &other}) {
+            p->gameObject().SetActive(true);
+            group->platforms.push_back(p->RefAs<Platform>());
+        }
+        root.SetActive(true);
+        squad.Activate();
+        gw.Frames(1);
+        BusRecorder bus;
+
+        squad.player->OnTriggerEnter(*first.GetComponent<rt::BoxCollider>());
+        gw.Frames(60);
+        squad.player->OnTriggerEnter(*other.GetComponent<rt::BoxCollider>());
+        squad.player->OnTriggerEnter(*first.GetComponent<rt::BoxCollider>());
+        gw.Frames(60);
+        EXPECT_EQ(bus.collectedLevel, c.absorbed);
+        EXPECT_EQ(squad.player->levelValue, c.after);
+        EXPECT_TRUE(other.gameObject().activeSelf()) << "left where it stands, not absorbed";
+        EXPECT_EQ(other.gameObject().tag(), "Untagged");
+    }
+}
+
 TEST(PlayerTrigger, OpensAGateOnlyForThePlayersPlatformAndOnlyOnce) {
     hm_test::GameWorld gw;
     BusRecorder bus;

@@ -108,11 +108,13 @@ TEST(LeaderboardStorage, SavingTwiceKeepsOnlyTheSecondRecord) {
     EXPECT_EQ(Utils::Deserialize<LeaderboardDataHolder>(onDisk).playerCell.Orderstr, 700);
 }
 
-TEST(LeaderboardStorage, ADamagedStoredRecordIsKeptAsideAndTheDefaultTakesItsPlace) {
+TEST(LeaderboardStorage, ADamagedStoredRecordIsKeptAsideAndOnlyWhatIsIntactStays) {
     struct Case {
         const char* label;
         std::string stored;
         const char* problem;  // part of the warning
+        // The player's row stays with the other intact rows; this one takes the default's.
+        CellData LeaderboardData::*lostRow;
     };
     const std::string valid = Utils::Serialize(LeaderboardDataHolder(Sample()));
     std::string truncated = valid.substr(0, valid.size() / 2);
@@ -122,12 +124,16 @@ TEST(LeaderboardStorage, ADamagedStoredRecordIsKeptAsideAndTheDefaultTakesItsPla
     missingField["Cell2"].erase("Scorestr");
     rt::Json wrongKind = rt::Json::parse(valid);
     wrongKind["playerCell"]["Orderstr"] = "first";
+    rt::Json playerMissing = rt::Json::parse(valid);
+    playerMissing.erase("playerCell");
     const Case cases[] = {
-        {"truncated", truncated, "not valid JSON"},
-        {"not an object", "[1, 2, 3]", "expected an object"},
-        {"a row missing", missingRow.dump(), "Cell4: missing"},
-        {"a field missing", missingField.dump(), "Cell2.Scorestr: missing"},
-        {"a value of the wrong kind", wrongKind.dump(), "playerCell.Orderstr: expected an integer"},
+        {"truncated", truncated, "not valid JSON", nullptr},
+        {"not an object", "[1, 2, 3]", "expected an object", nullptr},
+        {"a row missing", missingRow.dump(), "Cell4: missing", &LeaderboardData::Cell4},
+        {"a field missing", missingField.dump(), "Cell2.Scorestr: missing", &LeaderboardData::Cell2},
+        {"a value of the wrong kind in the player's row", wrongKind.dump(),
+         "playerCell.Orderstr: expected an integer", nullptr},
+        {"the player's row missing", playerMissing.dump(), "playerCell: missing", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -140,12 +146,18 @@ TEST(LeaderboardStorage, ADamagedStoredRecordIsKeptAsideAndTheDefaultTakesItsPla
         EXPECT_EQ(gw->log().CountContaining(rt::LogLevel::Warning, c.problem), 1u);
         EXPECT_TRUE(InOrder(LogTexts(*gw), {"Load GameData from Keystash", "GameData Saved"}));
         EXPECT_EQ(gw->platform().preferences().GetString(SaveManager::kBackupKey), c.stored) << "nothing lost";
-        EXPECT_EQ(saves.LeaderboardData.Get(*gw), LeaderboardData::BuiltIn(*gw));
-        EXPECT_EQ(Stored(*gw), Utils::Serialize(LeaderboardDataHolder(LeaderboardData::BuiltIn(*gw))));
+        const LeaderboardData builtIn = LeaderboardData::BuiltIn(*gw);
+        LeaderboardData expected = builtIn;
+        if (c.lostRow != nullptr) {
+            expected = Sample();
+            expected.*c.lostRow = builtIn.*c.lostRow;
+        }
+        EXPECT_EQ(saves.LeaderboardData.Get(*gw), expected);
+        EXPECT_EQ(Stored(*gw), Utils::Serialize(LeaderboardDataHolder(expected)));
 
         auto again = Restart(gw.data.path());
         EXPECT_EQ(again->platform().preferences().GetString(SaveManager::kBackupKey), c.stored)
-            << "the kept copy reached the disk with the default";
+            << "the kept copy reached the disk with the record";
     }
 }
 

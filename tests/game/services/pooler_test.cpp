@@ -109,15 +109,30 @@ TEST(Pooler, AnObjectDeactivatedByItsUserStillCountsAndIsNotHandedOutAgain) {
     EXPECT_EQ(f.item().m_Pool.back(), c[0]);
 }
 
-TEST(Pooler, DespawningWhatThePoolDoesNotHoldChangesNothing) {
-    PoolFixture f(2);
-    f.Spawn(1);
-    int before = f.changes;
+TEST(Pooler, DespawningWhatThePoolHasNotHandedOutChangesNothing) {
+    PoolFixture f(3);
+    auto handedOut = f.Spawn(1);
+    rt::GameObject& free = *f.item().m_Pool.front();
     rt::GameObject& stranger = f.gw->CreateObject("stranger");
+    const int before = f.changes;
     f.pooler->DespawnObjectFromPool("Soldier Bullets", stranger);
     EXPECT_TRUE(stranger.activeSelf());
+    f.pooler->DespawnObjectFromPool("Soldier Bullets", free);  // in the pool, never spawned
     EXPECT_EQ(f.changes, before);
     EXPECT_EQ(f.item().m_ActiveObjects, 1);
+
+    f.pooler->DespawnObjectFromPool("Soldier Bullets", *handedOut[0]);
+    EXPECT_EQ(f.item().m_ActiveObjects, 0);
+    EXPECT_EQ(f.changes, before + 1);
+    f.pooler->DespawnObjectFromPool("Soldier Bullets", *handedOut[0]);  // a second time
+    EXPECT_EQ(f.item().m_ActiveObjects, 0);
+    EXPECT_EQ(f.changes, before + 1);
+
+    // The count still tells the truth: three spawns take the three copies.
+    f.Spawn(3);
+    EXPECT_EQ(f.item().m_ActiveObjects, 3);
+    EXPECT_EQ(f.item().amountToPool, 3) << "no copy made for a count gone wrong";
+    EXPECT_EQ(f.ActiveFlags(), std::vector<bool>(3, true));
 }
 
 TEST(Pooler, UnknownTagsWarnAndDoNothing) {
@@ -145,6 +160,19 @@ TEST(Pooler, APoolThatMayNotGrowRecyclesItsOldestObject) {
     EXPECT_EQ(f.item().m_Pool.back(), a[0]);
     EXPECT_EQ(f.Spawn(5).size(), 2u) << "never more than the pool holds";
     (void)b;
+}
+
+TEST(Pooler, APoolThatMayNotGrowRecyclesOnlyWhatItHasHandedOut) {
+    PoolFixture f(3, false);
+    auto first = f.Spawn(5);  // more than it holds, from a fresh pool: nothing to recycle
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(f.item().m_ActiveObjects, 3);
+    EXPECT_EQ(f.changes, 3) << "one change per spawn, none for free objects";
+    auto next = f.Spawn(1);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0], first[0]) << "the oldest one in use is recycled, counted out and in again";
+    EXPECT_EQ(f.item().m_ActiveObjects, 3);
+    EXPECT_EQ(f.changes, 5);
 }
 
 }  // namespace

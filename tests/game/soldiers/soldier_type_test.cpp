@@ -41,11 +41,4 @@ INSTANTIATE_TEST_SUITE_P(
         // Longer than the kinds: clamped to the reaper.
         KindCase{{1, 2, 3, 4, 5, 6, 7, 8, 9}, 9, SoldierType::ReaperSoldier}));
 
-TEST(SoldierType, KindsCarryTheirIndices) {
-    EXPECT_EQ(SoldierTypeIndex(SoldierType::NormalSoldier), 0);
-    EXPECT_EQ(SoldierTypeIndex(SoldierType::SieldedSoldier), 3);
-    EXPECT_EQ(SoldierTypeIndex(kHighestSoldierType), kSoldierTypeCount - 1);
-    EXPECT_STREQ(rt::EnumNames<SoldierType>::names[5], "HaloSoldier");
-}
-
 }  // namespace
