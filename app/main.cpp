@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     balance->add_option("--seeds", balanceOptions.seeds, "Play each level with the seeds 1 to N")
         ->capture_default_str();
     balance
-        ->add_option("--players", balanceOptions.players, "The built-in players: careful, careless or both")
+        ->add_option("--players", balanceOptions.players, "The built-in players: careful, careless, idle, separated by commas")
         ->capture_default_str();
     balance->add_option("--jobs", balanceOptions.jobs, "Attempts played at once (default: one per core)");
     balance->add_option("--content", balanceOptions.contentRoot, "Folder holding the game's content");

@@ -46,7 +46,7 @@ int RunBalance(const BalanceOptions& options) {
     }
     const std::optional<std::vector<std::string>> players = ParsePlayerList(options.players);
     if (!players) {
-        std::cerr << kName << "--players: expected careful, careless or both, separated by a comma; found \""
+        std::cerr << kName << "--players: expected careful, careless or idle, separated by commas; found \""
                   << options.players << "\"\n";
         return 2;
     }

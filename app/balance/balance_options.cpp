@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "app/headless/autoplay_player.hpp"
+
 namespace {
 
 std::vector<std::string> Split(const std::string& text) {
@@ -40,7 +42,7 @@ std::optional<std::vector<int>> ParseLevelList(const std::string& text) {
 std::optional<std::vector<std::string>> ParsePlayerList(const std::string& text) {
     std::vector<std::string> players;
     for (const std::string& part : Split(text)) {
-        if (part != "careful" && part != "careless") return std::nullopt;
+        if (!AutoPlayer::StyleNamed(part)) return std::nullopt;
         if (std::find(players.begin(), players.end(), part) != players.end()) return std::nullopt;
         players.push_back(part);
     }

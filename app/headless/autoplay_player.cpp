@@ -34,6 +34,7 @@ constexpr float kObstacleCost = 10.0f;
 constexpr float kDefeatCost = 5.0f;
 constexpr float kSafeOdds = 0.7f;        // a duel is worth it when we kill this much faster
 constexpr float kPreyDistance = 6.0f;    // near enough to reach before the others close in
+constexpr float kAim = 0.3f;             // half the farthest a finger drifts off the lane it means
 
 // What is near counts most: what is far can still be fetched later.
 float Weight(float ahead) { return std::exp(-std::max(ahead, 0.0f) / 12.0f); }
@@ -87,7 +88,7 @@ float BestLane(const TrackGlance& g) {
     for (int step = 0; step <= kLanes; ++step) {
         const float lane = -bounds + 2.0f * bounds * static_cast<float>(step) / kLanes + g.hereX - g.offset;
         float score = -0.02f * std::fabs(lane - g.hereX);  // keep still when nothing matters
-        if (!careful) score -= 0.5f * std::fabs(lane - g.bias);
+        if (!careful) score -= 0.25f * std::fabs(lane - g.bias);
         // Walk the lane, the squad's value growing with what it takes.
         float value = static_cast<float>(g.mine);
         // While the squad crosses over to the lane, things it passes count too.
@@ -286,10 +287,10 @@ bool AutoPlayer::PlayTrack() {
     const glm::vec3 here = root.position();
     const float bounds = std::max(runner->bounds, 0.5f);
     const bool careful = style_ != Style::Careless;
-    const float lookAhead = careful ? 45.0f : 15.0f;
+    const float lookAhead = careful ? 45.0f : 22.0f;
     if (!careful && random_.Range(0, 90) == 0) {
         bias_ = random_.Range(-bounds, bounds);
-        misread_ = random_.Range(0.5f, 1.3f);
+        misread_ = random_.Range(0.75f, 1.3f);
     }
 
     // How far ahead the fever still protects the squad: the gauge drains
@@ -359,7 +360,14 @@ bool AutoPlayer::PlayTrack() {
     glance.bias = bias_;
     glance.mine = player->levelValue;
     glance.careful = careful;
-    const float bestLane = BestLane(glance);
+    // No hand is steady: the finger drifts off the lane it means, by a
+    // little more often than by a lot, and the drift changes every second.
+    // A stronger platform just off the line is where a slip costs the run.
+    if (--aimFrames_ <= 0) {
+        aim_ = kAim * (random_.Range(-1.0f, 1.0f) + random_.Range(-1.0f, 1.0f));
+        aimFrames_ = 60;
+    }
+    const float bestLane = BestLane(glance) + aim_;
 
     // A finger travel of d pixels shifts the squad by d x inputSpeed x step.
     const float perPixel = std::max(runner->inputSpeed * world_.time().fixedDeltaTime, 1e-5f);

@@ -106,6 +106,8 @@ private:
     int cooldown_ = 0;
     float bias_ = 0.0f;     // a careless player's misjudgement of the lane, redrawn now and then
     float misread_ = 1.0f;  // and of the numbers on the labels
+    float aim_ = 0.0f;      // how far off the chosen lane the finger steers, redrawn now and then
+    int aimFrames_ = 0;
     bool strike_ = false;   // press Space in this frame
     // Where each platform of the view stood last frame, if it was on the track.
     struct LastX {

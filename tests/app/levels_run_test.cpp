@@ -177,7 +177,7 @@ TEST(LevelsRun, AnIdlePlayerRunsTheTrackAsACarefulOneDoes) {
 TEST(LevelsRun, TheHelicopterStrikeHitsFourShotsInFiveAtLeast) {
     int shots = 0, hits = 0;
     for (const char* style : {"careful", "careless"}) {
-        for (uint64_t seed = 1; seed <= 3; ++seed) {
+        for (uint64_t seed = 1; seed <= 4; ++seed) {
             hm_test::TempFolder folder;
             std::filesystem::create_directories(folder.path() / "data");
             std::ofstream(folder.path() / "data" / "Database.txt")
