@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <iostream>
 
+#ifdef HEXMARCH_TOOLS
 #include "app/balance/balance_command.hpp"
+#include "app/preview/preview_command.hpp"
+#endif
 #include "app/headless/headless_app.hpp"
 #ifdef HEXMARCH_DESKTOP
 #include "app/desktop/app/desktop_app.hpp"
 #include "app/desktop/app/frame_bench.hpp"
 #endif
-#include "app/preview/preview_command.hpp"
 #include "app/validate/content_validator.hpp"
 
 int main(int argc, char** argv) {
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     auto* validate = cli.add_subcommand("validate", "Check every content file the game reads and list each problem");
     std::string validatePath;
     validate->add_option("PATH", validatePath, "The content folder to check (default: the game's own)");
+#ifdef HEXMARCH_TOOLS
     auto* balance = cli.add_subcommand(
         "balance", "Let the built-in players try levels many times; write a page of charts");
     BalanceOptions balanceOptions;
@@ -86,8 +89,11 @@ int main(int argc, char** argv) {
                         "The content folder for colours and the arena (default: the description's own)");
     CLI11_PARSE(cli, argc, argv);
 
+#endif
+#ifdef HEXMARCH_TOOLS
     if (balance->parsed()) return RunBalance(balanceOptions);
     if (preview->parsed()) return RunPreview(previewOptions);
+#endif
 
     if (validate->parsed()) {
         ContentReport report = ValidateContent(validatePath.empty() ? options.contentRoot : std::filesystem::path(validatePath));

@@ -9,8 +9,8 @@
 namespace {
 
 // Bus entries of this test's own, named as content would name them.
-constinit rt::Action<int> g_collected;
-constinit rt::Action<> g_started;
+RT_ENTRY_CONSTINIT rt::Action<int> g_collected;
+RT_ENTRY_CONSTINIT rt::Action<> g_started;
 
 std::shared_ptr<const rt::TypeRegistry> Types() {
     auto types = std::make_shared<rt::TypeRegistry>();

@@ -63,6 +63,25 @@ TEST(FloatText, ShortestTextInTheShorterForm) {
     for (const FloatCase& c : floats) EXPECT_EQ(Text(c.value), c.text) << c.text;
 }
 
+// The scientific form the level previews write, the shortest digits again.
+TEST(FloatText, ShortestTextInScientificForm) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0e+00"},       {1.5, "1.5e+00"},     {0.1, "1e-01"},
+        {123456.0, "1.23456e+05"}, {-2e-7, "-2e-07"}, {1e100, "1e+100"},
+        {0.30000000000000004, "3.0000000000000004e-01"},
+    };
+    for (const Case& c : cases) {
+        char buffer[64];
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, c.value, std::chars_format::scientific);
+        EXPECT_EQ(error, std::errc());
+        EXPECT_EQ(std::string(buffer, end), c.text) << c.text;
+    }
+}
+
 TEST(FloatText, EveryValueReadsBackFromItsText) {
     std::mt19937_64 bits(7);
     for (int i = 0; i < 20000; ++i) {
