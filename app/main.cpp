@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
         ->required();
     preview->add_option("--content", previewOptions.contentRoot,
                         "The content folder for colours and the arena (default: the description's own)");
+#endif
     CLI11_PARSE(cli, argc, argv);
 
-#endif
 #ifdef HEXMARCH_TOOLS
     if (balance->parsed()) return RunBalance(balanceOptions);
     if (preview->parsed()) return RunPreview(previewOptions);
