@@ -85,9 +85,6 @@ class Animator : public Component {
     // Seconds since the state was entered (all passes).
     float StateTime(int layer);
 
-    // Frame loop (AnimationSystem) ---------------------------------------------
-    void Advance(float dt);
-
   protected:
     void Awake() override;
     void OnEnable() override;
@@ -121,6 +118,7 @@ class Animator : public Component {
     double FirstExitAhead(const AnimatorLayer& layer, const LayerRun& run) const;
     const AnimatorTransition* Pick(const AnimatorLayer& layer, const LayerRun& run) const;
     bool Holds(const AnimatorTransition& t, const AnimatorState& state, const LayerRun& run) const;
+    void Advance(float dt);  // one animation step (AnimationSystem)
     // Each returns false when the animator stopped (went inactive, was disabled
     // or switched controller) during the calls it made.
     bool StepLayer(int layer, float dt, uint64_t epoch);
