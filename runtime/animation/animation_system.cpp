@@ -23,6 +23,9 @@ AnimationSystem::AnimationSystem(World& /*world*/) {
 void AnimationSystem::Add(Animator& animator) {
     if (std::find(animators_.begin(), animators_.end(), &animator) != animators_.end()) return;
     animators_.push_back(&animator);
+    // Room for all of them in either list: a step moves them between the two without allocating.
+    awake_.reserve(animators_.capacity());
+    sleeping_.reserve(animators_.capacity());
     animator.order_ = ++nextOrder_;
     animator.asleep_ = false;
     awake_.push_back({animator.order_, &animator});  // the latest order: it joins a step under way
