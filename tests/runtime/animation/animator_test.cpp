@@ -345,6 +345,20 @@ TEST(AnimatorSleep, EventsFireOnTheirFrameAfterASleep) {
     EXPECT_EQ(sleeper.NormalizedTime(1), wakeful.NormalizedTime(1));
 }
 
+TEST(AnimatorSleep, AParameterSetDuringASleepTakesEffectOnTheNextStep) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    for (int frame = 1; frame <= 20; ++frame) tw->Step(kFrame);  // asleep in Idle since frame 2
+    a.SetBool("Move", true);
+    tw->Step(kFrame);
+    EXPECT_TRUE(a.IsInState(0, "Run"));
+    EXPECT_EQ(a.StateTime(1), static_cast<float>(After(0, kFrame, 20))) << "the other layer played on";
+    for (int frame = 1; frame < 15; ++frame) tw->Step(kFrame);
+    EXPECT_TRUE(tw.probe->calls.empty());
+    tw->Step(kFrame);
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"Step(3)"})) << "0.25 s into Run";
+}
+
 // An event of one animator sets a parameter of two sleeping ones and reads
 // their time: the one stepped before it has had this frame's turn, the one
 // after it has not, and changes at once on its turn.
