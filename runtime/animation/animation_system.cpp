@@ -124,7 +124,8 @@ void AnimationSystem::AnimationStep(float dt) {
         animator->Advance(dt);
         // A clock whose frames vary would wake every sleeper at once.
         if (!steady || awake_[cursor_].animator != animator) continue;
-        if (const uint64_t quiet = animator->QuietSteps(dt, kMostQuietSteps); quiet > 0) Sleep(cursor_, quiet);
+        if (const uint64_t quiet = animator->QuietSteps(dt, kMostQuietSteps); quiet > 0)
+            Sleep(cursor_, quiet);
     }
     turn_ = UINT64_MAX;
     stepping_ = false;

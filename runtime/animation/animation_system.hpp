@@ -56,13 +56,13 @@ class AnimationSystem : public FrameSystem {
     void Compact();
 
     std::vector<Animator*> animators_;
-    std::vector<Turn> awake_;         // by order
-    std::vector<Sleeper> sleeping_;   // latest wake first
+    std::vector<Turn> awake_;        // by order
+    std::vector<Sleeper> sleeping_;  // latest wake first
     uint64_t nextOrder_ = 0;
-    uint64_t step_ = 0;               // animation steps begun
-    uint64_t turn_ = UINT64_MAX;      // order being stepped; all turns are taken outside the step
-    size_t cursor_ = 0;               // index in awake_ being stepped
-    float lastDt_ = -1;               // of the last step: the one every sleeper skips
+    uint64_t step_ = 0;           // animation steps begun
+    uint64_t turn_ = UINT64_MAX;  // order being stepped; all turns are taken outside the step
+    size_t cursor_ = 0;           // index in awake_ being stepped
+    float lastDt_ = -1;           // of the last step: the one every sleeper skips
     bool stepping_ = false;
     bool holes_ = false;
 };

@@ -427,7 +427,8 @@ uint64_t Animator::QuietSteps(double step, uint64_t most) const {
         const AnimatorState& state = asset_->layers[l].states[static_cast<size_t>(run.state)];
         // What StepLayer would stop for: the next event or the end of a looping pass, an exit time.
         double passWake = std::numeric_limits<double>::infinity();
-        if (run.nextEvent < state.events.size()) passWake = static_cast<double>(state.events[run.nextEvent].time);
+        if (run.nextEvent < state.events.size())
+            passWake = static_cast<double>(state.events[run.nextEvent].time);
         if (state.loop) passWake = std::min(passWake, static_cast<double>(state.duration));
         const Span span{run.time, run.passTime, passWake, run.quietUntil};
         // Layers that play alike (a soldier's models) count the same steps.

@@ -268,7 +268,7 @@ TEST(Animator, QuietTimeIsTheStepByStepSumWhenEverItIsRead) {
     rt::Animator& unwatched = tw.Make("basic");
     rt::Animator& runner = tw.Make("basic");  // its layers' passes end at different times
     runner.SetBool("Move", true);
-    double idle = 0;                        // layer 0 stays in Idle from the first step on
+    double idle = 0;  // layer 0 stays in Idle from the first step on
     for (int frame = 1; frame <= 110; ++frame) {
         if (frame == 40) {
             // One layer leaves its state for a while; the other plays on.
