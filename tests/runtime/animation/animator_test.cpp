@@ -100,6 +100,9 @@ struct AnimWorld : hm_test::TestWorld {
     void Steps(int n) {
         for (int i = 0; i < n; ++i) world->Step(kDt);
     }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Step(kFrame);
+    }
     // An object with an Animator playing `controller`, plus an EventProbe.
     rt::Animator& Make(const std::string& controller, rt::GameObject** objectOut = nullptr) {
         rt::GameObject& o = world->CreateObject("hero");
@@ -275,7 +278,7 @@ TEST(Animator, QuietTimeIsTheStepByStepSumWhenEverItIsRead) {
             watched.SetTrigger("Hit");
             unwatched.SetTrigger("Hit");
         }
-        tw->Step(kFrame);
+        tw.Frames(1);
         if (frame > 1) idle += static_cast<double>(kFrame);
         if (frame % 7 == 0) {
             ASSERT_EQ(watched.StateTime(0), static_cast<float>(idle)) << "frame " << frame;
@@ -333,7 +336,7 @@ TEST(AnimatorSleep, EventsFireOnTheirFrameAfterASleep) {
         wakeful.SetBool("Calm", false);  // and back: a change all the same
         wakeful.SetBool("Calm", true);
         const size_t before[2] = {sleeperProbe->calls.size(), wakefulProbe->calls.size()};
-        tw->Step(kFrame);
+        tw.Frames(1);
         if (sleeperProbe->calls.size() > before[0]) heard[0].push_back(frame);
         if (wakefulProbe->calls.size() > before[1]) heard[1].push_back(frame);
     }
@@ -348,14 +351,14 @@ TEST(AnimatorSleep, EventsFireOnTheirFrameAfterASleep) {
 TEST(AnimatorSleep, AParameterSetDuringASleepTakesEffectOnTheNextStep) {
     AnimWorld tw;
     rt::Animator& a = tw.Make("basic");
-    for (int frame = 1; frame <= 20; ++frame) tw->Step(kFrame);  // asleep in Idle since frame 2
+    tw.Frames(20);  // asleep in Idle since frame 2
     a.SetBool("Move", true);
-    tw->Step(kFrame);
+    tw.Frames(1);
     EXPECT_TRUE(a.IsInState(0, "Run"));
     EXPECT_EQ(a.StateTime(1), static_cast<float>(After(0, kFrame, 20))) << "the other layer played on";
-    for (int frame = 1; frame < 15; ++frame) tw->Step(kFrame);
+    tw.Frames(14);
     EXPECT_TRUE(tw.probe->calls.empty());
-    tw->Step(kFrame);
+    tw.Frames(1);
     EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"Step(3)"})) << "0.25 s into Run";
 }
 
@@ -374,10 +377,10 @@ TEST(AnimatorSleep, AChangeDuringTheStepIsSeenOnTheSleepersNextTurn) {
     // A 0.25 s flinch first: the speaker's Relaxed starts on frame 16 and
     // breathes on frame 46, while the other two sleep from frame 31 to 61.
     speaker.SetTrigger("Hit");
-    for (int frame = 1; frame <= 45; ++frame) tw->Step(kFrame);
+    tw.Frames(45);
     ASSERT_TRUE(nudger->seen.empty());
     ASSERT_TRUE(speaker.IsInState(1, "Relaxed"));
-    tw->Step(kFrame);  // frame 46
+    tw.Frames(1);  // frame 46
     ASSERT_EQ(nudger->seen.size(), 2u);
     EXPECT_EQ(nudger->seen[0], static_cast<float>(After(0, kFrame, 45))) << "stepped before the speaker";
     EXPECT_EQ(nudger->seen[1], static_cast<float>(After(0, kFrame, 44))) << "stepped after it";
@@ -385,7 +388,7 @@ TEST(AnimatorSleep, AChangeDuringTheStepIsSeenOnTheSleepersNextTurn) {
     EXPECT_EQ(after.StateTime(0), 0.0f);
     EXPECT_TRUE(before.IsInState(0, "Idle"));
     EXPECT_EQ(before.StateTime(0), static_cast<float>(After(0, kFrame, 45)));
-    tw->Step(kFrame);
+    tw.Frames(1);
     EXPECT_TRUE(before.IsInState(0, "Run")) << "on its next turn";
     EXPECT_EQ(before.StateTime(1), static_cast<float>(After(0, kFrame, 46))) << "the other layer played on";
     EXPECT_EQ(after.StateTime(1), before.StateTime(1));
@@ -396,7 +399,7 @@ TEST(AnimatorSleep, ANewFrameTimeWakesASleeperWithTheTimeItReached) {
     AnimWorld tw;
     rt::Animator& a = tw.Make("basic");
     a.SetLayerWeight(1, 1.0f);
-    for (int frame = 1; frame <= 20; ++frame) tw->Step(kFrame);  // asleep until frame 31
+    tw.Frames(20);  // asleep until frame 31
     tw->Step(0.1f);
     EXPECT_TRUE(tw.probe->calls.empty()) << "0.417 s into Relaxed";
     tw->Step(0.1f);
@@ -408,14 +411,14 @@ TEST(AnimatorSleep, DisabledInASleepItKeepsTheTimeItReached) {
     AnimWorld tw;
     rt::Animator& a = tw.Make("basic");
     a.SetLayerWeight(1, 1.0f);
-    for (int frame = 1; frame <= 12; ++frame) tw->Step(kFrame);  // unread since frame 2
+    tw.Frames(12);  // unread since frame 2
     a.SetEnabled(false);
-    for (int frame = 0; frame < 10; ++frame) tw->Step(kFrame);
+    tw.Frames(10);
     EXPECT_EQ(a.StateTime(1), static_cast<float>(After(0, kFrame, 11)));
     a.SetEnabled(true);
-    for (int frame = 1; frame <= 18; ++frame) tw->Step(kFrame);
+    tw.Frames(18);
     EXPECT_TRUE(tw.probe->calls.empty());
-    tw->Step(kFrame);
+    tw.Frames(1);
     EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"Breathe"})) << "30 frames of Relaxed played";
 }
 
