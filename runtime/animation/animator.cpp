@@ -1,7 +1,6 @@
 #include "runtime/animation/animator.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -16,39 +15,18 @@ namespace {
 
 constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxPassesPerStep = 64;
-// How far ahead a whole-animator coast is checked (a second of frames).
-constexpr uint32_t kMaxCoastSteps = 60;
 
-// The next double above finite `x` (std::nextafter without its cases and its call).
-double NextUp(double x) {
-    if (x == 0) return std::numeric_limits<double>::denorm_min();
-    const uint64_t bits = std::bit_cast<uint64_t>(x);
-    return std::bit_cast<double>(x > 0 ? bits + 1 : bits - 1);
-}
-
-double NextDown(double x) { return -NextUp(-x); }
-
-// The largest x for which `x + kTimeSlack < limit` holds. Rounding never
-// lets a larger x give a smaller sum, so that test is exactly
-// `x <= LastPassing(limit)`, with no addition of its own on a coasting step.
-// NaN, which no x passes, when nothing does or the search does not settle.
-double LastPassing(double limit) {
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-    if (!(limit > -kInf)) return kNone;
-    if (limit == kInf) return std::numeric_limits<double>::max();  // max + slack rounds to max
-    double x = limit - kTimeSlack;
-    for (int i = 0; i < 8 && !(x + kTimeSlack < limit); ++i) x = NextDown(x);
-    if (!(x + kTimeSlack < limit)) return kNone;
-    for (int i = 0; i < 8; ++i) {
-        const double up = NextUp(x);
-        if (!(up + kTimeSlack < limit)) return x;
-        x = up;
+// How many more steps of `step` keep `x + kTimeSlack < limit` (at most
+// `most`), counted with the very sums and comparisons StepLayer makes.
+uint64_t StepsShort(double x, double limit, double step, uint64_t most) {
+    if (limit == std::numeric_limits<double>::infinity()) return most;
+    uint64_t n = 0;
+    for (; n < most; ++n) {
+        x += step;
+        if (!(x + kTimeSlack < limit)) break;
     }
-    return kNone;
+    return n;
 }
-
-bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 const std::string& NoState() {
     static const std::string empty;
@@ -81,14 +59,13 @@ void Animator::SetController(std::string name) {
 const AnimatorController* Animator::asset() { return Ready() ? asset_.get() : nullptr; }
 
 void Animator::StartOver() {
+    WakeUp();
     ++epoch_;
     ++valuesVersion_;
     values_.clear();
     consumed_.clear();
     anyConsumed_ = false;
     layers_.clear();
-    coastLeft_ = 0;
-    coastOwed_ = 0;
     startOverOnEnable_ = false;
     if (asset_ == nullptr || !asset_->valid) return;
     for (const AnimatorParameter& p : asset_->parameters)
@@ -185,6 +162,7 @@ void Animator::SetValue(int parameter, bool value) {
     if (v == next) return;
     v = next;
     ++valuesVersion_;
+    WakeUp();
 }
 
 bool Animator::HasParameter(std::string_view name) { return Ready() && asset_->FindParameter(name) >= 0; }
@@ -221,14 +199,14 @@ float Animator::NormalizedTime(int layer) {
     if (run.state < 0) return 0.0f;
     const AnimatorState& s =
         asset_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
-    PayCoast();
+    CatchUp();
     const double share = (s.loop ? run.passTime : run.time) / static_cast<double>(s.duration);
     return static_cast<float>(std::clamp(share, 0.0, 1.0));
 }
 
 float Animator::StateTime(int layer) {
     if (!CheckLayer(layer)) return 0.0f;
-    PayCoast();
+    CatchUp();
     return static_cast<float>(layers_[static_cast<size_t>(layer)].time);
 }
 
@@ -375,33 +353,10 @@ bool Animator::Enter(int layer, uint64_t epoch) {
 
 void Animator::Advance(float dt) {
     if (!Ready() || !isActiveAndEnabled()) return;
-    const double step = dt;
-    if (coastLeft_ > 0 && valuesVersion_ == coastVersion_ && SameBits(step, coastStep_)) {
-        --coastLeft_;
-        ++coastOwed_;
-        return;
-    }
-    AdvanceLayers(step);
-}
-
-void Animator::AdvanceLayers(double step) {
-    const float dt = static_cast<float>(step);  // exact: `step` came from it
-    PayCoast();
-    coastLeft_ = 0;
     const uint64_t epoch = epoch_;
     // The layers stay put: only starting over replaces them, and that ends the loop.
-    for (size_t l = 0, n = layers_.size(); l < n; ++l) {
-        LayerRun& run = layers_[l];
-        // The same sums the full step makes and its comparisons, without its lookups.
-        const double time = run.time + step;
-        const double passTime = run.passTime + step;
-        if (passTime <= run.coastPass && time <= run.coastTime && run.quietVersion == valuesVersion_) {
-            run.time = time;
-            run.passTime = passTime;
-            continue;
-        }
-        if (!AdvanceLayer(static_cast<int>(l), dt, epoch)) break;
-    }
+    for (size_t l = 0, n = layers_.size(); l < n; ++l)
+        if (!StepLayer(static_cast<int>(l), dt, epoch)) break;
     if (epoch_ != epoch) return;  // started over meanwhile: nothing to clear
     // Triggers used by fired transitions are cleared once every layer has seen them.
     if (anyConsumed_) {
@@ -411,84 +366,6 @@ void Animator::AdvanceLayers(double step) {
             consumed_[p] = 0;
         }
     }
-    // Only a steady frame time is worth checking ahead: a clock whose frames
-    // vary would pay for plans it never uses.
-    const bool steady = SameBits(step, lastStep_);
-    lastStep_ = step;
-    if (steady) PlanCoast(step);
-}
-
-void Animator::PlanCoast(double step) {
-    if (layers_.empty() || !isActiveAndEnabled()) return;
-    // Each layer's own coasting test, run ahead on copies of its times.
-    uint32_t steps = kMaxCoastSteps;
-    const LayerRun* previous = nullptr;
-    for (const LayerRun& run : layers_) {
-        if (run.quietVersion != valuesVersion_) return;
-        // Layers that play alike pass the same steps (models of one soldier, say).
-        const bool alike = previous != nullptr && SameBits(run.time, previous->time) &&
-                           SameBits(run.passTime, previous->passTime) &&
-                           SameBits(run.coastPass, previous->coastPass) &&
-                           SameBits(run.coastTime, previous->coastTime);
-        previous = &run;
-        if (alike) continue;
-        double time = run.time;
-        double passTime = run.passTime;
-        uint32_t passing = 0;
-        for (; passing < steps; ++passing) {
-            time += step;
-            passTime += step;
-            if (!(passTime <= run.coastPass && time <= run.coastTime)) break;
-        }
-        steps = passing;
-        if (steps == 0) return;
-    }
-    coastStep_ = step;
-    coastVersion_ = valuesVersion_;
-    coastLeft_ = steps;
-}
-
-void Animator::PayCoast() {
-    if (coastOwed_ == 0) return;
-    const double step = coastStep_;
-    // A layer that starts where the one before it did ends where that one did.
-    double fromTime = 0, fromPass = 0, toTime = 0, toPass = 0;
-    for (size_t l = 0; l < layers_.size(); ++l) {
-        LayerRun& run = layers_[l];
-        if (l > 0 && SameBits(run.time, fromTime) && SameBits(run.passTime, fromPass)) {
-            run.time = toTime;
-            run.passTime = toPass;
-            continue;
-        }
-        fromTime = run.time;
-        fromPass = run.passTime;
-        for (uint32_t i = 0; i < coastOwed_; ++i) {
-            run.time += step;
-            run.passTime += step;
-        }
-        toTime = run.time;
-        toPass = run.passTime;
-    }
-    coastOwed_ = 0;
-}
-
-double Animator::PassWake(const AnimatorLayer& layer, const LayerRun& run) {
-    const AnimatorState& state = layer.states[static_cast<size_t>(run.state)];
-    double wake = std::numeric_limits<double>::infinity();
-    if (run.nextEvent < state.events.size()) wake = static_cast<double>(state.events[run.nextEvent].time);
-    if (state.loop) wake = std::min(wake, static_cast<double>(state.duration));
-    return wake;
-}
-
-bool Animator::AdvanceLayer(int layer, float dt, uint64_t epoch) {
-    layers_[static_cast<size_t>(layer)].coastPass = std::numeric_limits<double>::quiet_NaN();
-    if (!StepLayer(layer, dt, epoch)) return false;
-    // Still the same run (StepLayer returns false once the animator started over).
-    LayerRun& run = layers_[static_cast<size_t>(layer)];
-    if (run.state < 0 || run.pendingEnter) return true;
-    run.coastPass = LastPassing(PassWake(asset_->layers[static_cast<size_t>(layer)], run));
-    run.coastTime = LastPassing(run.quietUntil);
-    return true;
 }
 
 bool Animator::StepLayer(int layer, float dt, uint64_t epoch) {
@@ -539,6 +416,67 @@ bool Animator::StepLayer(int layer, float dt, uint64_t epoch) {
     if (!CallHooks(layer, run->state, false, epoch)) return false;
     run->state = to;
     return Enter(layer, epoch);
+}
+
+// Sleeping ------------------------------------------------------------------
+
+uint64_t Animator::QuietSteps(double step, uint64_t most) const {
+    struct Span {
+        double time, passTime, passWake, until;
+        bool operator==(const Span&) const = default;
+    };
+    Span last{};
+    bool anyLast = false;
+    uint64_t quiet = most;
+    for (size_t l = 0; l < layers_.size(); ++l) {
+        const LayerRun& run = layers_[l];
+        if (run.state < 0) continue;  // a layer in no state never moves
+        if (run.pendingEnter || run.quietVersion != valuesVersion_) return 0;
+        const AnimatorState& state = asset_->layers[l].states[static_cast<size_t>(run.state)];
+        // What StepLayer would stop for: the next event or the end of a looping pass, an exit time.
+        double passWake = std::numeric_limits<double>::infinity();
+        if (run.nextEvent < state.events.size())
+            passWake = static_cast<double>(state.events[run.nextEvent].time);
+        if (state.loop) passWake = std::min(passWake, static_cast<double>(state.duration));
+        const Span span{run.time, run.passTime, passWake, run.quietUntil};
+        // Layers that play alike (a soldier's models) count the same steps.
+        if (anyLast && span == last) continue;
+        last = span;
+        anyLast = true;
+        quiet = StepsShort(run.passTime, passWake, step, quiet);
+        quiet = StepsShort(run.time, run.quietUntil, step, quiet);
+        if (quiet == 0) return 0;
+    }
+    return quiet;
+}
+
+void Animator::AddSteps(uint64_t count, double step) {
+    // A layer that starts where the one before it did ends where that one did.
+    const LayerRun* last = nullptr;
+    double fromTime = 0, fromPass = 0;
+    for (LayerRun& run : layers_) {
+        if (run.state < 0) continue;
+        if (last != nullptr && run.time == fromTime && run.passTime == fromPass) {
+            run.time = last->time;
+            run.passTime = last->passTime;
+            continue;
+        }
+        fromTime = run.time;
+        fromPass = run.passTime;
+        for (uint64_t i = 0; i < count; ++i) {
+            run.time += step;
+            run.passTime += step;
+        }
+        last = &run;
+    }
+}
+
+void Animator::WakeUp() {
+    if (asleep_) world().System<AnimationSystem>().Wake(*this);
+}
+
+void Animator::CatchUp() {
+    if (asleep_) world().System<AnimationSystem>().CatchUp(*this);
 }
 
 }  // namespace rt

@@ -20,6 +20,14 @@
 // of a layer whose weight is 0 pass without calling anything (as in common
 // engines: a layer that does not show does not speak); hooks run on every layer.
 //
+// An Animator with nothing pending sleeps: while its layers would only add
+// time (no event, end of a looping pass, exit time or parameter change comes
+// before a known step), the AnimationSystem leaves it out of the step. Waking
+// (at that step, on a parameter change, a new controller, a new frame time),
+// or a read of its time, adds the steps it slept through one by one, so a
+// state's time is always the same sum of frame times. Change `controller`
+// through SetController: a write to the field is seen at the next call.
+//
 // A disabled Animator does not advance; its parameters can still be set and
 // keep their values. When its object is deactivated the Animator starts over
 // on reactivation: default states (entered again), default parameter values
@@ -29,16 +37,13 @@
 // Unknown parameter names and layer indices are warned about once per Animator
 // and name, never fatal. With no controller, or a missing or damaged one, the
 // Animator is in no state and every call does nothing (the load warned once).
-#include <bit>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/animation/animator_controller.hpp"
-#include "runtime/animation/same_name.hpp"
 #include "runtime/core/component.hpp"
 
 namespace rt {
@@ -81,38 +86,17 @@ class Animator : public Component {
     // Seconds since the state was entered (all passes).
     float StateTime(int layer);
 
-    // Frame loop (AnimationSystem) ---------------------------------------------
-    void Advance(float dt);
-    // The step Advance would take when it only adds time to a coast checked
-    // ahead, without the call: true when taken, false when Advance must run.
-    bool Coast(float dt) {
-        // A planned coast implies a loaded, valid controller (a new one ends it).
-        if (coastLeft_ == 0 || valuesVersion_ != coastVersion_ || !loaded_ || !SameName(loadedName_, controller) ||
-            std::bit_cast<uint64_t>(static_cast<double>(dt)) != std::bit_cast<uint64_t>(coastStep_) ||
-            !isActiveAndEnabled())
-            return false;
-        --coastLeft_;
-        ++coastOwed_;
-        return true;
-    }
-
   protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
   private:
+    friend class AnimationSystem;
+
     struct LayerRun {
-        // Read by every step (kept together at the front).
         double time = 0;      // in the state, all passes
         double passTime = 0;  // in the current pass
-        // Set after a step that ended normally: while the pass time stays at or
-        // below `coastPass` (short of the next event of the pass, or of the end
-        // of a looping pass), the time at or below `coastTime` (short of
-        // `quietUntil`) and the scan stays quiet, a step only adds time. NaN
-        // (nothing passes) when the next step must be a full one.
-        double coastPass = std::numeric_limits<double>::quiet_NaN();
-        double coastTime = std::numeric_limits<double>::quiet_NaN();
         // After a scan that found no transition: the parameter version it saw
         // and the first exit time still ahead. Until either moves on, no
         // transition of this state can hold, so the scan is skipped.
@@ -135,19 +119,21 @@ class Animator : public Component {
     double FirstExitAhead(const AnimatorLayer& layer, const LayerRun& run) const;
     const AnimatorTransition* Pick(const AnimatorLayer& layer, const LayerRun& run) const;
     bool Holds(const AnimatorTransition& t, const AnimatorState& state, const LayerRun& run) const;
-    void AdvanceLayers(double step);
+    void Advance(float dt);  // one animation step (AnimationSystem)
     // Each returns false when the animator stopped (went inactive, was disabled
     // or switched controller) during the calls it made.
-    bool AdvanceLayer(int layer, float dt, uint64_t epoch);
     bool StepLayer(int layer, float dt, uint64_t epoch);
-    static double PassWake(const AnimatorLayer& layer, const LayerRun& run);
-    void PlanCoast(double step);
-    void PayCoast();
     bool Enter(int layer, uint64_t epoch);
     bool PassEvents(int layer, uint64_t epoch);
     static bool EventDue(const AnimatorLayer& layer, const LayerRun& run);
     bool CallHooks(int layer, int state, bool enter, uint64_t epoch);
     void CallEvent(const AnimationEvent& event, const AnimatorState& state);
+    // Sleeping (AnimationSystem): how many of the coming steps of `step` only
+    // add time (at most `most`), and adding the time of `count` such steps.
+    uint64_t QuietSteps(double step, uint64_t most) const;
+    void AddSteps(uint64_t count, double step);
+    void WakeUp();   // something changed: step again from its next turn on
+    void CatchUp();  // its time is read: add the steps slept through so far
 
     std::shared_ptr<const AnimatorController> asset_;
     std::string loadedName_;
@@ -159,16 +145,11 @@ class Animator : public Component {
     std::vector<uint8_t> consumed_;
     bool anyConsumed_ = false;
     std::vector<LayerRun> layers_;
-    // When every layer coasts: the next `coastLeft_` steps of exactly
-    // `coastStep_`, while the parameters stay at `coastVersion_`, only add
-    // time (checked ahead with the very sums those steps make). The additions
-    // of the `coastOwed_` steps taken so far are made, in order, before anything
-    // reads or moves a layer's time.
-    double coastStep_ = 0;
-    double lastStep_ = -1;  // of the last full step
-    uint64_t coastVersion_ = 0;
-    uint32_t coastLeft_ = 0;
-    uint32_t coastOwed_ = 0;
+    // Kept by the AnimationSystem: this animator's place in the step, and
+    // while it sleeps, the last step its layers' time includes.
+    uint64_t order_ = 0;
+    uint64_t settledStep_ = 0;
+    bool asleep_ = false;
     std::vector<std::string> warned_;
 };
 

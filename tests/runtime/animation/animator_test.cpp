@@ -17,6 +17,13 @@
 namespace {
 
 constexpr float kDt = 0.125f;
+constexpr float kFrame = 1.0f / 60.0f;  // not exact in binary: every sum rounds
+
+// `start` plus `steps` frame times added one at a time, as a layer adds them.
+double After(double start, float dt, int steps) {
+    for (int i = 0; i < steps; ++i) start += static_cast<double>(dt);
+    return start;
+}
 
 // Receives animation events by operation name.
 class EventProbe : public rt::Component {
@@ -64,12 +71,27 @@ class TestHook : public rt::StateHook {
 
 class OtherHook : public TestHook {};
 
+// Hearing "Breathe", reads the time of other animators' second layer and sets their "Move".
+class Nudger : public rt::Component {
+  public:
+    std::vector<rt::Animator*> targets;
+    std::vector<float> seen;
+    void Breathe() {
+        for (rt::Animator* target : targets) {
+            seen.push_back(target->StateTime(1));
+            target->SetBool("Move", true);
+        }
+    }
+    static void Declare(rt::Declaration<Nudger>& d) { d.Operation("Breathe", &Nudger::Breathe); }
+};
+
 std::shared_ptr<const rt::TypeRegistry> Types() {
     auto types = std::make_shared<rt::TypeRegistry>();
     types->Register<EventProbe>("EventProbe");
     types->Register<StepOnly>("StepOnly");
     types->Register<TestHook>("TestHook");
     types->Register<OtherHook>("OtherHook");
+    types->Register<Nudger>("Nudger");
     return types;
 }
 
@@ -77,6 +99,9 @@ struct AnimWorld : hm_test::TestWorld {
     AnimWorld() : hm_test::TestWorld(Types()) {}
     void Steps(int n) {
         for (int i = 0; i < n; ++i) world->Step(kDt);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Step(kFrame);
     }
     // An object with an Animator playing `controller`, plus an EventProbe.
     rt::Animator& Make(const std::string& controller, rt::GameObject** objectOut = nullptr) {
@@ -246,15 +271,14 @@ TEST(Animator, QuietTimeIsTheStepByStepSumWhenEverItIsRead) {
     rt::Animator& unwatched = tw.Make("basic");
     rt::Animator& runner = tw.Make("basic");  // its layers' passes end at different times
     runner.SetBool("Move", true);
-    constexpr float kFrame = 1.0f / 60.0f;  // not exact in binary: every sum rounds
-    double idle = 0;                        // layer 0 stays in Idle from the first step on
+    double idle = 0;  // layer 0 stays in Idle from the first step on
     for (int frame = 1; frame <= 110; ++frame) {
         if (frame == 40) {
             // One layer leaves its state for a while; the other plays on.
             watched.SetTrigger("Hit");
             unwatched.SetTrigger("Hit");
         }
-        tw->Step(kFrame);
+        tw.Frames(1);
         if (frame > 1) idle += static_cast<double>(kFrame);
         if (frame % 7 == 0) {
             ASSERT_EQ(watched.StateTime(0), static_cast<float>(idle)) << "frame " << frame;
@@ -294,6 +318,108 @@ TEST(Animator, AStepOfAnotherLengthIsTakenInFull) {
         EXPECT_EQ(!tw.probe->calls.empty(), c.fires) << "last step " << c.last;
         EXPECT_FLOAT_EQ(a.StateTime(0), 0.1f + c.last);
     }
+}
+
+// With a steady frame time an animator with nothing pending sleeps until its
+// next event, end of pass or exit time; one whose parameters move every frame
+// is stepped every frame. Both hear the same events on the same frames.
+TEST(AnimatorSleep, EventsFireOnTheirFrameAfterASleep) {
+    AnimWorld tw;
+    rt::Animator& sleeper = tw.Make("basic");
+    EventProbe* sleeperProbe = tw.probe;
+    rt::Animator& wakeful = tw.Make("basic");
+    EventProbe* wakefulProbe = tw.probe;
+    sleeper.SetLayerWeight(1, 1.0f);  // "Breathe" at 0.5 s of each 1 s pass of Relaxed
+    wakeful.SetLayerWeight(1, 1.0f);
+    std::vector<int> heard[2];
+    for (int frame = 1; frame <= 160; ++frame) {
+        wakeful.SetBool("Calm", false);  // and back: a change all the same
+        wakeful.SetBool("Calm", true);
+        const size_t before[2] = {sleeperProbe->calls.size(), wakefulProbe->calls.size()};
+        tw.Frames(1);
+        if (sleeperProbe->calls.size() > before[0]) heard[0].push_back(frame);
+        if (wakefulProbe->calls.size() > before[1]) heard[1].push_back(frame);
+    }
+    // Entered on frame 1; the pass is 0.5 s in 30 frames later and lasts 60 frames.
+    EXPECT_EQ(heard[0], (std::vector<int>{31, 91, 151}));
+    EXPECT_EQ(heard[1], heard[0]);
+    EXPECT_EQ(sleeper.StateTime(1), static_cast<float>(After(0, kFrame, 159)));
+    EXPECT_EQ(sleeper.StateTime(1), wakeful.StateTime(1));
+    EXPECT_EQ(sleeper.NormalizedTime(1), wakeful.NormalizedTime(1));
+}
+
+TEST(AnimatorSleep, AParameterSetDuringASleepTakesEffectOnTheNextStep) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    tw.Frames(20);  // asleep in Idle since frame 2
+    a.SetBool("Move", true);
+    tw.Frames(1);
+    EXPECT_TRUE(a.IsInState(0, "Run"));
+    EXPECT_EQ(a.StateTime(1), static_cast<float>(After(0, kFrame, 20))) << "the other layer played on";
+    tw.Frames(14);
+    EXPECT_TRUE(tw.probe->calls.empty());
+    tw.Frames(1);
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"Step(3)"})) << "0.25 s into Run";
+}
+
+// An event of one animator sets a parameter of two sleeping ones and reads
+// their time: the one stepped before it has had this frame's turn, the one
+// after it has not, and changes at once on its turn.
+TEST(AnimatorSleep, AChangeDuringTheStepIsSeenOnTheSleepersNextTurn) {
+    AnimWorld tw;
+    rt::Animator& before = tw.Make("basic");
+    rt::GameObject* speakerObject = nullptr;
+    rt::Animator& speaker = tw.Make("basic", &speakerObject);
+    rt::Animator& after = tw.Make("basic");
+    auto* nudger = speakerObject->AddComponent<Nudger>();
+    nudger->targets = {&before, &after};
+    speaker.SetLayerWeight(1, 1.0f);
+    // A 0.25 s flinch first: the speaker's Relaxed starts on frame 16 and
+    // breathes on frame 46, while the other two sleep from frame 31 to 61.
+    speaker.SetTrigger("Hit");
+    tw.Frames(45);
+    ASSERT_TRUE(nudger->seen.empty());
+    ASSERT_TRUE(speaker.IsInState(1, "Relaxed"));
+    tw.Frames(1);  // frame 46
+    ASSERT_EQ(nudger->seen.size(), 2u);
+    EXPECT_EQ(nudger->seen[0], static_cast<float>(After(0, kFrame, 45))) << "stepped before the speaker";
+    EXPECT_EQ(nudger->seen[1], static_cast<float>(After(0, kFrame, 44))) << "stepped after it";
+    EXPECT_TRUE(after.IsInState(0, "Run")) << "its turn came after the change";
+    EXPECT_EQ(after.StateTime(0), 0.0f);
+    EXPECT_TRUE(before.IsInState(0, "Idle"));
+    EXPECT_EQ(before.StateTime(0), static_cast<float>(After(0, kFrame, 45)));
+    tw.Frames(1);
+    EXPECT_TRUE(before.IsInState(0, "Run")) << "on its next turn";
+    EXPECT_EQ(before.StateTime(1), static_cast<float>(After(0, kFrame, 46))) << "the other layer played on";
+    EXPECT_EQ(after.StateTime(1), before.StateTime(1));
+    EXPECT_EQ(speaker.StateTime(0), before.StateTime(1)) << "each stepped once a frame";
+}
+
+TEST(AnimatorSleep, ANewFrameTimeWakesASleeperWithTheTimeItReached) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    a.SetLayerWeight(1, 1.0f);
+    tw.Frames(20);  // asleep until frame 31
+    tw->Step(0.1f);
+    EXPECT_TRUE(tw.probe->calls.empty()) << "0.417 s into Relaxed";
+    tw->Step(0.1f);
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"Breathe"})) << "0.517 s";
+    EXPECT_EQ(a.StateTime(1), static_cast<float>(After(After(0, kFrame, 19), 0.1f, 2)));
+}
+
+TEST(AnimatorSleep, DisabledInASleepItKeepsTheTimeItReached) {
+    AnimWorld tw;
+    rt::Animator& a = tw.Make("basic");
+    a.SetLayerWeight(1, 1.0f);
+    tw.Frames(12);  // unread since frame 2
+    a.SetEnabled(false);
+    tw.Frames(10);
+    EXPECT_EQ(a.StateTime(1), static_cast<float>(After(0, kFrame, 11)));
+    a.SetEnabled(true);
+    tw.Frames(18);
+    EXPECT_TRUE(tw.probe->calls.empty());
+    tw.Frames(1);
+    EXPECT_EQ(tw.probe->calls, (std::vector<std::string>{"Breathe"})) << "30 frames of Relaxed played";
 }
 
 TEST(Animator, LayerWeightsAreReadAndSetByIndex) {
