@@ -65,6 +65,9 @@ void PhysicsRegistry::AddCollider(Collider& collider) {
     rec.transform = &collider.transform();
     rec.serial = EnsureSerial(collider.physicsSerial_);
     collider.physicsSlot_ = slot;
+    if (std::find(registeredColliderTypes_.begin(), registeredColliderTypes_.end(), &collider.type()) ==
+        registeredColliderTypes_.end())
+        registeredColliderTypes_.push_back(&collider.type());
     moved.Watch(collider.transform());
     MarkColliderDirty(slot);
 }
@@ -152,14 +155,18 @@ void PhysicsRegistry::MarkCollider(int slot) {
 }
 
 void PhysicsRegistry::TakeMarked(std::vector<int>& bodySlots, std::vector<int>& colliderSlots) {
+    // A listed transform's object carries the registered body or colliders:
+    // their types are the few noted when they came.
     moved.Drain([this](Transform& t) {
         for (const auto& component : t.gameObject().components()) {
             const Component& c = *component;
-            if (IsRigidbody(c)) {
+            const ComponentType* type = &c.type();
+            if (type == rigidbodyType_) {
                 if (const int slot = static_cast<const Rigidbody&>(c).physicsSlot_; slot >= 0) MarkBody(slot);
-            } else if (const Collider* collider = AsCollider(c);
-                       collider != nullptr && collider->physicsSlot_ >= 0) {
-                MarkCollider(collider->physicsSlot_);
+            } else if (std::find(registeredColliderTypes_.begin(), registeredColliderTypes_.end(), type) !=
+                       registeredColliderTypes_.end()) {
+                if (const int slot = static_cast<const Collider&>(c).physicsSlot_; slot >= 0)
+                    MarkCollider(slot);
             }
         }
     });

@@ -97,7 +97,8 @@ class PhysicsRegistry {
     // Component types and whether they are colliders, sorted by address.
     std::vector<std::pair<const ComponentType*, bool>> colliderTypes_;
     const ComponentType* rigidbodyType_ = nullptr;
-    std::vector<std::pair<uint64_t, uint64_t>> ignored_;  // serial pairs, lower first, sorted
+    std::vector<const ComponentType*> registeredColliderTypes_;  // of every collider that came, once each
+    std::vector<std::pair<uint64_t, uint64_t>> ignored_;         // serial pairs, lower first, sorted
 };
 
 }  // namespace rt::detail
