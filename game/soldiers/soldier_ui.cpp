@@ -1,6 +1,5 @@
 #include "game/soldiers/soldier_ui.hpp"
 
-#include <cstring>
 #include <string>
 
 #include "game/flow/database.hpp"
@@ -52,14 +51,7 @@ void SoldierUI::Update() {
     rt::Transform& label = transform();
     const glm::vec3 p = label.position();
     // A fixed heading towards the screen, tilted to the camera's height.
-    const glm::vec3 target{p.x, camera->transform().position().y, p.z - 100.0f};
-    // Nothing moved since the last turn and the target is the same to the bit:
-    // turning again would write the rotation the label already has.
-    const uint64_t stamp = label.placementStamp();
-    if (stamp == facedStamp_ && std::memcmp(&target, &facedTarget_, sizeof target) == 0) return;
-    label.LookAt(target);
-    facedStamp_ = label.placementStamp();
-    facedTarget_ = target;
+    label.LookAt({p.x, camera->transform().position().y, p.z - 100.0f});
 }
 
 void SoldierUI::Declare(rt::Declaration<SoldierUI>& d) {

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <glm/vec3.hpp>
-
 #include "runtime/core/color.hpp"
 #include "runtime/core/component.hpp"
 #include "runtime/core/ref.hpp"
@@ -31,8 +29,4 @@ public:
 
 protected:
     void Update() override;
-
-private:
-    uint64_t facedStamp_ = 0;  // the label's placement stamp after its last turn
-    glm::vec3 facedTarget_{0.0f};
 };

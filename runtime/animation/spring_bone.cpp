@@ -27,16 +27,10 @@ void SpringBone::Declare(Declaration<SpringBone>& d) {
 
 void SpringBone::Awake() { rest_ = transform().localPosition(); }
 
-glm::vec3 SpringBone::ParentPosition() const {
-    const Transform* parent = transform().parent();
-    return parent != nullptr ? parent->position() : transform().position();
-}
-
 void SpringBone::Settle() {
     offset_ = glm::vec3(0.0f);
     velocity_ = glm::vec3(0.0f);
     hasLast_ = false;
-    restStamp_ = 0;
 }
 
 void SpringBone::OnEnable() {
@@ -51,17 +45,9 @@ void SpringBone::OnDisable() {
 
 void SpringBone::LateUpdate() {
     Transform& self = transform();
-    // Resting, and nothing at or above the bone has changed since.
-    if (restStamp_ != 0 && self.placementStamp() == restStamp_) return;
     Transform* parent = self.parent();
     if (parent == nullptr) return;  // nothing drives it
-    // The same parent, and nothing above the bone changed since the last frame:
-    // the parent stands where it stood. (Another parent may share the stamp.)
-    const uint64_t stamp = parent->placementStamp();
-    const bool sameParent = lastParentTransform_ == parent;
-    const glm::vec3 now = hasLast_ && sameParent && stamp == lastStamp_ ? lastParent_ : parent->position();
-    lastStamp_ = stamp;
-    if (!sameParent) lastParentTransform_ = parent->gameObject().transformRef();
+    const glm::vec3 now = parent->position();
     if (!hasLast_) {
         lastParent_ = now;
         hasLast_ = true;
@@ -71,10 +57,8 @@ void SpringBone::LateUpdate() {
     lastParent_ = now;
     // At rest with a still parent the step below would leave everything as it is.
     if (moved == glm::vec3(0.0f) && offset_ == glm::vec3(0.0f) && velocity_ == glm::vec3(0.0f) &&
-        self.localPosition() == rest_) {
-        restStamp_ = self.placementStamp();
+        self.localPosition() == rest_)
         return;
-    }
     const float dt = time().deltaTime;
     if (glm::length(moved) > teleportDistance || !std::isfinite(moved.x + moved.y + moved.z)) {
         Settle();

@@ -16,11 +16,9 @@
 // rest with no motion left over. A jump of the parent larger than
 // `teleportDistance` in one frame (a respawn, a re-parenting) resets the
 // spring instead of flinging the bone.
-#include <cstdint>
 #include <glm/vec3.hpp>
 
 #include "runtime/core/component.hpp"
-#include "runtime/core/ref.hpp"
 
 namespace rt {
 
@@ -48,20 +46,12 @@ class SpringBone : public Component {
     void LateUpdate() override;
 
   private:
-    glm::vec3 ParentPosition() const;
     void Settle();
 
     glm::vec3 rest_{0.0f};
-    glm::vec3 offset_{0.0f};    // world space
-    glm::vec3 velocity_{0.0f};  // world space
-    glm::vec3 lastParent_{0.0f};
-    // Which parent lastParent_ was read from, and its placement stamp then.
-    Ref<Transform> lastParentTransform_;
-    uint64_t lastStamp_ = 0;
-    // The bone's own placement stamp when it was last found at rest under a
-    // still parent (0: not at rest): while it holds, nothing above or at the
-    // bone has changed, and neither has the bone. Most bones rest most frames.
-    uint64_t restStamp_ = 0;
+    glm::vec3 offset_{0.0f};      // world space
+    glm::vec3 velocity_{0.0f};    // world space
+    glm::vec3 lastParent_{0.0f};  // the parent's world position a frame ago
     bool hasLast_ = false;
 };
 

@@ -5,49 +5,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "runtime/core/detail/moved_transforms.hpp"
 #include "runtime/core/game_object.hpp"
 #include "runtime/core/world.hpp"
 
 namespace rt {
 
 namespace {
-
-// glm's matrix products four lanes at a time. Each lane does the very
-// operations glm's own product does, in its order ((a0*b0 + a1*b1) + a2*b2) +
-// a3*b3, so the results are the same to the bit, zeros' signs included.
-using Lanes = float __attribute__((vector_size(16)));
-
-struct Columns {
-    Lanes c[4];
-};
-
-Lanes Splat(float f) { return Lanes{f, f, f, f}; }
-
-Columns Load(const glm::mat4& m) {
-    Columns r;
-    for (int j = 0; j < 4; ++j) r.c[j] = Lanes{m[j][0], m[j][1], m[j][2], m[j][3]};
-    return r;
-}
-
-void Store(const Columns& m, glm::mat4& out) {
-    for (int j = 0; j < 4; ++j) out[j] = glm::vec4(m.c[j][0], m.c[j][1], m.c[j][2], m.c[j][3]);
-}
-
-Columns Multiply(const Columns& a, const Columns& b) {
-    Columns r;
-    for (int j = 0; j < 4; ++j)
-        r.c[j] = a.c[0] * Splat(b.c[j][0]) + a.c[1] * Splat(b.c[j][1]) + a.c[2] * Splat(b.c[j][2]) +
-                 a.c[3] * Splat(b.c[j][3]);
-    return r;
-}
-
-// translate(I, p) * toMat4(q) * scale(I, s), with glm's operations.
-Columns LocalMatrix(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
-    const Lanes e0{1, 0, 0, 0}, e1{0, 1, 0, 0}, e2{0, 0, 1, 0}, e3{0, 0, 0, 1};
-    const Columns translate{{e0, e1, e2, e0 * Splat(p.x) + e1 * Splat(p.y) + e2 * Splat(p.z) + e3}};
-    const Columns scale{{e0 * Splat(s.x), e1 * Splat(s.y), e2 * Splat(s.z), e3}};
-    return Multiply(Multiply(translate, Load(glm::toMat4(q))), scale);
-}
 
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
@@ -80,20 +44,15 @@ glm::vec3 EulerFromQuat(const glm::quat& q) {
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
-Transform::Transform(GameObject& owner) : owner_(&owner), stampClock_(&owner.world().lastTransformStamp_) {
-    Restamp();
+Transform::~Transform() {
+    if (listed_) watch_->Forget(*this);
 }
 
-uint64_t Transform::NewestUp(uint64_t Transform::*stamp) const {
-    uint64_t newest = this->*stamp;
-    for (const GameObject* o = owner_->parent_; o != nullptr; o = o->parent_)
-        newest = std::max(newest, o->transform_.*stamp);
-    return newest;
+void Transform::MarkBelow(uint8_t stale) {
+    stale_ |= stale;
+    if (watch_ != nullptr && !listed_) watch_->List(*this);
+    for (GameObject* child : owner_->children_) child->transform_.Mark(stale);
 }
-
-uint64_t Transform::NewestStampUp() const { return NewestUp(&Transform::stamp_); }
-
-uint64_t Transform::NewestTurnUp() const { return NewestUp(&Transform::turnStamp_); }
 
 Transform* Transform::parent() const {
     GameObject* p = owner_->parent_;
@@ -116,7 +75,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         std::erase(world.roots_, self);
     }
     self->parent_ = target;
-    ++world.hierarchyEdits_;
+    world.HierarchyEdited();
     if (target != nullptr) {
         target->children_.push_back(self);
         self->isTemplate_ = self->isTemplate_ || target->isTemplate_;
@@ -130,7 +89,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                                 ps.z != 0 ? scale.z / ps.z : scale.z);
     }
-    Touch();
+    Changed();
     world.RefreshActivity(*self, target == nullptr || target->activeInHierarchy_);
 }
 
@@ -174,93 +133,55 @@ void Transform::SetSiblingIndex(size_t index) {
                                        : MoveAmong(owner_->world().roots_, owner_, index);
     if (!moved) return;
     // A new order is an edit too, for anything that keeps lists in hierarchy order.
-    ++owner_->world().hierarchyEdits_;
+    owner_->world().HierarchyEdited();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
-const glm::mat4& Transform::WorldMatrix(uint64_t& newest) const {
-    // Most reads find the matrix current: a walk over the stamps answers them
-    // without a call per parent.
-    newest = NewestStampUp();
-    return worldStamp_ == newest ? world_ : RebuildWorldMatrix(newest);
-}
-
-const glm::mat4& Transform::RebuildWorldMatrix(uint64_t& newest) const {
-    // One walk up the chain: each parent is made current before its child.
-    const Transform* p = parent();
-    const glm::mat4* parentWorld = nullptr;
-    uint64_t chain = stamp_;
-    if (p != nullptr) {
-        uint64_t up = 0;
-        parentWorld = &p->RebuildWorldMatrix(up);
-        chain = std::max(chain, up);
+const glm::mat4& Transform::WorldMatrix() const {
+    if (stale_ & kMatrixStale) {
+        // translate * rotate * scale, written out: the rotation's columns
+        // scaled, the position below.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        const glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                              glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
+        const Transform* p = parent();
+        world_ = p != nullptr ? p->WorldMatrix() * local : local;
+        stale_ = (stale_ & ~kMatrixStale) | kInverseStale;
     }
-    newest = chain;
-    if (worldStamp_ == chain) return world_;
-    if (parentWorld == nullptr) {
-        Store(LocalMatrix(localPosition_, localRotation_, localScale_), world_);
-    } else {
-        if (localStamp_ != stamp_) {
-            Store(LocalMatrix(localPosition_, localRotation_, localScale_), local_);
-            localStamp_ = stamp_;
-        }
-        Store(Multiply(Load(*parentWorld), Load(local_)), world_);
-    }
-    worldStamp_ = chain;
     return world_;
 }
 
-const glm::quat& Transform::WorldRotation(uint64_t& newest) const {
-    newest = NewestTurnUp();
-    return rotationStamp_ == newest ? worldRotation_ : RebuildWorldRotation(newest);
-}
-
-const glm::quat& Transform::RebuildWorldRotation(uint64_t& newest) const {
-    const Transform* p = parent();
-    const glm::quat* parentRotation = nullptr;
-    uint64_t chain = turnStamp_;
-    if (p != nullptr) {
-        uint64_t up = 0;
-        parentRotation = &p->RebuildWorldRotation(up);
-        chain = std::max(chain, up);
+const glm::quat& Transform::WorldRotation() const {
+    if (stale_ & kRotationStale) {
+        const Transform* p = parent();
+        worldRotation_ = p != nullptr ? glm::normalize(p->WorldRotation() * localRotation_) : localRotation_;
+        stale_ &= ~kRotationStale;
     }
-    newest = chain;
-    if (rotationStamp_ == chain) return worldRotation_;
-    worldRotation_ = parentRotation != nullptr ? glm::normalize(*parentRotation * localRotation_) : localRotation_;
-    rotationStamp_ = chain;
     return worldRotation_;
 }
 
-glm::mat4 Transform::localToWorld() const {
-    uint64_t newest = 0;
-    return WorldMatrix(newest);
-}
-
 const glm::mat4& Transform::WorldInverse() const {
-    uint64_t newest = 0;
-    const glm::mat4& world = WorldMatrix(newest);
-    if (inverseStamp_ != newest) {
+    const glm::mat4& world = WorldMatrix();
+    if (stale_ & kInverseStale) {
         inverse_ = glm::inverse(world);
-        inverseStamp_ = newest;
+        stale_ &= ~kInverseStale;
     }
     return inverse_;
 }
+
+glm::mat4 Transform::localToWorld() const { return WorldMatrix(); }
 
 glm::mat4 Transform::worldToLocal() const { return WorldInverse(); }
 
 glm::vec3 Transform::position() const {
     Transform* p = parent();
     if (p == nullptr) return localPosition_;
-    uint64_t newest = 0;
-    return glm::vec3(p->WorldMatrix(newest) * glm::vec4(localPosition_, 1.0f));
+    return glm::vec3(p->WorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
-glm::quat Transform::rotation() const {
-    uint64_t newest = 0;
-    return WorldRotation(newest);
-}
+glm::quat Transform::rotation() const { return WorldRotation(); }
 
 glm::vec3 Transform::lossyScale() const {
     Transform* p = parent();
@@ -269,12 +190,12 @@ glm::vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     Transform* p = parent();
-    Write(localPosition_, p ? glm::vec3(p->WorldInverse() * glm::vec4(world, 1.0f)) : world);
+    Write(localPosition_, p ? glm::vec3(p->WorldInverse() * glm::vec4(world, 1.0f)) : world, kPlaced);
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     Transform* p = parent();
-    Write(localRotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
+    Write(localRotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world), kTurned);
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -302,12 +223,6 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     glm::vec3 realUp = glm::cross(dir, right);
     glm::mat3 basis(right, realUp, dir);
     SetRotation(glm::quat_cast(basis));
-}
-
-uint64_t Transform::version() const {
-    uint64_t sum = localVersion_;
-    for (const GameObject* o = owner_->parent_; o != nullptr; o = o->parent_) sum += o->transform_.localVersion_;
-    return sum;
 }
 
 }  // namespace rt

@@ -121,7 +121,6 @@ GameObject& World::CloneTree(const GameObject& src, GameObject* into, CloneJob& 
     obj.transform_.localPosition_ = src.transform_.localPosition_;
     obj.transform_.localRotation_ = src.transform_.localRotation_;
     obj.transform_.localScale_ = src.transform_.localScale_;
-    obj.transform_.Restamp();
     if (into != nullptr) {
         obj.parent_ = into;
         into->children_.push_back(&obj);
@@ -176,7 +175,7 @@ GameObject& World::InstantiateImpl(const GameObject& original, Transform* parent
     // Placed before it wakes, so its first hooks see where it stands.
     if (position != nullptr) root.transform_.SetPosition(*position);
     if (rotation != nullptr) root.transform_.SetRotation(*rotation);
-    root.transform_.Touch();
+    root.transform_.Changed();
     if (asTemplate) {
         root.suspended_ = false;
     } else if (!options.wake) {
@@ -387,7 +386,7 @@ void World::DestroyNow(GameObject& object) {
     if (object.parent_ != nullptr) {
         rt::erase(object.parent_->children_, &object);
         object.parent_ = nullptr;
-        object.transform_.Restamp();  // its chain of parents changed
+        object.transform_.Mark(Transform::kTurned);  // its chain of parents changed
     } else {
         std::erase(roots_, &object);
     }

@@ -27,6 +27,9 @@ class TypeRegistry;
 struct ComponentType;
 class SceneBuilder;
 class ContentLibrary;
+namespace detail {
+struct WorldAccess;
+}
 
 struct WorldOptions {
     std::filesystem::path contentRoot;            // holds scenes/, templates/, data/, animation/
@@ -52,9 +55,6 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Component& component);
     void DontDestroyOnLoad(GameObject& object);
-    // Moves on whenever an object changes parent or gains or loses a
-    // component, so answers drawn from the shape of the tree can be kept.
-    uint64_t hierarchyEdits() const { return hierarchyEdits_; }
 
     // Scenes -------------------------------------------------------------
     // Replaces the current scene at the end of the frame.
@@ -119,6 +119,7 @@ private:
     friend class ContentLibrary;
     friend class SceneBuilder;
     friend class Transform;
+    friend struct detail::WorldAccess;
 
     GameObject& NewObject(std::string name);
     struct InstantiateOptions {
@@ -183,8 +184,10 @@ private:
     // after the first of its type has run joins no list it would only leave.
     std::unordered_map<const std::type_info*, uint8_t> unusedHooksByType_;
     uint64_t nextComponentSerial_ = 1;
-    uint64_t lastTransformStamp_ = 0;  // see Transform::stamp_
+    // Moves on whenever an object changes parent or sibling order, gains or
+    // loses a component, or comes or goes.
     uint64_t hierarchyEdits_ = 0;
+    void HierarchyEdited() { ++hierarchyEdits_; }
     std::vector<Component*> frameBuffer_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> starting_;          // RunStarts' batch, capacity kept

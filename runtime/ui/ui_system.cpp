@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "runtime/core/detail/world_access.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/ui/button.hpp"
 #include "runtime/ui/canvas.hpp"
@@ -69,7 +70,7 @@ void UISystem::Remove(Canvas& canvas) {
 }
 
 bool UISystem::SortedListsCurrent() const {
-    if (sortedAtEdits_ != world_.hierarchyEdits()) return false;
+    if (sortedAtEdits_ != detail::WorldAccess::HierarchyEdits(world_)) return false;
     for (size_t i = 0; i < canvases_.size(); ++i) {
         const SortedAs& as = sortedAs_[i];
         if (canvases_[i]->sortingOrder != as.order || canvases_[i]->isScreenSpace() != as.screenSpace)
@@ -99,7 +100,7 @@ void UISystem::SortRootCanvases() {
         sortedAll_.push_back(c);
         if (c->isScreenSpace()) sortedScreenSpace_.push_back(c);
     }
-    sortedAtEdits_ = world_.hierarchyEdits();
+    sortedAtEdits_ = detail::WorldAccess::HierarchyEdits(world_);
     // A canvas coming or going shifts the others along the list: each tree
     // moves with its canvas, so the ones that stayed need not be laid out
     // again from scratch. Most sorts (any hierarchy edit asks for one) find
@@ -193,7 +194,7 @@ void UISystem::BuildTree(LayoutTree& tree, Canvas& canvas) {
     // Most edits are elsewhere in the world: a tree that comes out the same
     // keeps what its last layout saw, so a settled one stays settled. Checked
     // against the hierarchy in place; listed anew only when it differs.
-    tree.builtAt = world_.hierarchyEdits();
+    tree.builtAt = detail::WorldAccess::HierarchyEdits(world_);
     uint32_t next = 0;
     if (tree.canvas == &canvas && tree.first == first && tree.rootRect == rootRect &&
         tree.outerCanvas == outerCanvas && tree.outerRect == outerRect &&
@@ -285,7 +286,7 @@ void UISystem::LayOutCanvases(bool screenSpaceOnly) {
     laidOutScreen_ = world_.input().screenSize();
     const std::vector<Canvas*>& canvases = SortedRootCanvases(false);
     if (trees_.size() != canvases.size()) trees_.resize(canvases.size());
-    const uint64_t edits = world_.hierarchyEdits();
+    const uint64_t edits = detail::WorldAccess::HierarchyEdits(world_);
     for (size_t i = 0; i < canvases.size(); ++i) {
         Canvas* canvas = canvases[i];
         if (!canvas->isActiveAndEnabled() || (screenSpaceOnly && !canvas->isScreenSpace())) continue;

@@ -200,8 +200,10 @@ void BodyBuilder::PlaceCollider(int slot) {
     rec.scale = t.lossyScale();
     rec.dims = ScaleGeometry(rec.geometry, rec.scale);
     rec.boundingRadius = BoundingRadius(rec.dims);
-    rec.version = t.version();
-    rec.relVersion = rec.version - (rec.body >= 0 ? registry_.bodies[rec.body].rb->transform().version() : 0);
+    rec.version = MovedTransforms::ChainChanges(t);
+    rec.relVersion =
+        rec.version -
+        (rec.body >= 0 ? MovedTransforms::ChainChanges(registry_.bodies[rec.body].rb->transform()) : 0);
     if (rec.trigger || rec.body < 0) {
         BuildStandalone(rec);
         rec.object->setUserIndex(slot);
@@ -250,7 +252,7 @@ void BodyBuilder::BuildBody(int slot) {
     rec.depth = Depth(rb.gameObject());
     rec.position = t.position();
     rec.rotation = t.rotation();
-    rec.version = t.version();
+    rec.version = MovedTransforms::ChainChanges(t);
     const glm::quat inverse = glm::conjugate(rec.rotation);
     for (int child : rec.children) {
         ColliderRecord& crec = registry_.colliders[child];

@@ -146,77 +146,68 @@ void BulletBridge::SetGravity(const glm::vec3& gravity) {
 // Before a step or a query ----------------------------------------------------
 
 void BulletBridge::Refresh() {
-    PollBodies();
-    PollColliders();
+    registry_.TakeMarked(markedBodies_, markedColliders_);
+    for (int slot : markedBodies_) TakeBody(slot);
+    for (int slot : markedColliders_) TakeCollider(slot);
     builder_->Sync();
 }
 
-void BulletBridge::PollBodies() {
-    // Transforms carry no mark of their own: each body's version is looked at.
-    // Nothing here adds records.
-    auto& bodies = registry_.bodies;
-    const size_t count = bodies.size();
-    for (size_t i = 0; i < count; ++i) {
-        BodyRecord& rec = bodies[i];
-        if (rec.rb == nullptr) continue;
-        const Rigidbody& rb = *rec.rb;
-        const bool changed = std::exchange(rec.changed, false);
-        if (rec.dirty || rec.mode == BodyMode::Unbuilt) continue;  // built from the fields anyway
-        if (changed && (rb.isKinematic() != rec.kinematic || rb.collisionDetectionMode() != rec.detection)) {
-            registry_.MarkBodyDirty(static_cast<int>(i));
-            continue;
-        }
-        const uint64_t version = rec.transform->version();
-        if (version != rec.version) {
-            // An inert body keeps no pose of its own: its colliders follow their transforms.
-            if (rec.mode != BodyMode::Inert) TeleportBody(rec);
-            rec.version = version;
-        }
-        if (changed && (rb.mass() != rec.mass || rb.useGravity() != rec.useGravity ||
-                        !(rb.constraints() == rec.constraints)))
-            builder_->ApplySettings(rec);
+void BulletBridge::TakeBody(int slot) {
+    BodyRecord& rec = registry_.bodies[slot];
+    if (rec.rb == nullptr) return;
+    const Rigidbody& rb = *rec.rb;
+    const bool changed = std::exchange(rec.changed, false);
+    if (rec.dirty || rec.mode == BodyMode::Unbuilt) return;  // built from the fields anyway
+    if (changed && (rb.isKinematic() != rec.kinematic || rb.collisionDetectionMode() != rec.detection)) {
+        registry_.MarkBodyDirty(slot);
+        return;
     }
+    // The step's own write-back left the count it made: only code moves differ.
+    const uint64_t version = MovedTransforms::ChainChanges(*rec.transform);
+    if (version != rec.version) {
+        // An inert body keeps no pose of its own: its colliders follow their transforms.
+        if (rec.mode != BodyMode::Inert) TeleportBody(rec);
+        rec.version = version;
+    }
+    if (changed && (rb.mass() != rec.mass || rb.useGravity() != rec.useGravity ||
+                    !(rb.constraints() == rec.constraints)))
+        builder_->ApplySettings(rec);
 }
 
-void BulletBridge::PollColliders() {
-    // Nothing here adds records.
-    auto& colliders = registry_.colliders;
+void BulletBridge::TakeCollider(int slot) {
+    ColliderRecord& rec = registry_.colliders[slot];
+    if (rec.collider == nullptr) return;
+    const bool changed = std::exchange(rec.changed, false);
+    if (rec.dirty) return;
+    const Collider& c = *rec.collider;
+    if (changed && (c.isTrigger() != rec.trigger || !(c.geometry() == rec.geometry))) {
+        registry_.MarkColliderDirty(slot);
+        return;
+    }
+    const Transform& t = *rec.transform;
+    const uint64_t version = MovedTransforms::ChainChanges(t);
+    if (version == rec.version) return;
+    rec.version = version;
     auto& bodies = registry_.bodies;
-    const size_t count = colliders.size();
-    for (size_t i = 0; i < count; ++i) {
-        ColliderRecord& rec = colliders[i];
-        if (rec.collider == nullptr) continue;
-        const bool changed = std::exchange(rec.changed, false);
-        if (rec.dirty) continue;
-        const Collider& c = *rec.collider;
-        if (changed && (c.isTrigger() != rec.trigger || !(c.geometry() == rec.geometry))) {
-            registry_.MarkColliderDirty(static_cast<int>(i));
-            continue;
-        }
-        const Transform& t = *rec.transform;
-        const uint64_t version = t.version();
-        if (version == rec.version) continue;
-        rec.version = version;
-        const BodyRecord* body =
-            rec.body >= 0 && bodies[rec.body].rb != nullptr ? &bodies[rec.body] : nullptr;
-        // On its body's own object a collider only ever moves with the body.
-        // Elsewhere, moving on its own (or being re-parented) may change its
-        // scale or its body; moving with its body changes neither.
-        bool ownMove = false;
-        if (body == nullptr || &body->rb->gameObject() != &c.gameObject()) {
-            const uint64_t rel = version - (body != nullptr ? body->transform->version() : 0);
-            ownMove = rel != rec.relVersion;
-            rec.relVersion = rel;
-        }
-        if (ownMove && (t.lossyScale() != rec.scale || registry_.ResolveOwner(c) != rec.body)) {
-            registry_.MarkColliderDirty(static_cast<int>(i));
-            continue;
-        }
-        if (rec.presence == Presence::Standalone) {
-            UpdateStandalonePose(rec);
-        } else if (ownMove && body != nullptr && rec.presence != Presence::None) {
-            UpdateChildPose(static_cast<int>(i), bodies[rec.body]);
-        }
+    const BodyRecord* body = rec.body >= 0 && bodies[rec.body].rb != nullptr ? &bodies[rec.body] : nullptr;
+    // On its body's own object a collider only ever moves with the body.
+    // Elsewhere, moving on its own (or being re-parented) may change its
+    // scale or its body; moving with its body changes neither.
+    bool ownMove = false;
+    if (body == nullptr || &body->rb->gameObject() != &c.gameObject()) {
+        const uint64_t rel =
+            version - (body != nullptr ? MovedTransforms::ChainChanges(*body->transform) : 0);
+        ownMove = rel != rec.relVersion;
+        rec.relVersion = rel;
+    }
+    if (ownMove && (t.lossyScale() != rec.scale || registry_.ResolveOwner(c) != rec.body)) {
+        registry_.MarkColliderDirty(slot);
+        return;
+    }
+    if (rec.presence == Presence::Standalone) {
+        UpdateStandalonePose(rec);
+    } else if (ownMove && body != nullptr && rec.presence != Presence::None) {
+        UpdateChildPose(slot, bodies[rec.body]);
     }
 }
 
@@ -353,26 +344,6 @@ void BulletBridge::ApplyInputs(float dt) {
 void BulletBridge::Simulate(float dt) { world_->stepSimulation(dt, 0, dt); }
 
 void BulletBridge::WriteBack() {
-    // Pooled bullets share a parent: invert its matrix once, not per bullet.
-    // Transforms only move forward during this pass, so an unchanged version
-    // means an unchanged parent; the arithmetic is SetPosition's own.
-    const Transform* parent = nullptr;
-    uint64_t parentVersion = 0;
-    glm::mat4 worldToParent(1.0f);
-    auto place = [&](Transform& t, const glm::vec3& position) {
-        const Transform* p = t.parent();
-        if (p == nullptr) {
-            t.SetPosition(position);
-            return;
-        }
-        const uint64_t version = p->version();
-        if (p != parent || version != parentVersion) {
-            parent = p;
-            parentVersion = version;
-            worldToParent = p->worldToLocal();
-        }
-        t.SetLocalPosition(glm::vec3(worldToParent * glm::vec4(position, 1.0f)));
-    };
     for (const BodyBuilder::WriteEntry& entry : builder_->writeOrder()) {
         BodyRecord& rec = registry_.bodies[entry.slot];
         if (rec.rb == nullptr) continue;
@@ -400,9 +371,10 @@ void BulletBridge::WriteBack() {
             rb.velocity_ = ToGlm(body.getLinearVelocity()) * LinearFactor(c);
             rb.angularVelocity_ = ToGlm(body.getAngularVelocity()) * AngularFactor(c);
         } else if (rec.moved) {
-            place(t, rec.position);
+            t.SetPosition(rec.position);
         }
-        rec.version = t.version();
+        // What the step wrote is no change of code's.
+        rec.version = MovedTransforms::ChainChanges(t);
     }
 }
 

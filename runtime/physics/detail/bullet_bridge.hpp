@@ -60,8 +60,9 @@ class BulletBridge {
     class BridgeDispatcher;
     struct PairFilter;
 
-    void PollBodies();
-    void PollColliders();
+    // A record a setter marked or whose transform moved.
+    void TakeBody(int slot);
+    void TakeCollider(int slot);
     void TeleportBody(BodyRecord& rec);
     void UpdateStandalonePose(ColliderRecord& rec);
     void UpdateChildPose(int slot, BodyRecord& body);
@@ -86,6 +87,7 @@ class BulletBridge {
     std::unique_ptr<BridgeWorld> world_;
     std::unique_ptr<BodyBuilder> builder_;  // goes before the world it fills
     std::vector<const btCollisionObject*> candidates_;
+    std::vector<int> markedBodies_, markedColliders_;  // Refresh's, capacity kept
 };
 
 }  // namespace rt::detail

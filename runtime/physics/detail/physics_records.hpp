@@ -42,11 +42,12 @@ struct ColliderRecord {
     Presence presence = Presence::None;
     bool dirty = false;    // to be placed again
     bool changed = false;  // shape or trigger flag set since the last look
+    bool marked = false;   // to be looked at: changed, or its transform moved
     bool trigger = false;
     ColliderGeometry geometry;
     glm::vec3 scale{1.0f};
     ShapeDims dims;
-    uint64_t version = ~uint64_t{0};     // transform version last seen
+    uint64_t version = ~uint64_t{0};     // the transform's chain of changes last seen
     uint64_t relVersion = ~uint64_t{0};  // off its body's object: the same, less the body's
     glm::vec3 localPosition{0.0f};       // child and swept: relative to the body's origin
     glm::quat localRotation{1, 0, 0, 0};
@@ -70,6 +71,7 @@ struct BodyRecord {
     uint64_t serial = 0;
     bool dirty = false;    // to be built again
     bool changed = false;  // settings set since the last look
+    bool marked = false;   // to be looked at: changed, or its transform moved
     bool needsBuild = false;
     bool tornDown = false;  // within one structure pass
     BodyMode mode = BodyMode::Unbuilt;
@@ -79,7 +81,7 @@ struct BodyRecord {
     InlineVector<int, kInlineChildren> children;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
-    uint64_t version = ~uint64_t{0};
+    uint64_t version = ~uint64_t{0};  // the transform's chain of changes last seen
     // What it was built with.
     bool kinematic = false;
     CollisionDetectionMode detection = CollisionDetectionMode::Discrete;

@@ -24,17 +24,24 @@ PhysicsRegistry::PhysicsRegistry() {
 }
 
 PhysicsRegistry::~PhysicsRegistry() {
-    for (BodyRecord& rec : bodies)
-        if (rec.rb != nullptr) rec.rb->physicsSlot_ = -1;
-    for (ColliderRecord& rec : colliders)
-        if (rec.collider != nullptr) rec.collider->physicsSlot_ = -1;
+    for (BodyRecord& rec : bodies) {
+        if (rec.rb == nullptr) continue;
+        rec.rb->physicsSlot_ = -1;
+        moved.Unwatch(rec.rb->transform());
+    }
+    for (ColliderRecord& rec : colliders) {
+        if (rec.collider == nullptr) continue;
+        rec.collider->physicsSlot_ = -1;
+        moved.Unwatch(rec.collider->transform());
+    }
 }
 
 void PhysicsRegistry::ReserveLists() {
     // Each slot is in a list at most once per pass.
     const std::size_t colliderCount = colliders.capacity(), bodyCount = bodies.capacity();
-    for (auto* list : {&freeColliders_, &dirtyColliders, &deadColliders}) list->reserve(colliderCount);
-    for (auto* list : {&freeBodies_, &dirtyBodies, &deadBodies}) list->reserve(bodyCount);
+    for (auto* list : {&freeColliders_, &dirtyColliders, &deadColliders, &markedColliders_})
+        list->reserve(colliderCount);
+    for (auto* list : {&freeBodies_, &dirtyBodies, &deadBodies, &markedBodies_}) list->reserve(bodyCount);
 }
 
 template <class Record>
@@ -58,6 +65,10 @@ void PhysicsRegistry::AddCollider(Collider& collider) {
     rec.transform = &collider.transform();
     rec.serial = EnsureSerial(collider.physicsSerial_);
     collider.physicsSlot_ = slot;
+    if (std::find(registeredColliderTypes_.begin(), registeredColliderTypes_.end(), &collider.type()) ==
+        registeredColliderTypes_.end())
+        registeredColliderTypes_.push_back(&collider.type());
+    moved.Watch(collider.transform());
     MarkColliderDirty(slot);
 }
 
@@ -67,6 +78,7 @@ void PhysicsRegistry::RemoveCollider(Collider& collider) {
     collider.physicsSlot_ = -1;
     --registered_;
     ++removals_;
+    moved.Unwatch(collider.transform());
     ColliderRecord& rec = colliders[slot];
     rec.collider = nullptr;
     ++rec.generation;  // contacts still naming the old generation are void
@@ -84,6 +96,7 @@ void PhysicsRegistry::AddBody(Rigidbody& body) {
     rec.serial = EnsureSerial(body.physicsSerial_);
     if (rigidbodyType_ == nullptr && typeid(body) == typeid(Rigidbody)) rigidbodyType_ = &body.type();
     body.physicsSlot_ = slot;
+    moved.Watch(body.transform());
     MarkBodyDirty(slot);
     // Colliders below may now belong to this body rather than one further up.
     MarkCollidersBelowDirty(body.gameObject());
@@ -94,6 +107,7 @@ void PhysicsRegistry::RemoveBody(Rigidbody& body) {
     if (slot < 0) return;
     body.physicsSlot_ = -1;
     --registered_;
+    moved.Unwatch(body.transform());
     BodyRecord& rec = bodies[slot];
     rec.rb = nullptr;
     ++rec.generation;
@@ -119,11 +133,52 @@ void PhysicsRegistry::ForgetObject(GameObject& object) {
 }
 
 void PhysicsRegistry::BodyChanged(Rigidbody& body) {
-    if (body.physicsSlot_ >= 0) bodies[body.physicsSlot_].changed = true;
+    if (body.physicsSlot_ < 0) return;
+    bodies[body.physicsSlot_].changed = true;
+    MarkBody(body.physicsSlot_);
 }
 
 void PhysicsRegistry::ColliderChanged(Collider& collider) {
-    if (collider.physicsSlot_ >= 0) colliders[collider.physicsSlot_].changed = true;
+    if (collider.physicsSlot_ < 0) return;
+    colliders[collider.physicsSlot_].changed = true;
+    MarkCollider(collider.physicsSlot_);
+}
+
+void PhysicsRegistry::MarkBody(int slot) {
+    if (std::exchange(bodies[slot].marked, true)) return;
+    markedBodies_.push_back(slot);
+}
+
+void PhysicsRegistry::MarkCollider(int slot) {
+    if (std::exchange(colliders[slot].marked, true)) return;
+    markedColliders_.push_back(slot);
+}
+
+void PhysicsRegistry::TakeMarked(std::vector<int>& bodySlots, std::vector<int>& colliderSlots) {
+    // A listed transform's object carries the registered body or colliders:
+    // their types are the few noted when they came.
+    moved.Drain([this](Transform& t) {
+        for (const auto& component : t.gameObject().components()) {
+            const Component& c = *component;
+            const ComponentType* type = &c.type();
+            if (type == rigidbodyType_) {
+                if (const int slot = static_cast<const Rigidbody&>(c).physicsSlot_; slot >= 0) MarkBody(slot);
+            } else if (std::find(registeredColliderTypes_.begin(), registeredColliderTypes_.end(), type) !=
+                       registeredColliderTypes_.end()) {
+                if (const int slot = static_cast<const Collider&>(c).physicsSlot_; slot >= 0)
+                    MarkCollider(slot);
+            }
+        }
+    });
+    // In slot order, as a pass over every record would meet them.
+    std::sort(markedBodies_.begin(), markedBodies_.end());
+    std::sort(markedColliders_.begin(), markedColliders_.end());
+    for (int slot : markedBodies_) bodies[slot].marked = false;
+    for (int slot : markedColliders_) colliders[slot].marked = false;
+    bodySlots.swap(markedBodies_);
+    colliderSlots.swap(markedColliders_);
+    markedBodies_.clear();
+    markedColliders_.clear();
 }
 
 void PhysicsRegistry::MarkColliderDirty(int slot) {

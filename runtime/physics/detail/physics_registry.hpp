@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/detail/moved_transforms.hpp"
 #include "runtime/physics/detail/contact_tracker.hpp"
 #include "runtime/physics/detail/physics_records.hpp"
 
@@ -48,12 +49,18 @@ class PhysicsRegistry {
 
     ContactEnd EndOf(int slot) const;
     bool Alive(const ContactEnd& end) const;
+    // The records a setter marked or whose transform moved since the last
+    // look, in slot order; the transforms' list emptied into them.
+    void TakeMarked(std::vector<int>& bodySlots, std::vector<int>& colliderSlots);
+
     // Goes up by one with each collider removed: while it holds, every
     // collider alive before still is.
     uint64_t removals() const { return removals_; }
 
     std::vector<ColliderRecord> colliders;
     std::vector<BodyRecord> bodies;
+    // Watched for every live record: code moving one lists it.
+    MovedTransforms moved;
     // Marked since the last structure pass, which empties them.
     std::vector<int> dirtyColliders, deadColliders, dirtyBodies, deadBodies;
     bool structureChanged = false;
@@ -71,6 +78,8 @@ class PhysicsRegistry {
     template <class Record>
     int TakeSlot(std::vector<Record>& records, std::vector<int>& freeSlots);
     void MarkCollidersBelowDirty(const GameObject& root);
+    void MarkBody(int slot);
+    void MarkCollider(int slot);
     void CollectCollidersBelow(const GameObject& object);
     // Whether a component is a Collider, or exactly a Rigidbody: decided once
     // per component type, as dynamic_cast's name comparisons cost more than
@@ -83,11 +92,13 @@ class PhysicsRegistry {
     std::size_t registered_ = 0;  // colliders and bodies now in the records
     uint64_t removals_ = 0;
     std::vector<int> freeColliders_, freeBodies_;
-    std::vector<int> belowScratch_;  // MarkCollidersBelowDirty's slots
+    std::vector<int> markedColliders_, markedBodies_;  // each slot at most once, by its record's flag
+    std::vector<int> belowScratch_;                    // MarkCollidersBelowDirty's slots
     // Component types and whether they are colliders, sorted by address.
     std::vector<std::pair<const ComponentType*, bool>> colliderTypes_;
     const ComponentType* rigidbodyType_ = nullptr;
-    std::vector<std::pair<uint64_t, uint64_t>> ignored_;  // serial pairs, lower first, sorted
+    std::vector<const ComponentType*> registeredColliderTypes_;  // of every collider that came, once each
+    std::vector<std::pair<uint64_t, uint64_t>> ignored_;         // serial pairs, lower first, sorted
 };
 
 }  // namespace rt::detail

@@ -13,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "runtime/core/detail/moved_transforms.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -21,6 +22,33 @@ testing::AssertionResult Near(glm::vec3 actual, glm::vec3 expected) {
     if (glm::all(glm::lessThan(glm::abs(actual - expected), glm::vec3(1e-4f)))) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of ("
                                        << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+
+// World values made from scratch out of the local ones.
+glm::mat4 FreshMatrix(const rt::Transform& t) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::toMat4(t.localRotation()) *
+                            glm::scale(glm::mat4(1.0f), t.localScale());
+    return t.parent() != nullptr ? FreshMatrix(*t.parent()) * local : local;
+}
+
+glm::quat FreshRotation(const rt::Transform& t) {
+    return t.parent() != nullptr ? glm::normalize(FreshRotation(*t.parent()) * t.localRotation()) : t.localRotation();
+}
+
+testing::AssertionResult Fresh(const rt::Transform& t) {
+    const glm::mat4 matrix = t.localToWorld();
+    const glm::mat4 freshMatrix = FreshMatrix(t);
+    const glm::vec3 position = t.position();
+    const glm::vec3 freshPosition = t.parent() != nullptr
+                                        ? glm::vec3(FreshMatrix(*t.parent()) * glm::vec4(t.localPosition(), 1.0f))
+                                        : t.localPosition();
+    const glm::quat rotation = t.rotation();
+    const glm::quat freshRotation = FreshRotation(t);
+    if (!(matrix == freshMatrix)) return testing::AssertionFailure() << t.gameObject().name() << ": stale world matrix";
+    if (!(position == freshPosition)) return testing::AssertionFailure() << t.gameObject().name() << ": stale position";
+    if (std::memcmp(&rotation, &freshRotation, sizeof rotation) != 0)
+        return testing::AssertionFailure() << t.gameObject().name() << ": stale rotation";
+    return testing::AssertionSuccess();
 }
 
 // World positions are remembered between reads; each case reads once, changes
@@ -83,8 +111,8 @@ TEST(Transform, ACopyStandsWhereItsParentPutsIt) {
 }
 
 // The world matrix is glm's product of translate * rotate * scale down the
-// chain, bit for bit: the signs of zeros and odd scales included.
-TEST(Transform, WorldMatrixIsGlmsProductToTheBit) {
+// chain, odd scales included (a zero may come out with the other sign).
+TEST(Transform, WorldMatrixIsGlmsProduct) {
     struct Local {
         glm::vec3 position;
         glm::quat rotation;
@@ -117,12 +145,8 @@ TEST(Transform, WorldMatrixIsGlmsProductToTheBit) {
         // The same rotations the transforms hold (they keep them normalized).
         const Local pl{p.position, parent.transform().localRotation(), p.scale};
         const Local cl{c.position, child.transform().localRotation(), c.scale};
-        const glm::mat4 expected = plain(pl) * plain(cl);
-        const glm::mat4 actual = child.transform().localToWorld();
-        EXPECT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0) << "case " << i;
-        const glm::mat4 parentExpected = plain(pl);
-        const glm::mat4 parentActual = parent.transform().localToWorld();
-        EXPECT_EQ(std::memcmp(&parentExpected, &parentActual, sizeof parentExpected), 0) << "case " << i;
+        EXPECT_TRUE(child.transform().localToWorld() == plain(pl) * plain(cl)) << "case " << i;
+        EXPECT_TRUE(parent.transform().localToWorld() == plain(pl)) << "case " << i;
     }
 }
 
@@ -151,89 +175,103 @@ TEST(Transform, WorldRotationFollowsEveryChangeUpTheChain) {
     expect(yaw * roll, "the parent made a root");
 }
 
-// Writing back what a transform already holds still counts for version()
-// (physics treats it as code moving the object) but keeps the stamp, so the
-// matrices below stay cached; any other bits, a zero's sign included, restamp.
-TEST(Transform, AWriteOfTheHeldBitsKeepsTheStampButNotTheVersion) {
-    hm_test::TestWorld tw;
-    rt::GameObject& parent = tw->CreateObject("Parent");
-    rt::GameObject& child = tw->CreateObject("Child", &parent.transform());
-    rt::Transform& p = parent.transform();
-    rt::Transform& c = child.transform();
-    p.SetLocalPosition({1, 2, 3});
-    p.SetLocalRotation(glm::angleAxis(glm::radians(40.0f), glm::vec3(0, 1, 0)));
-    p.SetLocalScale({2, 2, 2});
-    c.SetLocalPosition({0, 0, 1});
-    const glm::quat heldRotation = p.localRotation();
-    const glm::vec3 worldNow = p.position();
-    const glm::quat worldTurn = p.rotation();
+// A system watching a transform hears of every write at or above it, also of
+// one that keeps the bits a value holds (the physics takes code placing a
+// body as a teleport); the world values stay as they were. Each case watches
+// the leaf of A > B > C, drains, makes its changes and drains again.
+TEST(Transform, WatchersHearOfEveryWriteAtOrAbove) {
     struct Case {
         const char* what;
-        std::function<void()> same;
-        std::function<void()> other;
-        bool moves = true;  // whether the other bits put the child elsewhere
+        std::function<void(rt::GameObject& a, rt::GameObject& b, rt::GameObject& c)> change;
+        int listed;              // times C is handed over
+        bool keepsPlace = false;  // C's world position keeps its bits
     };
     const Case cases[] = {
-        {"local position", [&] { p.SetLocalPosition({1, 2, 3}); }, [&] { p.SetLocalPosition({1, 2, 4}); }},
-        {"local rotation", [&] { p.SetLocalRotation(heldRotation); },
-         [&] { p.SetLocalRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(0, 1, 0))); }},
-        {"local scale", [&] { p.SetLocalScale({2, 2, 2}); }, [&] { p.SetLocalScale({2, 2, 3}); }},
-        {"world position", [&] { p.SetPosition(worldNow); }, [&] { p.SetPosition(worldNow + glm::vec3(0, 1, 0)); }},
-        {"world rotation", [&] { p.SetRotation(worldTurn); }, [&] { p.SetRotation(glm::quat(1, 0, 0, 0)); }},
-        {"a zero's sign", [&] { p.SetLocalPosition({0, 0, 0}); }, [&] { p.SetLocalPosition({-0.0f, 0, 0}); }, false},
+        {"root moved", [](auto& a, auto&, auto&) { a.transform().SetLocalPosition({0, 3, 0}); }, 1},
+        {"middle turned", [](auto&, auto& b, auto&) { b.transform().SetLocalEulerAngles({0, 30, 0}); }, 1},
+        {"the leaf's own scale", [](auto&, auto&, auto& c) { c.transform().SetLocalScale({2, 2, 2}); }, 1},
+        {"root given the position it has", [](auto& a, auto&, auto&) { a.transform().SetLocalPosition({2, 0, 0}); },
+         1, true},
+        {"middle given its world rotation",
+         [](auto&, auto& b, auto&) { b.transform().SetRotation(b.transform().rotation()); }, 1, true},
+        // The first move leaves B and C stale: the second must still reach C.
+        {"root moved twice, nothing read between",
+         [](auto& a, auto&, auto&) {
+             a.transform().SetLocalPosition({0, 3, 0});
+             a.transform().SetLocalPosition({0, 4, 0});
+         },
+         1},
+        {"middle re-parented", [](auto&, auto& b, auto&) { b.transform().SetParent(nullptr, false); }, 1},
+        {"a sibling moved", [](auto& a, auto&, auto&) {
+             rt::GameObject& d = a.world().CreateObject("D", &a.transform());
+             d.transform().SetLocalPosition({5, 5, 5});
+         }, 0},
+        {"nothing", [](auto&, auto&, auto&) {}, 0},
     };
     for (const Case& k : cases) {
-        k.same();  // brings every case to the state its own "same" writes
-        const glm::vec3 before = c.position();
-        const uint64_t stamp = c.placementStamp();
-        const uint64_t version = c.version();
-        k.same();
-        EXPECT_EQ(c.placementStamp(), stamp) << k.what;
-        EXPECT_EQ(c.version(), version + 1) << k.what;
-        const glm::vec3 after = c.position();
-        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << k.what;
-        k.other();
-        EXPECT_NE(c.placementStamp(), stamp) << k.what;
-        const glm::vec3 expected(p.localToWorld() * glm::vec4(0, 0, 1, 1));
-        EXPECT_TRUE(Near(c.position(), expected)) << k.what;
-        if (k.moves) {
-            EXPECT_FALSE(Near(c.position(), before)) << k.what;
+        hm_test::TestWorld tw;
+        rt::GameObject& a = tw->CreateObject("A");
+        rt::GameObject& b = tw->CreateObject("B", &a.transform());
+        rt::GameObject& c = tw->CreateObject("C", &b.transform());
+        a.transform().SetLocalPosition({1, 0, 0});
+        c.transform().SetLocalPosition({0, 0, 1});
+        rt::detail::MovedTransforms moved;
+        moved.Watch(c.transform());
+        int listed = 0;
+        auto drain = [&] {
+            moved.Drain([&](rt::Transform& t) {
+                EXPECT_EQ(&t, &c.transform()) << k.what;
+                ++listed;
+            });
+        };
+        drain();
+        // Moves before the last drain are not handed over again; this one
+        // leaves A, B and C stale, and nothing reads them before the case.
+        a.transform().SetLocalPosition({2, 0, 0});
+        drain();
+        listed = 0;
+        const glm::vec3 before = c.transform().position();
+        k.change(a, b, c);
+        drain();
+        EXPECT_EQ(listed, k.listed) << k.what;
+        EXPECT_TRUE(Fresh(c.transform())) << k.what;
+        if (k.keepsPlace) {
+            const glm::vec3 after = c.transform().position();
+            EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << k.what;
         }
+        moved.Unwatch(c.transform());
     }
 }
 
-// World and local matrices are kept between reads: every kind of change above
-// a transform that was read must reach it, its siblings and its children. Each
+// Letting go of a listed transform, or destroying it, takes it off the list.
+TEST(Transform, AWatchEndsWithItsLastWatcherOrItsObject) {
+    hm_test::TestWorld tw;
+    rt::GameObject& root = tw->CreateObject("Root");
+    rt::GameObject& kept = tw->CreateObject("Kept", &root.transform());
+    rt::GameObject& gone = tw->CreateObject("Gone", &root.transform());
+    rt::detail::MovedTransforms moved;
+    moved.Watch(kept.transform());
+    moved.Watch(kept.transform());  // a body and a collider on one object
+    moved.Watch(gone.transform());
+    root.transform().SetLocalPosition({0, 1, 0});
+    moved.Unwatch(kept.transform());  // one of its two watchers
+    tw->Destroy(gone);
+    tw->Step(1.0f / 60.0f);
+    std::vector<std::string> listed;
+    moved.Drain([&](rt::Transform& t) { listed.push_back(t.gameObject().name()); });
+    EXPECT_EQ(listed, std::vector<std::string>{"Kept"});
+
+    moved.Unwatch(kept.transform());
+    root.transform().SetLocalPosition({0, 2, 0});
+    listed.clear();
+    moved.Drain([&](rt::Transform& t) { listed.push_back(t.gameObject().name()); });
+    EXPECT_TRUE(listed.empty());
+}
+
+// World values are kept between reads: every kind of change above a
+// transform that was read must reach it, its siblings and its children. Each
 // case reads all of them, makes one change and compares with the world values
-// made from scratch out of the local ones, to the bit.
-glm::mat4 FreshMatrix(const rt::Transform& t) {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::toMat4(t.localRotation()) *
-                            glm::scale(glm::mat4(1.0f), t.localScale());
-    return t.parent() != nullptr ? FreshMatrix(*t.parent()) * local : local;
-}
-
-glm::quat FreshRotation(const rt::Transform& t) {
-    return t.parent() != nullptr ? glm::normalize(FreshRotation(*t.parent()) * t.localRotation()) : t.localRotation();
-}
-
-testing::AssertionResult Fresh(const rt::Transform& t) {
-    const glm::mat4 matrix = t.localToWorld();
-    const glm::mat4 freshMatrix = FreshMatrix(t);
-    const glm::vec3 position = t.position();
-    const glm::vec3 freshPosition = t.parent() != nullptr
-                                        ? glm::vec3(FreshMatrix(*t.parent()) * glm::vec4(t.localPosition(), 1.0f))
-                                        : t.localPosition();
-    const glm::quat rotation = t.rotation();
-    const glm::quat freshRotation = FreshRotation(t);
-    if (std::memcmp(&matrix, &freshMatrix, sizeof matrix) != 0)
-        return testing::AssertionFailure() << t.gameObject().name() << ": stale world matrix";
-    if (std::memcmp(&position, &freshPosition, sizeof position) != 0)
-        return testing::AssertionFailure() << t.gameObject().name() << ": stale position";
-    if (std::memcmp(&rotation, &freshRotation, sizeof rotation) != 0)
-        return testing::AssertionFailure() << t.gameObject().name() << ": stale rotation";
-    return testing::AssertionSuccess();
-}
-
+// made from scratch out of the local ones.
 TEST(Transform, CachedReadsFollowEveryChangeAbove) {
     struct Scene {
         rt::GameObject* a;  // A > B > (C > D, F); E > G apart
@@ -265,7 +303,7 @@ TEST(Transform, CachedReadsFollowEveryChangeAbove) {
         {"own values after a move above",
          [&](rt::World&, Scene& s) {
              s.a->transform().SetLocalPosition({1, 1, 1});
-             (void)s.d->transform().position();  // rebuilt with the kept local matrix
+             (void)s.d->transform().position();
              s.c->transform().SetLocalScale({1, 4, 1});
              s.c->transform().SetLocalRotation(tilt);
          }},
@@ -314,22 +352,15 @@ TEST(Transform, CachedReadsFollowEveryChangeAbove) {
         s.e->transform().SetLocalPosition({0, 10, 0});
         s.g->transform().SetLocalRotation(tilt);
         std::vector<rt::GameObject*> all{s.a, s.b, s.c, s.d, s.f, s.e, s.g};
-        std::vector<uint64_t> stamps;
-        for (rt::GameObject* o : all) {
-            EXPECT_TRUE(Fresh(o->transform())) << k.what << " (before)";
-            stamps.push_back(o->transform().placementStamp());
-        }
+        for (rt::GameObject* o : all) EXPECT_TRUE(Fresh(o->transform())) << k.what << " (before)";
+        const glm::mat4 before = s.d->transform().localToWorld();
         k.change(*tw, s);
-        // Every case puts D elsewhere: its stamp must have moved on too, or
-        // readers that saw it would keep what they saw.
         for (size_t i = 0; i < all.size(); ++i) {
             if (i == 4 && s.f == nullptr) continue;
-            rt::Transform& t = all[i]->transform();
-            EXPECT_TRUE(Fresh(t)) << k.what;
-            if (i == 3) {
-                EXPECT_NE(t.placementStamp(), stamps[i]) << k.what << ": D kept its stamp";
-            }
+            EXPECT_TRUE(Fresh(all[i]->transform())) << k.what;
         }
+        // Every case puts D elsewhere.
+        EXPECT_FALSE(s.d->transform().localToWorld() == before) << k.what;
     }
 }
 
