@@ -18,6 +18,7 @@
 #include "runtime/core/world.hpp"
 #include "runtime/input/input_recorder.hpp"
 #include "runtime/input/input_replayer.hpp"
+#include "runtime/ui/paused_frame.hpp"
 
 namespace {
 
@@ -46,6 +47,11 @@ private:
     bool Setup();
     void HandleEvents();
     void Pause(bool paused);
+    // Follows the player's pause (a key, or a button the game heard).
+    void SyncPlayerPause();
+    void TogglePlayerPause();
+    void SetFullscreen(bool fullscreen);
+    void OnSettingsChanged();
     // One game frame; false when the run is over.
     bool Step();
     void Teardown();
@@ -102,6 +108,12 @@ bool DesktopRun::Setup() {
         report_->Write({{"event", "saved"}, {"file", file}, {"frame", world_->time().frameCount}});
     });
     world.platform().haptics().SetBackend([this](rt::HapticKind kind) { controllers_.Rumble(kind); });
+    // A screenshot run keeps its window as it opened, so it draws the same every time.
+    const bool screenshot = !options_.screenshotFile.empty();
+    world.platform().pause().SetQuitOffered(true);
+    world.platform().settings().SetFullscreenOffered(!screenshot);
+    world.platform().settings().changed.Register<&DesktopRun::OnSettingsChanged>(this);
+    if (!screenshot) OnSettingsChanged();
 
     if (!replay_) world.input().SetScreenSize(glm::vec2(window_.drawableSize()));
     std::vector<rt::Problem> problems;
@@ -125,6 +137,28 @@ void DesktopRun::Pause(bool paused) {
     world_->ApplicationPause(paused);
 }
 
+void DesktopRun::SyncPlayerPause() {
+    if (std::optional<bool> change = pause_.SetPlayerPaused(world_->platform().pause().paused())) Pause(*change);
+}
+
+void DesktopRun::TogglePlayerPause() {
+    rt::PlayerPause& pause = world_->platform().pause();
+    pause.Set(!pause.paused());  // the pause menu shows or hides itself
+    SyncPlayerPause();
+}
+
+void DesktopRun::SetFullscreen(bool fullscreen) {
+    rt::SettingsStore& settings = world_->platform().settings();
+    rt::Settings next = settings.current();
+    next.fullscreen = fullscreen;
+    settings.Set(next);  // stored, and applied by OnSettingsChanged
+}
+
+void DesktopRun::OnSettingsChanged() {
+    const rt::Settings& settings = world_->platform().settings().current();
+    if (settings.fullscreen != window_.fullscreen() && options_.screenshotFile.empty()) window_.ToggleFullscreen();
+}
+
 void DesktopRun::HandleEvents() {
     const bool screenshot = !options_.screenshotFile.empty();
     SDL_Event event;
@@ -143,13 +177,23 @@ void DesktopRun::HandleEvents() {
             }
             if (change) Pause(*change);
         }
-        // While paused the game hears nothing; controllers still come and go.
+        // While paused the game hears nothing (the pause menu still does); controllers still come and go.
+        const bool hears = !pause_.paused() || pause_.interfaceOnly();
         std::vector<rt::Key> ignored;
-        controllers_.HandleEvent(event, pause_.paused() ? ignored : input_.pendingKeys());
-        if (!pause_.paused()) input_.HandleEvent(event, window_.windowSize(), window_.drawableSize());
+        controllers_.HandleEvent(event, hears ? input_.pendingKeys() : ignored);
+        if (hears) input_.HandleEvent(event, window_.windowSize(), window_.drawableSize());
     }
-    if (input_.fullscreenRequested()) window_.ToggleFullscreen();
-    if (input_.escapePressed() && window_.fullscreen()) window_.ToggleFullscreen();  // the way out a player tries first
+    rt::World& world = *world_;
+    if (input_.fullscreenRequested()) SetFullscreen(!window_.fullscreen());
+    if (input_.mutePressed()) world.platform().settings().ToggleMute();
+    if (input_.escapePressed()) {
+        if (window_.fullscreen()) {
+            SetFullscreen(false);  // the way out a player tries first
+        } else if (!screenshot) {
+            TogglePlayerPause();
+        }
+    }
+    if (input_.pausePressed() && !screenshot) TogglePlayerPause();
 }
 
 bool DesktopRun::Step() {
@@ -207,15 +251,22 @@ int DesktopRun::Run() {
             running = Step();
         } else if (pause_.paused()) {
             owed = 0;
+            if (pause_.interfaceOnly()) {
+                // The clocks stand still; only the pause menu's buttons answer.
+                rt::RunPausedFrame(world, input_.NextFrame(controllers_.State(), hm_desktop::FindScreenTargets(world), kStep));
+                SyncPlayerPause();
+                if (world.quitRequested()) break;
+            }
         } else {
             owed += now - previous;
             int steps = 0;
             // A display refresh a hair shorter than a step still counts as one, or vsync jitter
             // would show as a skipped frame followed by a doubled one.
-            while (running && owed >= kStep - kStepSlack && steps < kMaxStepsPerFrame) {
+            while (running && owed >= kStep - kStepSlack && steps < kMaxStepsPerFrame && !pause_.paused()) {
                 running = Step();
                 owed -= kStep;
                 ++steps;
+                SyncPlayerPause();  // a pause button the game heard stops the steps at once
             }
             if (steps == kMaxStepsPerFrame) owed = 0;
         }
@@ -243,6 +294,7 @@ void DesktopRun::Teardown() {
         world_->ApplicationQuit();
         world_->platform().haptics().SetBackend({});
     }
+    if (world_) world_->platform().settings().changed.Unregister<&DesktopRun::OnSettingsChanged>(this);
     if (recorder_) {
         if (rt::FileResult saved = recorder_->Save(options_.run.recordFile); !saved.ok) {
             std::cerr << "hexmarch: " << saved.error << '\n';

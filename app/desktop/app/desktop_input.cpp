@@ -73,6 +73,9 @@ void DesktopInput::HandleEvent(const SDL_Event& event, glm::ivec2 windowSize, gl
             if (code == SDL_SCANCODE_UP || code == SDL_SCANCODE_W) up_ = down;
             if (code == SDL_SCANCODE_DOWN || code == SDL_SCANCODE_S) down_ = down;
             if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) enter_ = down;
+            // The front end's own keys; the game reads neither.
+            if (down && event.key.repeat == 0 && code == SDL_SCANCODE_P) pause_ = true;
+            if (down && event.key.repeat == 0 && code == SDL_SCANCODE_M) mute_ = true;
             rt::Key key;
             if (down && event.key.repeat == 0 && KeyOf(code, key)) {
                 keys_.push_back(key);
