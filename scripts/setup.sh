@@ -10,8 +10,9 @@ HEXMARCH_PACKAGES=(
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
 )
 # Only the test suite needs these: clang's libFuzzer and sanitizer runtimes,
-# a virtual display for the screenshot test, and Python for the level tool's checks.
-HEXMARCH_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb libgl1-mesa-dri python3)
+# a virtual display for the screenshot test, Python for the level tool's checks,
+# and dpkg-dev (dpkg-shlibdeps) for the Debian package test.
+HEXMARCH_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb libgl1-mesa-dri python3 dpkg-dev)
 
 hexmarch_missing_packages() {
   local missing=()
