@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", options.levels, "Quit once this many level attempts have ended at their menu");
     cli.add_option("--seed", options.seed, "Seed of the random source; the same seed gives the same run");
     cli.add_option("--report", options.reportFile, "Write what happened as JSON lines to this file");
+    cli.add_flag("--report-sounds", options.reportSounds, "Add every sound started to the report (headless)");
     cli.add_option("--record", options.recordFile, "Record the run's input to this file");
     cli.add_option("--replay", options.replayFile, "Play a recorded input log back (its seed is used)");
     cli.add_option("--autoplay", options.autoplay, "Let the built-in player play: careful or careless")

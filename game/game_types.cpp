@@ -1,6 +1,7 @@
 #include "game/game_types.hpp"
 
 #include "game/battle/battle_types.hpp"
+#include "game/flow/event_manager_entries.hpp"
 #include "game/flow/flow_types.hpp"
 #include "game/runner/runner_types.hpp"
 #include "game/screens/screens_types.hpp"
@@ -14,6 +15,7 @@ void RegisterGameTypes(rt::TypeRegistry& registry) {
     RegisterServicesTypes(registry);
     RegisterSoldiersTypes(registry);
     RegisterBattleTypes(registry);
+    RegisterEventManagerEntries(registry.entries());
 }
 
 std::shared_ptr<const rt::TypeRegistry> MakeGameTypes() {

@@ -7,6 +7,7 @@
 #include "app/headless/level_report.hpp"
 #include "app/headless/report_writer.hpp"
 #include "game/game_types.hpp"
+#include "runtime/audio/audio_system.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/input/input_recorder.hpp"
 #include "runtime/input/input_replayer.hpp"
@@ -51,6 +52,11 @@ int RunHeadless(const HeadlessOptions& options) {
     world.platform().storage().OnWritten([&](const std::string& file) {
         report.Write({{"event", "saved"}, {"file", file}, {"frame", world.time().frameCount}});
     });
+    // No audio device here: sounds are recorded, not played.
+    if (options.reportSounds)
+        world.System<rt::AudioSystem>().OnPlayed([&](const std::string& sound, int64_t frame) {
+            report.Write({{"event", "sound"}, {"sound", sound}, {"frame", frame}});
+        });
 
     std::vector<rt::Problem> problems;
     if (!world.LoadSceneNow(options.openingScene, &problems)) {

@@ -11,6 +11,7 @@ struct HeadlessOptions {
     int levels = -1;                   // quit once this many level attempts have ended at their menu
     uint64_t seed = 1;
     std::string reportFile;
+    bool reportSounds = false;  // add a line to the report for every sound started
     std::string recordFile;  // write the run's input here
     std::string replayFile;  // feed the input from this log (and take its seed)
     std::string autoplay;    // "", "careful" or "careless": the built-in player plays

@@ -1,4 +1,5 @@
 #include "app/validate/content_validator.hpp"
+#include "app/validate/sound_cue_check.hpp"
 
 #include <algorithm>
 #include <set>
@@ -151,7 +152,7 @@ void CheckBattlePlatform(const BattlePlatform& platform, const std::string& file
 // level must hold for its arena and its soldiers' bullets (the game itself
 // does not test any of that).
 void CheckLevelScene(rt::World& world, const std::string& scene, AnimationEventCheck& events,
-                     ContentReport& report) {
+                     const SoundCueCheck& sounds, ContentReport& report) {
     auto path = world.content().PathOf("scenes", scene, ".json");
     if (!path) return;
     const std::string file = path->string();
@@ -163,6 +164,7 @@ void CheckLevelScene(rt::World& world, const std::string& scene, AnimationEventC
     if (buildProblems.empty()) {
         std::vector<rt::Problem>& problems = report.problems;
         events.Check(roots, file, problems);
+        sounds.Check(roots, world.types().entries(), file, problems);
         const auto arenas = ComponentsIn<EndingManager>(roots);
         if (arenas.empty()) problems.push_back({file, "", "EndingManager", "a level needs an arena"});
         for (const EndingManager* arena : arenas) {
@@ -262,13 +264,17 @@ ContentReport ValidateContent(const fs::path& contentRoot) {
 
     CheckData(world, report);
     AnimationEventCheck events;
+    const SoundCueCheck sounds(contentRoot, report.problems);
+    report.filesChecked += sounds.filesRead();
     for (const fs::path& file : JsonFiles(contentRoot / "templates")) {
         ++report.filesChecked;
         const std::string name = file.stem().string();
         if (!world.CheckTemplate(name, report.problems)) continue;
         std::vector<rt::Problem> ignored;  // reported by the check above
-        if (rt::GameObject* master = world.content().Template(name, ignored))
+        if (rt::GameObject* master = world.content().Template(name, ignored)) {
             events.Check({master}, file.string(), report.problems);
+            sounds.Check({master}, world.types().entries(), file.string(), report.problems);
+        }
     }
     const int levelCount = LevelCount(world, report);
     for (const fs::path& file : JsonFiles(contentRoot / "scenes")) {
@@ -277,7 +283,7 @@ ContentReport ValidateContent(const fs::path& contentRoot) {
         bool isLevel = false;
         for (int i = 1; i <= levelCount && !isLevel; ++i) isLevel = scene == LevelScene(i);
         if (isLevel) {
-            CheckLevelScene(world, scene, events, report);
+            CheckLevelScene(world, scene, events, sounds, report);
         } else {
             world.CheckScene(scene, report.problems);
         }

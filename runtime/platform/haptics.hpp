@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "runtime/core/event_entry.hpp"
+
 namespace rt {
 
 enum class HapticKind { HeavyImpact, MediumImpact, SoftImpact, Success, Failure, Vibrate };
@@ -27,6 +29,10 @@ class Haptics {
 
     // Called for every pulse after it is recorded; an empty function removes it.
     void SetBackend(std::function<void(HapticKind)> backend) { backend_ = std::move(backend); }
+
+    // Raised for every pulse asked for, first of all: a moment worth a pulse is
+    // worth a sound too, whatever the vibration setting does with the pulse.
+    Action<HapticKind> pulsed;
 
   private:
     std::vector<HapticKind> recorded_;

@@ -1,5 +1,6 @@
 #include "runtime/schema/type_registry.hpp"
 #include "runtime/animation/animation_types.hpp"
+#include "runtime/audio/audio_types.hpp"
 #include "runtime/navigation/navigation_types.hpp"
 #include "runtime/physics/physics_types.hpp"
 #include "runtime/render/render_types.hpp"
@@ -11,6 +12,7 @@ namespace rt {
 // runtime folder that defines components adds its registration call here.
 void RegisterRuntimeTypes(TypeRegistry& registry) {
     RegisterAnimationTypes(registry);
+    RegisterAudioTypes(registry);
     RegisterNavigationTypes(registry);
     RegisterPhysicsTypes(registry);
     RegisterRenderTypes(registry);

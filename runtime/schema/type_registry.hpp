@@ -9,6 +9,7 @@
 
 #include "runtime/core/object_arena.hpp"
 #include "runtime/schema/declaration.hpp"
+#include "runtime/schema/named_entries.hpp"
 
 namespace rt {
 
@@ -45,8 +46,13 @@ public:
     const ComponentType& TypeOf(const Component& component) const;
     std::vector<std::string> Names() const;
 
+    // The event-bus entries content may name (sound cues listen to them).
+    NamedEntries& entries() { return entries_; }
+    const NamedEntries& entries() const { return entries_; }
+
 private:
     void Add(std::unique_ptr<ComponentType> type);
+    NamedEntries entries_;
     std::map<std::string, ComponentType*, std::less<>> byName_;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> byType_;
     mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> unnamed_;

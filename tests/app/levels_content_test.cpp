@@ -115,7 +115,22 @@ std::vector<Case> Cases() {
                  }));
              },
              // First met in the arena template, which holds the helicopter.
-             "templates/arena.json", "Arena/Helicopter", "Animator.controller"}
+             "templates/arena.json", "Arena/Helicopter", "Animator.controller"},
+        Case{"UnknownSoundName", "templates/zone_gate.json",
+             [](rt::Json& t) {
+                 for (rt::Json& c : t["components"])
+                     if (c.value("type", "") == "AudioCue") c["fields"]["sound"] = "gate-opne";
+             },
+             "templates/zone_gate.json", "Zone Gate", "AudioCue.sound"},
+        Case{"UnknownCueEntry", "templates/hud.json",
+             [](rt::Json& t) {
+                 for (rt::Json& child : t["children"])
+                     if (child.value("name", "") == "Sounds") child["components"][2]["fields"]["entry"] = "startEnd";
+             },
+             "templates/hud.json", "HUD/Sounds", "AudioCue.entry"},
+        Case{"DamagedSoundDescription", "audio/effects.json",
+             [](rt::Json& audio) { audio["sounds"]["coin"]["layers"][0]["wave"] = "sqare"; },
+             "audio/effects.json", "coin", "layers[0].wave"},
     };
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/desktop/app/desktop_input.hpp"
 #include "app/desktop/app/game_controllers.hpp"
+#include "app/desktop/app/sdl_audio_output.hpp"
 #include "app/desktop/app/sdl_window.hpp"
 #include "app/desktop/gl/frame_renderer.hpp"
 #include "app/desktop/gl/screenshot.hpp"
@@ -15,6 +16,7 @@
 #include "app/headless/autoplay_player.hpp"
 #include "app/headless/report_writer.hpp"
 #include "game/game_types.hpp"
+#include "runtime/audio/audio_system.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/input/input_recorder.hpp"
 #include "runtime/input/input_replayer.hpp"
@@ -45,6 +47,7 @@ public:
 
 private:
     bool Setup();
+    void StartSound();
     void HandleEvents();
     void Pause(bool paused);
     // Follows the player's pause (a key, or a button the game heard).
@@ -64,6 +67,8 @@ private:
     GameControllers controllers_;
     std::unique_ptr<ReportWriter> report_;
     std::unique_ptr<rt::World> world_;
+    // After the world: the device stops pulling from the world's mixer before the world goes.
+    hm_desktop::SdlAudioOutput audio_;
     std::optional<rt::InputRecorder> recorder_;
     std::optional<AutoPlayer> player_;
     bool started_ = false;
@@ -108,8 +113,9 @@ bool DesktopRun::Setup() {
         report_->Write({{"event", "saved"}, {"file", file}, {"frame", world_->time().frameCount}});
     });
     world.platform().haptics().SetBackend([this](rt::HapticKind kind) { controllers_.Rumble(kind); });
-    // A screenshot run keeps its window as it opened, so it draws the same every time.
+    // A screenshot run keeps its window as it opened and stays silent, so it is the same every time.
     const bool screenshot = !options_.screenshotFile.empty();
+    if (!screenshot) StartSound();
     world.platform().pause().SetQuitOffered(true);
     world.platform().settings().SetFullscreenOffered(!screenshot);
     world.platform().settings().changed.Register<&DesktopRun::OnSettingsChanged>(this);
@@ -130,6 +136,19 @@ bool DesktopRun::Setup() {
     if (!options_.run.recordFile.empty())
         recorder_.emplace(rt::InputLogHeader{world.input().screenSize(), seed_});
     return true;
+}
+
+// The sounds are synthesised only when there is a device to play them on.
+void DesktopRun::StartSound() {
+    rt::AudioSystem& sound = world_->System<rt::AudioSystem>();
+    if (!audio_.Start(sound.mixer())) {
+        world_->log().Info("sound is off: " + audio_.unavailableReason());
+        return;
+    }
+    std::vector<rt::Problem> problems;
+    sound.UseBank(std::make_shared<const rt::SoundBank>(
+        rt::SoundBank::Load(options_.run.contentRoot / "audio", rt::SoundBank::Samples::Make, problems)));
+    for (const rt::Problem& p : problems) world_->log().Warning(p.Text());
 }
 
 void DesktopRun::Pause(bool paused) {
@@ -295,6 +314,7 @@ void DesktopRun::Teardown() {
         world_->platform().haptics().SetBackend({});
     }
     if (world_) world_->platform().settings().changed.Unregister<&DesktopRun::OnSettingsChanged>(this);
+    audio_.Stop();
     if (recorder_) {
         if (rt::FileResult saved = recorder_->Save(options_.run.recordFile); !saved.ok) {
             std::cerr << "hexmarch: " << saved.error << '\n';

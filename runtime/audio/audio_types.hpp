@@ -1,0 +1,9 @@
+#pragma once
+
+namespace rt {
+
+class TypeRegistry;
+
+void RegisterAudioTypes(TypeRegistry& registry);
+
+}  // namespace rt
