@@ -2,7 +2,7 @@
 // The pause the player asks for (a pause button, a key), apart from the
 // window losing focus. While it is on, a front end freezes its frame loop as
 // it does for a lost focus (the clocks stop; nothing but the interface
-// answers, see RunPausedFrame) and saves as for any application pause. Menus
+// answers, see RunInterfaceFrame) and saves as for any application pause. Menus
 // show and hide themselves on `changed`.
 #include "runtime/core/event_entry.hpp"
 

@@ -20,7 +20,8 @@
 #include "runtime/core/world.hpp"
 #include "runtime/input/input_recorder.hpp"
 #include "runtime/input/input_replayer.hpp"
-#include "runtime/ui/paused_frame.hpp"
+#include "runtime/ui/interface_frame.hpp"
+#include "runtime/ui/touch_capture.hpp"
 
 namespace {
 
@@ -73,6 +74,7 @@ private:
     std::optional<AutoPlayer> player_;
     bool started_ = false;
     DesktopInput input_;
+    rt::CapturedTouches captured_;
     PauseState pause_;
     int64_t framesRun_ = 0;
     int status_ = 0;
@@ -218,15 +220,20 @@ void DesktopRun::HandleEvents() {
 bool DesktopRun::Step() {
     rt::World& world = *world_;
     const int64_t worldFrame = world.time().frameCount;
-    const rt::FrameInput live = input_.NextFrame(controllers_.State(), hm_desktop::FindScreenTargets(world), kStep);
+    rt::FrameInput live = input_.NextFrame(controllers_.State(), hm_desktop::FindScreenTargets(world), kStep);
     if (replay_) {
         replay_->Feed(worldFrame, world.input());
         if (options_.run.frames < 0 && replay_->finished(worldFrame) && world.input().frame().touches.empty())
             return false;
     } else {
         world.input().SetScreenSize(glm::vec2(window_.drawableSize()));
+        // A press on the pause or gear button is the interface's alone, not also a touch on the track.
+        if (rt::FrameInput own = captured_.Take(world, live); !own.touches.empty()) {
+            rt::RunInterfaceFrame(world, std::move(own));
+            if (world.platform().pause().paused()) return true;  // frozen from this frame on
+        }
         // The built-in player takes over from the mouse, as it would from a finger.
-        world.input().SetFrame(player_ ? player_->NextFrame() : live);
+        world.input().SetFrame(player_ ? player_->NextFrame() : std::move(live));
     }
     if (recorder_) recorder_->Record(worldFrame, world.input().frame(), world.input().screenSize());
     world.Step(kStep);
@@ -272,7 +279,7 @@ int DesktopRun::Run() {
             owed = 0;
             if (pause_.interfaceOnly()) {
                 // The clocks stand still; only the pause menu's buttons answer.
-                rt::RunPausedFrame(world, input_.NextFrame(controllers_.State(), hm_desktop::FindScreenTargets(world), kStep));
+                rt::RunInterfaceFrame(world, input_.NextFrame(controllers_.State(), hm_desktop::FindScreenTargets(world), kStep));
                 SyncPlayerPause();
                 if (world.quitRequested()) break;
             }

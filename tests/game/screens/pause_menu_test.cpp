@@ -6,8 +6,9 @@
 #include "game/screens/settings_panel.hpp"
 #include "runtime/input/touch_tracker.hpp"
 #include "runtime/ui/button.hpp"
-#include "runtime/ui/paused_frame.hpp"
+#include "runtime/ui/interface_frame.hpp"
 #include "runtime/ui/text.hpp"
+#include "runtime/ui/touch_capture.hpp"
 #include "runtime/ui/ui_system.hpp"
 #include "tests/game/screens/screens_support.hpp"
 
@@ -95,10 +96,10 @@ TEST(PauseMenu, WhilePausedOnlyTheMenuHearsThePlayerAndTheClocksStandStill) {
     rt::TouchTracker finger;
     finger.PointerDown(1, hud.Centre("PausePanel/ResumeButton"));
     rt::FrameInput down{finger.NextFrame(), {}};
-    rt::RunPausedFrame(*hud.gw, down);
+    rt::RunInterfaceFrame(*hud.gw, down);
     EXPECT_TRUE(hud.paused()) << "a button clicks when the finger lifts";
     finger.PointerUp(1, hud.Centre("PausePanel/ResumeButton"));
-    rt::RunPausedFrame(*hud.gw, {finger.NextFrame(), {}});
+    rt::RunInterfaceFrame(*hud.gw, {finger.NextFrame(), {}});
 
     EXPECT_FALSE(hud.paused());
     EXPECT_FALSE(hud.Shown("PausePanel"));
@@ -107,6 +108,39 @@ TEST(PauseMenu, WhilePausedOnlyTheMenuHearsThePlayerAndTheClocksStandStill) {
     EXPECT_EQ(hud.gw->time().time, before.time);
     EXPECT_TRUE(start->activeSelf()) << "the game never heard the touch (a touch on the track hides the start button)";
     EXPECT_TRUE(hud.gw->input().frame().touches.empty()) << "nor will it on the next frame";
+}
+
+TEST(PauseMenu, APressOnTheGearIsTheInterfacesAloneAndNotATouchOnTheTrack) {
+    Hud hud;
+    rt::GameObject* start = hud.gw->FindObject("HUD/StartButton");
+    ASSERT_NE(start, nullptr);
+    rt::CapturedTouches captured;
+    rt::TouchTracker fingers;
+    const glm::vec2 gear = hud.Centre("GearButton");
+    const glm::vec2 track = hud.gw->input().screenSize() * glm::vec2(0.5f, 0.6f);
+    // A front end's frame: what the interface takes runs alone, the rest is the game's.
+    auto frame = [&] {
+        rt::FrameInput input{fingers.NextFrame(), {}};
+        rt::FrameInput own = captured.Take(*hud.gw, input);
+        if (!own.touches.empty()) rt::RunInterfaceFrame(*hud.gw, own);
+        hud.gw->input().SetFrame(input);
+        if (!hud.paused()) hud.gw.Frames(1);
+        return own.touches.size();
+    };
+    fingers.PointerDown(1, gear);
+    EXPECT_EQ(frame(), 1u);
+    fingers.PointerMove(1, gear + glm::vec2(2, 0));
+    EXPECT_EQ(frame(), 1u) << "the whole touch, not only its start";
+    EXPECT_TRUE(start->activeSelf()) << "the game did not hear it (a touch on the track hides the start button)";
+    fingers.PointerUp(1, gear + glm::vec2(2, 0));
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_TRUE(hud.paused());
+    EXPECT_TRUE(hud.Shown("SettingsPanel"));
+
+    hud.Click("SettingsPanel/BackButton");
+    fingers.PointerDown(1, track);
+    EXPECT_EQ(frame(), 0u) << "the same finger id on the track belongs to the game";
+    EXPECT_FALSE(start->activeSelf());
 }
 
 TEST(SettingsPanel, SwitchesTurnTheirSettingOverStoreItAndShowIt) {

@@ -1,11 +1,11 @@
-#include "runtime/ui/paused_frame.hpp"
+#include "runtime/ui/interface_frame.hpp"
 
 #include "runtime/core/world.hpp"
 #include "runtime/ui/ui_system.hpp"
 
 namespace rt {
 
-void RunPausedFrame(World& world, FrameInput input) {
+void RunInterfaceFrame(World& world, FrameInput input) {
     UISystem* ui = world.FindSystem<UISystem>();
     if (ui == nullptr) return;  // no interface: nothing to answer
     world.input().SetFrame(std::move(input));
