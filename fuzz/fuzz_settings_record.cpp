@@ -2,13 +2,14 @@
 // the stored record or as the whole preference file, without a crash; a
 // record that is accepted writes back as one that reads the same, and after
 // the store has started, what it stored reads back without a problem.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "runtime/platform/haptics.hpp"
 #include "runtime/platform/log.hpp"
@@ -28,7 +29,8 @@ void CheckRecord(std::string_view text) {
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("hexmarch-fuzz-settings-" + std::to_string(::getpid()));
+        auto path =
+            std::filesystem::temp_directory_path() / ("hexmarch-fuzz-settings-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path;
     }();
@@ -42,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     CheckRecord(text);
 
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) std::filesystem::remove(entry.path(), ec);
-    std::ofstream(Folder() / rt::PreferenceStore::kFileName, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec))
+        std::filesystem::remove(entry.path(), ec);
+    std::ofstream(Folder() / rt::PreferenceStore::kFileName, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
     rt::Log log;
     rt::Storage storage(Folder(), log);
     rt::PreferenceStore preferences(storage, log);
@@ -52,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (preferences.HasKey(rt::SettingsStore::kKey)) {
         rt::Settings stored;
         std::string error;
-        if (!rt::SettingsFromJson(preferences.GetString(rt::SettingsStore::kKey), stored, error) || !(stored == settings.current()))
+        if (!rt::SettingsFromJson(preferences.GetString(rt::SettingsStore::kKey), stored, error) ||
+            !(stored == settings.current()))
             __builtin_trap();
     }
     return 0;

@@ -5,7 +5,9 @@
 
 void PauseMenu::OnEnable() { world().platform().pause().changed.Register<&PauseMenu::OnPauseChanged>(this); }
 
-void PauseMenu::OnDisable() { world().platform().pause().changed.Unregister<&PauseMenu::OnPauseChanged>(this); }
+void PauseMenu::OnDisable() {
+    world().platform().pause().changed.Unregister<&PauseMenu::OnPauseChanged>(this);
+}
 
 void PauseMenu::OnClickPauseButton() {
     Show(pausePanel.get());
@@ -38,12 +40,14 @@ void PauseMenu::OnPauseChanged(bool paused) {
         return;
     }
     // A key or the front end paused: the pause panel, unless a button here already chose one.
-    const bool shown = (pausePanel && pausePanel->activeSelf()) || (settingsPanel && settingsPanel->activeSelf());
+    const bool shown =
+        (pausePanel && pausePanel->activeSelf()) || (settingsPanel && settingsPanel->activeSelf());
     if (!shown) Show(pausePanel.get());
 }
 
 void PauseMenu::Show(rt::GameObject* panel) {
-    if (panel != nullptr && panel == pausePanel.get() && quitButton) quitButton->SetActive(world().platform().pause().quitOffered());
+    if (panel != nullptr && panel == pausePanel.get() && quitButton)
+        quitButton->SetActive(world().platform().pause().quitOffered());
     if (pausePanel) pausePanel->SetActive(panel == pausePanel.get());
     if (settingsPanel) settingsPanel->SetActive(panel == settingsPanel.get());
 }

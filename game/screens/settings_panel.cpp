@@ -9,7 +9,9 @@ void SettingsPanel::OnEnable() {
     Refresh();
 }
 
-void SettingsPanel::OnDisable() { world().platform().settings().changed.Unregister<&SettingsPanel::Refresh>(this); }
+void SettingsPanel::OnDisable() {
+    world().platform().settings().changed.Unregister<&SettingsPanel::Refresh>(this);
+}
 
 void SettingsPanel::ToggleSound() { Toggle(&rt::Settings::sound); }
 void SettingsPanel::ToggleMusic() { Toggle(&rt::Settings::music); }

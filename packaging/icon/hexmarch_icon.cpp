@@ -69,8 +69,12 @@ std::vector<uint8_t> Draw(int size) {
             float sum[4] = {0, 0, 0, 0};
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const float x = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples) / static_cast<float>(size) - 0.5f;
-                    const float y = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples) / static_cast<float>(size) - 0.5f;
+                    const float x = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples) /
+                                        static_cast<float>(size) -
+                                    0.5f;
+                    const float y = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples) /
+                                        static_cast<float>(size) -
+                                    0.5f;
                     const Rgba c = Emblem(x, y);
                     // Colours weighted by coverage, so edges do not darken.
                     sum[0] += c.r * c.a;
@@ -79,11 +83,13 @@ std::vector<uint8_t> Draw(int size) {
                     sum[3] += c.a;
                 }
             }
-            const size_t i = (static_cast<size_t>(py) * static_cast<size_t>(size) + static_cast<size_t>(px)) * 4;
+            const size_t i =
+                (static_cast<size_t>(py) * static_cast<size_t>(size) + static_cast<size_t>(px)) * 4;
             const float alpha = sum[3] / (kSamples * kSamples);
             for (int k = 0; k < 3; ++k) {
                 const float value = sum[3] > 0.0f ? sum[k] / sum[3] : 0.0f;
-                rgba[i + static_cast<size_t>(k)] = static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+                rgba[i + static_cast<size_t>(k)] =
+                    static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
             }
             rgba[i + 3] = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
         }

@@ -11,7 +11,8 @@ namespace {
 
 bool Captures(const GameObject* hit) {
     for (const GameObject* o = hit; o != nullptr; o = o->parent())
-        if (const auto* capture = o->GetComponent<TouchCapture>(); capture != nullptr && capture->enabled()) return true;
+        if (const auto* capture = o->GetComponent<TouchCapture>(); capture != nullptr && capture->enabled())
+            return true;
     return false;
 }
 

@@ -1,8 +1,9 @@
 // The pause and gear buttons, the pause panel and the settings panel of the
 // shipped HUD, and the frozen frames in which they answer.
+#include "game/screens/pause_menu.hpp"
+
 #include <gtest/gtest.h>
 
-#include "game/screens/pause_menu.hpp"
 #include "game/screens/settings_panel.hpp"
 #include "runtime/input/touch_tracker.hpp"
 #include "runtime/ui/button.hpp"
@@ -106,7 +107,8 @@ TEST(PauseMenu, WhilePausedOnlyTheMenuHearsThePlayerAndTheClocksStandStill) {
     EXPECT_EQ(hud.gw->time().frameCount, before.frameCount);
     EXPECT_EQ(hud.gw->time().realtime, before.realtime);
     EXPECT_EQ(hud.gw->time().time, before.time);
-    EXPECT_TRUE(start->activeSelf()) << "the game never heard the touch (a touch on the track hides the start button)";
+    EXPECT_TRUE(start->activeSelf())
+        << "the game never heard the touch (a touch on the track hides the start button)";
     EXPECT_TRUE(hud.gw->input().frame().touches.empty()) << "nor will it on the next frame";
 }
 
@@ -131,7 +133,8 @@ TEST(PauseMenu, APressOnTheGearIsTheInterfacesAloneAndNotATouchOnTheTrack) {
     EXPECT_EQ(frame(), 1u);
     fingers.PointerMove(1, gear + glm::vec2(2, 0));
     EXPECT_EQ(frame(), 1u) << "the whole touch, not only its start";
-    EXPECT_TRUE(start->activeSelf()) << "the game did not hear it (a touch on the track hides the start button)";
+    EXPECT_TRUE(start->activeSelf())
+        << "the game did not hear it (a touch on the track hides the start button)";
     fingers.PointerUp(1, gear + glm::vec2(2, 0));
     EXPECT_EQ(frame(), 1u);
     EXPECT_TRUE(hud.paused());
@@ -147,7 +150,9 @@ TEST(SettingsPanel, SwitchesTurnTheirSettingOverStoreItAndShowIt) {
     Hud hud;
     rt::SettingsStore& settings = hud.gw->platform().settings();
     hud.Click("GearButton");
-    auto state = [&](const std::string& row) { return hud.Object("SettingsPanel/" + row + "/Switch/State").GetComponent<rt::Text>()->text; };
+    auto state = [&](const std::string& row) {
+        return hud.Object("SettingsPanel/" + row + "/Switch/State").GetComponent<rt::Text>()->text;
+    };
     EXPECT_EQ(state("SoundRow"), "ON");
     EXPECT_FALSE(hud.Shown("SettingsPanel/FullscreenRow")) << "no fullscreen to switch here";
 

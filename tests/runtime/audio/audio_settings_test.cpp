@@ -14,7 +14,8 @@ namespace {
 std::shared_ptr<const rt::SoundBank> Bank() {
     std::vector<rt::Problem> problems;
     auto bank = std::make_shared<rt::SoundBank>(rt::SoundBank::FromJson(
-        {{"audio/t.json", rt::Json::parse(R"({"sounds": {"beep": {"duration": 0.1, "layers": [{"attack": 0}]}},
+        {{"audio/t.json",
+          rt::Json::parse(R"({"sounds": {"beep": {"duration": 0.1, "layers": [{"attack": 0}]}},
             "music": {"tune": {"tracks": [{"instrument": "beep", "notes": "A4 ."}]}}})")}},
         rt::SoundBank::Samples::Make, problems));
     EXPECT_TRUE(problems.empty());

@@ -43,7 +43,8 @@ TEST(SettingsStore, SettingsSurviveARestartAndReachTheHaptics) {
     PreferenceStore preferences(storage, log);
     Haptics haptics;
     SettingsStore store(preferences, haptics, log);
-    EXPECT_EQ(store.current(), (Settings{.sound = false, .music = true, .vibration = false, .fullscreen = true}));
+    EXPECT_EQ(store.current(),
+              (Settings{.sound = false, .music = true, .vibration = false, .fullscreen = true}));
     EXPECT_FALSE(haptics.enabled()) << "vibration off is in force from the start";
     EXPECT_EQ(log.CountContaining(LogLevel::Warning, ""), 0u);
 }
@@ -59,14 +60,15 @@ TEST(SettingsStore, ARecordFromBeforeASettingExistedKeepsThatSettingsDefault) {
 TEST(SettingsStore, ADamagedRecordIsKeptAsideAndTheDefaultsAreUsedAndStored) {
     struct Case {
         const char* what;
-        const char* stored;   // the text under the key (a number when `asNumber`)
+        const char* stored;  // the text under the key (a number when `asNumber`)
         bool asNumber;
         const char* problem;  // in the warning
     };
     const Case cases[] = {
         {"not JSON", "{\"sound\": fal", false, "not valid JSON"},
         {"not an object", "[false]", false, "JSON array, not an object"},
-        {"a field of the wrong kind", R"({"sound": false, "music": "off"})", false, "field 'music' is not true or false"},
+        {"a field of the wrong kind", R"({"sound": false, "music": "off"})", false,
+         "field 'music' is not true or false"},
         {"not a string", "7", true, "the stored value is not a string"},
     };
     for (const Case& c : cases) {
@@ -124,7 +126,8 @@ TEST(SettingsStore, MuteTurnsSoundAndMusicOffAndBackAsTheyWere) {
     store.ToggleMute();
     EXPECT_EQ(store.current(), (Settings{.sound = false, .music = false, .vibration = false}));
     store.ToggleMute();
-    EXPECT_EQ(store.current(), (Settings{.sound = true, .music = false, .vibration = false})) << "music stays off";
+    EXPECT_EQ(store.current(), (Settings{.sound = true, .music = false, .vibration = false}))
+        << "music stays off";
 
     // Both off from an earlier run, never muted in this one: unmuting turns both on.
     store.Set({.sound = false, .music = false});
