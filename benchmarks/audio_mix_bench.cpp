@@ -38,7 +38,8 @@ void BM_AudioMix(benchmark::State& state) {
     auto topUp = [&] {
         for (int v = mixer.activeVoices(); v < kVoices; ++v, ++next)
             mixer.Play(*effects[static_cast<size_t>(next) % effects.size()],
-                       {0.3f, 0.8f + 0.013f * static_cast<float>(next % 31), -0.9f + 0.06f * static_cast<float>(next % 31)});
+                       {0.3f, 0.8f + 0.013f * static_cast<float>(next % 31),
+                        -0.9f + 0.06f * static_cast<float>(next % 31)});
     };
     topUp();
     mixer.Mix(block.data(), kBlockFrames);

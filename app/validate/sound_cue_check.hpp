@@ -19,8 +19,8 @@ class SoundCueCheck {
     SoundCueCheck(const std::filesystem::path& contentRoot, std::vector<rt::Problem>& problems);
     int filesRead() const { return filesRead_; }
 
-    void Check(const std::vector<rt::GameObject*>& roots, const rt::NamedEntries& entries, const std::string& file,
-               std::vector<rt::Problem>& problems) const;
+    void Check(const std::vector<rt::GameObject*>& roots, const rt::NamedEntries& entries,
+               const std::string& file, std::vector<rt::Problem>& problems) const;
 
   private:
     rt::SoundBank bank_;

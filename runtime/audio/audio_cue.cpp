@@ -36,26 +36,40 @@ void AudioCue::Declare(Declaration<AudioCue>& d) {
 void AudioCue::Listen(bool on) {
     if (listening_ == on) return;
     listening_ = on;
-    if (!entry.empty() && !world().types().entries().Listen(entry, *this, on) && on)
-        log().Warning("AudioCue \"" + gameObject().Path() + "\": no event-bus entry is named \"" + entry + "\"");
-    if (hapticKind_ >= 0) {
-        Action<HapticKind>& pulsed = world().platform().haptics().pulsed;
-        if (on) {
-            pulsed.Register<&AudioCue::Pulsed>(this);
+    // The entry listened to is kept: `entry` may be changed while the cue listens.
+    const NamedEntries& entries = world().types().entries();
+    if (on && !entry.empty()) {
+        if (entries.Listen(entry, *this, true)) {
+            heardEntry_ = entry;
         } else {
-            pulsed.Unregister<&AudioCue::Pulsed>(this);
+            log().Warning("AudioCue \"" + gameObject().Path() + "\": no event-bus entry is named \"" + entry +
+                          "\"");
         }
+    } else if (!on && !heardEntry_.empty()) {
+        entries.Listen(heardEntry_, *this, false);
+        heardEntry_.clear();
+    }
+    Action<HapticKind>& pulsed = world().platform().haptics().pulsed;
+    if (on && hapticKind_ >= 0) {
+        pulsed.Register<&AudioCue::Pulsed>(this);
+        hearsPulses_ = true;
+    } else if (!on && hearsPulses_) {
+        pulsed.Unregister<&AudioCue::Pulsed>(this);
+        hearsPulses_ = false;
     }
 }
 
 void AudioCue::OnEnable() {
     if (!resolved_) {
-        // Once: a pooled object switches on and off many times.
+        // Named once, before the first play: a pooled object switches on and off many times.
         resolved_ = true;
         soundId_ = world().System<AudioSystem>().Intern(sound);
-        hapticKind_ = haptic.empty() ? -1 : HapticKindOf(haptic);
-        if (!haptic.empty() && hapticKind_ < 0)
-            log().Warning("AudioCue \"" + gameObject().Path() + "\": no haptic pulse is named \"" + haptic + "\"");
+    }
+    hapticKind_ = haptic.empty() ? -1 : HapticKindOf(haptic);
+    if (hapticKind_ < 0 && !haptic.empty() && !warned_) {
+        warned_ = true;
+        log().Warning("AudioCue \"" + gameObject().Path() + "\": no haptic pulse is named \"" + haptic +
+                      "\"");
     }
     Listen(true);
     if (onEnable) Play();

@@ -62,6 +62,9 @@ class AudioCue : public StateHook, public EntryListener {
     uint32_t soundId_ = 0;
     bool resolved_ = false;
     bool listening_ = false;
+    std::string heardEntry_;
+    bool hearsPulses_ = false;
+    bool warned_ = false;
     int hapticKind_ = -1;  // the HapticKind heard, -1 for none
     int streak_ = 0;
     float lastPlay_ = -1e9f;

@@ -78,7 +78,8 @@ void Mixer::StartVoice(const Command& command) {
     slot->handle = command.voice;
     slot->started = ++starts_;
     slot->position = 0;
-    slot->step = std::max(p.pitch, 0.01f) * static_cast<double>(command.sound->sampleRate) / config_.sampleRate;
+    slot->step =
+        std::max(p.pitch, 0.01f) * static_cast<double>(command.sound->sampleRate) / config_.sampleRate;
     const float pan = std::clamp(p.pan, -1.0f, 1.0f);
     const float gain = std::max(p.gain, 0.0f);
     slot->left = gain * std::min(1.0f, 1.0f - pan);

@@ -13,13 +13,15 @@ namespace {
 constexpr int kSampleRate = 48000;
 }
 
-SoundBank SoundBank::Load(const std::filesystem::path& folder, Samples samples, std::vector<Problem>& problems) {
+SoundBank SoundBank::Load(const std::filesystem::path& folder, Samples samples,
+                          std::vector<Problem>& problems) {
     std::vector<std::pair<std::string, Json>> files;
     std::error_code error;
     std::vector<std::filesystem::path> paths;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         if (it->path().extension() == ".json") paths.push_back(it->path());
-    if (error) problems.push_back({folder.string(), "", "", "cannot list the audio folder: " + error.message()});
+    if (error)
+        problems.push_back({folder.string(), "", "", "cannot list the audio folder: " + error.message()});
     std::sort(paths.begin(), paths.end());
     for (const auto& path : paths) {
         const std::string name = path.string();
@@ -80,10 +82,11 @@ void SoundBank::Synthesise() {
         if (!entry.music) entry.samples = rt::Synthesise(entry.sound, kSampleRate);
     for (auto& [name, entry] : entries_) {
         if (!entry.music) continue;
-        entry.samples = Sequence(entry.loop, kSampleRate, [&](std::string_view instrument) -> const SoundDescription* {
-            const auto found = entries_.find(instrument);
-            return found != entries_.end() && !found->second.music ? &found->second.sound : nullptr;
-        });
+        entry.samples =
+            Sequence(entry.loop, kSampleRate, [&](std::string_view instrument) -> const SoundDescription* {
+                const auto found = entries_.find(instrument);
+                return found != entries_.end() && !found->second.music ? &found->second.sound : nullptr;
+            });
     }
 }
 

@@ -22,7 +22,8 @@ class SoundBank {
     // out and the problem listed (file, sound, field); the rest still load.
     // With Samples::Skip only the names and descriptions are kept (the
     // checker and a run with no audio device need nothing more).
-    static SoundBank Load(const std::filesystem::path& folder, Samples samples, std::vector<Problem>& problems);
+    static SoundBank Load(const std::filesystem::path& folder, Samples samples,
+                          std::vector<Problem>& problems);
     // The same for files already read (tests): (file name, JSON) pairs.
     static SoundBank FromJson(const std::vector<std::pair<std::string, Json>>& files, Samples samples,
                               std::vector<Problem>& problems);

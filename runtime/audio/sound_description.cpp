@@ -87,10 +87,13 @@ SoundLayer ReadLayer(const Json& j, const std::string& field, FieldReader& r) {
     }
     const std::string p = field + ".";
     r.Keys(j, p,
-           {"wave", "frequency", "sweepTo", "gain", "duty", "delay", "attack", "decay", "sustain", "release", "filter",
-            "cutoff", "cutoffTo", "seed"});
+           {"wave", "frequency", "sweepTo", "gain", "duty", "delay", "attack", "decay", "sustain", "release",
+            "filter", "cutoff", "cutoffTo", "seed"});
     r.Choice(j, "wave", p + "wave", layer.wave,
-             {{"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle}, {"saw", Wave::Saw},
+             {{"sine", Wave::Sine},
+              {"square", Wave::Square},
+              {"triangle", Wave::Triangle},
+              {"saw", Wave::Saw},
               {"noise", Wave::Noise}});
     r.Number(j, "frequency", p + "frequency", layer.frequency, 1, 20000);
     r.Number(j, "sweepTo", p + "sweepTo", layer.sweepTo, 1, 20000);
@@ -101,8 +104,9 @@ SoundLayer ReadLayer(const Json& j, const std::string& field, FieldReader& r) {
     r.Number(j, "decay", p + "decay", layer.decay, 0, kMaxSoundSeconds);
     r.Number(j, "sustain", p + "sustain", layer.sustain, 0, 1);
     r.Number(j, "release", p + "release", layer.release, 0, kMaxSoundSeconds);
-    r.Choice(j, "filter", p + "filter", layer.filter,
-             {{"none", FilterKind::None}, {"lowpass", FilterKind::LowPass}, {"highpass", FilterKind::HighPass}});
+    r.Choice(
+        j, "filter", p + "filter", layer.filter,
+        {{"none", FilterKind::None}, {"lowpass", FilterKind::LowPass}, {"highpass", FilterKind::HighPass}});
     r.Number(j, "cutoff", p + "cutoff", layer.cutoff, 10, 20000);
     r.Number(j, "cutoffTo", p + "cutoffTo", layer.cutoffTo, 10, 20000);
     int seed = 1;
@@ -111,8 +115,8 @@ SoundLayer ReadLayer(const Json& j, const std::string& field, FieldReader& r) {
     return layer;
 }
 
-bool ReadSound(const Json& j, const std::string& name, const std::string& file, std::vector<Problem>& problems,
-               SoundDescription& out) {
+bool ReadSound(const Json& j, const std::string& name, const std::string& file,
+               std::vector<Problem>& problems, SoundDescription& out) {
     FieldReader r(file, name, problems);
     if (!j.is_object()) return r.Fail("", std::string("expected an object, found ") + j.type_name()), false;
     r.Keys(j, "", {"duration", "gain", "layers"});
@@ -128,8 +132,8 @@ bool ReadSound(const Json& j, const std::string& name, const std::string& file, 
     return r.ok();
 }
 
-bool ReadMusic(const Json& j, const std::string& name, const std::string& file, std::vector<Problem>& problems,
-               MusicDescription& out) {
+bool ReadMusic(const Json& j, const std::string& name, const std::string& file,
+               std::vector<Problem>& problems, MusicDescription& out) {
     FieldReader r(file, name, problems);
     if (!j.is_object()) return r.Fail("", std::string("expected an object, found ") + j.type_name()), false;
     r.Keys(j, "", {"tempo", "stepsPerBeat", "gain", "tracks"});
@@ -187,8 +191,9 @@ void ReadSection(const Json& json, const char* key, const std::string& file, std
     const auto section = json.find(key);
     if (section == json.end()) return;
     if (!section->is_object()) {
-        problems.push_back({file, "", key, std::string("expected an object of named entries, found ") +
-                                               section->type_name()});
+        problems.push_back(
+            {file, "", key,
+             std::string("expected an object of named entries, found ") + section->type_name()});
         return;
     }
     for (const auto& [name, value] : section->items()) {
@@ -216,23 +221,28 @@ float NoteRatio(const std::string& token) {
     if (token.size() < 2 || token.size() > 3 || token[0] < 'A' || token[0] > 'G') return -1;
     int semitone = kSemitoneOf[token[0] - 'A'];
     size_t i = 1;
-    if (token[i] == '#') ++semitone, ++i;
-    else if (token[i] == 'b') --semitone, ++i;
+    if (token[i] == '#')
+        ++semitone, ++i;
+    else if (token[i] == 'b')
+        --semitone, ++i;
     if (i + 1 != token.size() || token[i] < '0' || token[i] > '8') return -1;
     const int octave = token[i] - '0';
     const int fromA4 = (octave - 4) * 12 + semitone - 9;
     return std::pow(2.0f, static_cast<float>(fromA4) / 12.0f);
 }
 
-AudioFileDescription ParseAudioFile(const Json& json, const std::string& file, std::vector<Problem>& problems) {
+AudioFileDescription ParseAudioFile(const Json& json, const std::string& file,
+                                    std::vector<Problem>& problems) {
     AudioFileDescription out;
     if (!json.is_object()) {
-        problems.push_back({file, "", "", std::string("expected an object with \"sounds\" and \"music\", found ") +
-                                              json.type_name()});
+        problems.push_back(
+            {file, "", "",
+             std::string("expected an object with \"sounds\" and \"music\", found ") + json.type_name()});
         return out;
     }
     for (const auto& [key, value] : json.items())
-        if (key != "sounds" && key != "music" && key != "comment") problems.push_back({file, "", key, "unknown field"});
+        if (key != "sounds" && key != "music" && key != "comment")
+            problems.push_back({file, "", key, "unknown field"});
     ReadSection(json, "sounds", file, problems, out.sounds, out.leftOut, ReadSound);
     ReadSection(json, "music", file, problems, out.music, out.leftOut, ReadMusic);
     return out;

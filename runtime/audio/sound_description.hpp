@@ -53,7 +53,7 @@ struct MusicLine {
 };
 
 struct MusicDescription {
-    float tempo = 120;      // beats a minute
+    float tempo = 120;  // beats a minute
     int stepsPerBeat = 4;
     float gain = 1;
     std::vector<MusicLine> tracks;
@@ -70,7 +70,8 @@ struct AudioFileDescription {
 
 // Reads one audio file's JSON. Every problem names the file, the sound (as
 // the object) and the field; a sound with a problem is left out, the rest kept.
-AudioFileDescription ParseAudioFile(const Json& json, const std::string& file, std::vector<Problem>& problems);
+AudioFileDescription ParseAudioFile(const Json& json, const std::string& file,
+                                    std::vector<Problem>& problems);
 
 // The pitch ratio of a note token relative to A4 ("A4" is 1, "A5" 2), 1 for
 // "x", 0 for a rest, and a negative value for anything else.

@@ -43,9 +43,12 @@ float Oscillator(Wave wave, float phase, float duty) {  // phase in [0, 1)
 }
 
 // A sweep moves exponentially, as the ear hears pitch and brightness.
-float Swept(float from, float to, float progress) { return to > 0 ? from * std::pow(to / from, progress) : from; }
+float Swept(float from, float to, float progress) {
+    return to > 0 ? from * std::pow(to / from, progress) : from;
+}
 
-void AddLayer(const SoundLayer& l, float duration, float gain, int rate, float pitchRatio, std::vector<float>& out) {
+void AddLayer(const SoundLayer& l, float duration, float gain, int rate, float pitchRatio,
+              std::vector<float>& out) {
     const float length = duration - l.delay;
     if (length <= 0) return;
     const auto first = static_cast<size_t>(l.delay * static_cast<float>(rate));
@@ -67,7 +70,8 @@ void AddLayer(const SoundLayer& l, float duration, float gain, int rate, float p
             phase -= std::floor(phase);
         }
         if (l.filter != FilterKind::None) {
-            const float cutoff = std::min(Swept(l.cutoff, l.cutoffTo, progress), 0.45f * static_cast<float>(rate));
+            const float cutoff =
+                std::min(Swept(l.cutoff, l.cutoffTo, progress), 0.45f * static_cast<float>(rate));
             const float a = 1.0f - std::exp(-kTwoPi * cutoff / static_cast<float>(rate));
             filtered += a * (x - filtered);
             x = l.filter == FilterKind::LowPass ? filtered : x - filtered;

@@ -106,3 +106,28 @@ TEST(Headless, APauseInAReplaySavesAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Headless, SoundsAreRecordedAndReportedOnlyWhenAsked) {
+    std::vector<std::vector<std::string>> heard;
+    for (bool reportSounds : {false, true}) {
+        hm_test::TempFolder folder;
+        HeadlessOptions options = Options(folder, 400);
+        options.autoplay = "careful";
+        options.reportSounds = reportSounds;
+        ASSERT_EQ(RunHeadless(options), 0);
+        std::vector<std::string> sounds;
+        for (const auto& line : ReadReport(folder.path() / "report.jsonl"))
+            if (line["event"] == "sound") sounds.push_back(line["sound"].get<std::string>() + "@" + line["frame"].dump());
+        heard.push_back(sounds);
+    }
+    EXPECT_TRUE(heard[0].empty());
+    ASSERT_FALSE(heard[1].empty());
+    EXPECT_EQ(heard[1].front(), "music-run@0") << "the run's loop starts with the level";
+    EXPECT_NE(std::find_if(heard[1].begin(), heard[1].end(), [](const std::string& s) { return s.rfind("absorb@", 0) == 0; }),
+              heard[1].end())
+        << "the autoplayer absorbs a platform in its first seconds";
+}
+
+}  // namespace

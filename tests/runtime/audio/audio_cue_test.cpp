@@ -49,7 +49,8 @@ rt::AudioCue& Configured(CueWorld& w, const std::string& sound, void (*set)(rt::
 
 TEST(AudioCue, AnEntryRaisedOncePlaysOnceAndOnlyWhileTheCueIsActive) {
     CueWorld w;
-    rt::GameObject* object = &Configured(w, "absorb", [](rt::AudioCue& c) { c.entry = "collected"; }).gameObject();
+    rt::AudioCue& cue = Configured(w, "absorb", [](rt::AudioCue& c) { c.entry = "collected"; });
+    rt::GameObject* object = &cue.gameObject();
     Configured(w, "start", [](rt::AudioCue& c) { c.entry = "started"; });
     w.Frames(1);
     g_collected.Raise(3);
@@ -62,12 +63,16 @@ TEST(AudioCue, AnEntryRaisedOncePlaysOnceAndOnlyWhileTheCueIsActive) {
     object->SetActive(true);
     w.Frames(1);
     g_collected.Raise(5);
-    EXPECT_EQ(w.Played(), (std::vector<std::string>{"absorb", "start", "absorb"})) << "registered once again, not twice";
+    EXPECT_EQ(w.Played(), (std::vector<std::string>{"absorb", "start", "absorb"}))
+        << "registered once again, not twice";
+    cue.entry = "started";  // renamed while listening: the entry it listens to is the one it leaves
+    const size_t startedListeners = g_started.size();
     w->Destroy(*object);
     w.Frames(1);
     g_collected.Raise(6);
     EXPECT_EQ(w.Played().size(), 3u);
     EXPECT_EQ(g_collected.size(), 0u) << "the destroyed cue left the entry";
+    EXPECT_EQ(g_started.size(), startedListeners);
 }
 
 TEST(AudioCue, HapticPulsesOfItsKindAndActivationPlayIt) {
@@ -120,7 +125,8 @@ TEST(AudioCue, AStreakRaisesThePitchUntilItLapses) {
 TEST(AudioCue, WithABankItSoundsAndAMutedMixerPlaysNothing) {
     std::vector<rt::Problem> problems;
     auto bank = std::make_shared<rt::SoundBank>(rt::SoundBank::FromJson(
-        {{"audio/t.json", rt::Json::parse(R"({"sounds": {"beep": {"duration": 0.1, "layers": [{"attack": 0}]}},
+        {{"audio/t.json",
+          rt::Json::parse(R"({"sounds": {"beep": {"duration": 0.1, "layers": [{"attack": 0}]}},
             "music": {"tune": {"tracks": [{"instrument": "beep", "notes": "A4 ."}]}}})")}},
         rt::SoundBank::Samples::Make, problems));
     ASSERT_TRUE(problems.empty());

@@ -27,9 +27,8 @@ TEST(Mixer, GainPanAndVolumesScaleEachSide) {
         float left, right;
     };
     const Case cases[] = {
-        {1.0f, 0.0f, 1.0f, 1.0f, 0.25f, 0.25f},   // the centre keeps both sides at full gain
-        {0.5f, 0.0f, 1.0f, 1.0f, 0.125f, 0.125f},
-        {1.0f, -1.0f, 1.0f, 1.0f, 0.25f, 0.0f},   // hard left
+        {1.0f, 0.0f, 1.0f, 1.0f, 0.25f, 0.25f},  // the centre keeps both sides at full gain
+        {0.5f, 0.0f, 1.0f, 1.0f, 0.125f, 0.125f},   {1.0f, -1.0f, 1.0f, 1.0f, 0.25f, 0.0f},  // hard left
         {1.0f, 0.5f, 1.0f, 1.0f, 0.125f, 0.25f},  // half right: the left side at half
         {1.0f, 0.0f, 0.5f, 0.5f, 0.0625f, 0.0625f},
     };

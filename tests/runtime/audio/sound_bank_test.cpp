@@ -1,11 +1,11 @@
 #include "runtime/audio/sound_bank.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <unistd.h>
 
 #include "runtime/audio/synthesiser.hpp"
 
@@ -49,7 +49,8 @@ TEST(SoundBank, ReadsSoundsAndMusicAndSynthesisesThem) {
     const rt::SoundBuffer& beep = *bank.Find("beep");
     EXPECT_NEAR(beep.seconds(), 0.5f, 0.001f);
     EXPECT_NEAR(Frequency(beep.samples, 0, 19200, 48000), 440.0f, 5.0f);
-    EXPECT_NEAR(std::abs(beep.samples[2400]), std::abs(std::sin(2400 * 440 * 2 * 3.14159265f / 48000)), 0.01f);
+    EXPECT_NEAR(std::abs(beep.samples[2400]), std::abs(std::sin(2400 * 440 * 2 * 3.14159265f / 48000)),
+                0.01f);
     EXPECT_LT(std::abs(beep.samples.back()), 0.01f) << "the release ends at silence";
 
     const rt::SoundBuffer& rise = *bank.Find("rise");
@@ -72,11 +73,13 @@ TEST(SoundBank, ReadsSoundsAndMusicAndSynthesisesThem) {
 
 TEST(SoundBank, ANoteCarriedPastTheLoopEndSoundsAtItsStart) {
     rt::SoundDescription tone{0.8f, 1.0f, {rt::SoundLayer{}}};
-    rt::MusicDescription music{120, 1, 1, {{"tone", 1, {0, 1}}}};  // a rest, then the note in the last half second
+    rt::MusicDescription music{
+        120, 1, 1, {{"tone", 1, {0, 1}}}};  // a rest, then the note in the last half second
     const rt::SoundBuffer loop = rt::Sequence(music, 1000, [&](std::string_view) { return &tone; });
     ASSERT_EQ(loop.samples.size(), 1000u);
-    const float start = std::abs(*std::max_element(loop.samples.begin(), loop.samples.begin() + 20,
-                                                   [](float a, float b) { return std::abs(a) < std::abs(b); }));
+    const float start =
+        std::abs(*std::max_element(loop.samples.begin(), loop.samples.begin() + 20,
+                                   [](float a, float b) { return std::abs(a) < std::abs(b); }));
     EXPECT_GT(start, 0.1f);
 }
 
@@ -87,8 +90,10 @@ TEST(SoundBank, ProblemsNameTheFileTheSoundAndTheField) {
     };
     const Case cases[] = {
         {R"({"sounds": {"a": {"layers": [{"wave": "sine", "frequency": -3}]}}})",
-         "audio/test.json: object 'a', field 'layers[0].frequency': expected a number from 1 to 20000, found -3"},
-        {R"({"sounds": {"a": {"layers": [{"wave": "flute"}]}}})", "field 'layers[0].wave': expected one of sine"},
+         "audio/test.json: object 'a', field 'layers[0].frequency': expected a number from 1 to 20000, found "
+         "-3"},
+        {R"({"sounds": {"a": {"layers": [{"wave": "flute"}]}}})",
+         "field 'layers[0].wave': expected one of sine"},
         {R"({"sounds": {"a": {"layers": []}}})", "object 'a', field 'layers': expected a list"},
         {R"({"sounds": {"a": {"duration": "long", "layers": [{}]}}})", "field 'duration': expected a number"},
         {R"({"sounds": {"a": {"layers": [{"frequncy": 3}]}}})", "field 'layers[0].frequncy': unknown field"},
@@ -116,7 +121,8 @@ TEST(SoundBank, ABadSoundIsLeftOutAndTheRestLoad) {
     std::vector<rt::Problem> problems;
     const rt::SoundBank bank = rt::SoundBank::FromJson(
         {{"audio/a.json", rt::Json::parse(R"({"sounds": {"good": {"layers": [{}]}, "bad": {"layers": 1}}})")},
-         {"audio/b.json", rt::Json::parse(R"({"sounds": {"good": {"layers": [{}]}, "other": {"layers": [{}]}}})")}},
+         {"audio/b.json",
+          rt::Json::parse(R"({"sounds": {"good": {"layers": [{}]}, "other": {"layers": [{}]}}})")}},
         rt::SoundBank::Samples::Skip, problems);
     EXPECT_EQ(bank.Names(), (std::vector<std::string>{"good", "other"}));
     EXPECT_TRUE(bank.LeftOut("bad"));
@@ -126,7 +132,8 @@ TEST(SoundBank, ABadSoundIsLeftOutAndTheRestLoad) {
 }
 
 TEST(SoundBank, AFolderWithADamagedFileStillLoadsTheOthers) {
-    const auto folder = std::filesystem::temp_directory_path() / ("hexmarch-audio-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("hexmarch-audio-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "a.json") << R"({"sounds": {"tick": {"duration": 0.05, "layers": [{}]}}})";
     std::ofstream(folder / "b.json") << R"({"sounds": {"tock": )";
