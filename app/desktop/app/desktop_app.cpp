@@ -214,7 +214,8 @@ void DesktopRun::HandleEvents() {
             TogglePlayerPause();
         }
     }
-    if (input_.pausePressed() && !screenshot) TogglePlayerPause();
+    const bool pausePressed = input_.pausePressed();
+    if ((controllers_.pausePressed() || pausePressed) && !screenshot) TogglePlayerPause();
 }
 
 bool DesktopRun::Step() {
