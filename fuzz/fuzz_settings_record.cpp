@@ -2,15 +2,14 @@
 // the stored record or as the whole preference file, without a crash; a
 // record that is accepted writes back as one that reads the same, and after
 // the store has started, what it stored reads back without a problem.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "fuzz/preference_file_folder.hpp"
 #include "runtime/platform/haptics.hpp"
 #include "runtime/platform/log.hpp"
 #include "runtime/platform/preference_store.hpp"
@@ -27,29 +26,15 @@ void CheckRecord(std::string_view text) {
     if (!rt::SettingsFromJson(rt::SettingsToJson(read), again, error) || !(again == read)) __builtin_trap();
 }
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        auto path =
-            std::filesystem::temp_directory_path() / ("hexmarch-fuzz-settings-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
     CheckRecord(text);
 
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec))
-        std::filesystem::remove(entry.path(), ec);
-    std::ofstream(Folder() / rt::PreferenceStore::kFileName, std::ios::binary)
-        .write(text.data(), static_cast<std::streamsize>(text.size()));
+    const std::filesystem::path& folder = fuzz::PreferenceFileFolder("settings", text);
     rt::Log log;
-    rt::Storage storage(Folder(), log);
+    rt::Storage storage(folder, log);
     rt::PreferenceStore preferences(storage, log);
     rt::Haptics haptics;
     rt::SettingsStore settings(preferences, haptics, log);
