@@ -1,6 +1,7 @@
 // hexmarch: a hexagon-squad action game.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #ifdef HEXMARCH_TOOLS
@@ -14,15 +15,36 @@
 #endif
 #include "app/validate/content_validator.hpp"
 
+#ifndef HEXMARCH_INSTALLED_DATA
+#define HEXMARCH_INSTALLED_DATA "../share/hexmarch"
+#endif
+
+namespace {
+
+// One of the game's own files or folders as installed beside the program
+// (<prefix>/bin/hexmarch reads <prefix>/share/hexmarch/...), wherever the
+// prefix is; empty when the program does not run from an install.
+std::filesystem::path Installed(const char* name) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path path = (self.parent_path() / HEXMARCH_INSTALLED_DATA / name).lexically_normal();
+    return std::filesystem::exists(path, error) ? path : std::filesystem::path();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App cli{"hexmarch: lead your hexagon squad down the track, then win the arena"};
     HeadlessOptions options;
-    options.contentRoot = HEXMARCH_CONTENT_DIR;
+    // An installed program reads its installed content; one run from its build folder, the source tree's.
+    const std::filesystem::path installedContent = Installed("content");
+    options.contentRoot = installedContent.empty() ? std::filesystem::path(HEXMARCH_CONTENT_DIR) : installedContent;
     bool headless = false;
     std::string dataDir, contentDir;
     cli.add_flag("--headless", headless, "Run without a window, on a virtual clock at 60 frames per second");
     cli.add_option("--data-dir", dataDir, "Folder for progress and preferences (default: $XDG_DATA_HOME/hexmarch)");
-    cli.add_option("--content", contentDir, "Folder holding the game's content");
+    cli.add_option("--content", contentDir, "Folder holding the game's content (default: the installed content, else the source tree's)");
     cli.add_option("--frames", options.frames, "Quit after this many frames (default: run until quit)");
     cli.add_option("--levels", options.levels, "Quit once this many level attempts have ended at their menu");
     cli.add_option("--seed", options.seed, "Seed of the random source; the same seed gives the same run");
@@ -106,6 +128,7 @@ int main(int argc, char** argv) {
 
 #ifdef HEXMARCH_DESKTOP
     DesktopOptions desktop;
+    if (std::filesystem::path font = Installed("fonts/DejaVuSans.ttf"); !font.empty()) desktop.fontFile = font.string();
     if (!windowSize.empty()) {
         char x = 0;
         std::sscanf(windowSize.c_str(), "%d%c%d", &desktop.windowSize.x, &x, &desktop.windowSize.y);

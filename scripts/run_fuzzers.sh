@@ -16,6 +16,7 @@ for target in build/fuzz/fuzz/fuzz_*; do
     fuzz_animation_controller) cp content/animation/*.json "$work/" 2>/dev/null || true ;;
     fuzz_input_log) cp tests/fixtures/input/*.log "$work/" 2>/dev/null || true ;;
     fuzz_leaderboard_record) ;;  # its corpus holds a stored record and a preference file
+    fuzz_settings_record) ;;  # the same
     fuzz_audio_description) cp content/audio/*.json "$work/" 2>/dev/null || true ;;
     fuzz_json_text) cp content/data/*.json content/templates/*.json "$work/" 2>/dev/null || true ;;
   esac

@@ -113,6 +113,13 @@ int RunHeadless(const HeadlessOptions& options) {
             break;
         }
         if (world.quitRequested()) break;
+        if (world.platform().pause().paused()) {
+            // No player here can resume (a replayed run's pause button): saved as for a pause, then
+            // resumed at once, as the run that was recorded went on from where it paused.
+            world.ApplicationPause(true);
+            world.ApplicationPause(false);
+            world.platform().pause().Set(false);
+        }
         if (options.levels >= 0 && levels.finishedAttempts() >= options.levels) break;
     }
     levels.Flush();

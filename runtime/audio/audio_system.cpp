@@ -4,7 +4,18 @@
 
 namespace rt {
 
-AudioSystem::AudioSystem(World& world) : world_(world) {}
+AudioSystem::AudioSystem(World& world) : world_(world) {
+    world_.platform().settings().changed.Register<&AudioSystem::ApplySettings>(this);
+    ApplySettings();
+}
+
+AudioSystem::~AudioSystem() { world_.platform().settings().changed.Unregister<&AudioSystem::ApplySettings>(this); }
+
+void AudioSystem::ApplySettings() {
+    const Settings& settings = world_.platform().settings().current();
+    mixer_.SetEffectsVolume(settings.sound ? 1.0f : 0.0f);
+    mixer_.SetMusicVolume(settings.music ? 1.0f : 0.0f);
+}
 
 uint32_t AudioSystem::Intern(std::string_view name) {
     if (const auto found = ids_.find(name); found != ids_.end()) return found->second;

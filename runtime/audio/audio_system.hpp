@@ -26,7 +26,9 @@ struct PlayedSound {
 
 class AudioSystem : public FrameSystem {
   public:
+    // Follows the player's sound and music settings for as long as it lives.
     explicit AudioSystem(World& world);
+    ~AudioSystem() override;
 
     // The bank to play from (the front end loads it with its samples when it
     // has an output); null: record only.
@@ -57,6 +59,8 @@ class AudioSystem : public FrameSystem {
     }
 
   private:
+    // Sound off silences the effects (nothing starts), music off the music (its loop runs on unheard).
+    void ApplySettings();
     void Record(uint32_t sound);
 
     World& world_;

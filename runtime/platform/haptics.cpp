@@ -22,6 +22,7 @@ const char* HapticKindName(HapticKind kind) {
 
 void Haptics::Pulse(HapticKind kind) {
     pulsed.Raise(kind);
+    if (!enabled_) return;  // vibration is off in the settings
     // The whole record at once, at the first pulse: growing it a step at a
     // time would allocate now and then for as long as a game lasts.
     if (recorded_.capacity() < kMaxRecorded) recorded_.reserve(kMaxRecorded);

@@ -11,11 +11,14 @@ enum class HapticKind { HeavyImpact, MediumImpact, SoftImpact, Success, Failure,
 
 const char* HapticKindName(HapticKind kind);
 
-// Haptic pulses. Every pulse is recorded (headless runs and tests read them);
-// the desktop front end plugs a backend in (game-controller rumble).
+// Haptic pulses. Every pulse sent is recorded (headless runs and tests read
+// them); the desktop front end plugs a backend in (game-controller rumble).
+// With vibration switched off in the settings no pulse is sent at all.
 class Haptics {
   public:
     void Pulse(HapticKind kind);
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool enabled() const { return enabled_; }
     // The plain-vibration fallback.
     void Vibrate() { Pulse(HapticKind::Vibrate); }
 
@@ -34,6 +37,7 @@ class Haptics {
   private:
     std::vector<HapticKind> recorded_;
     std::function<void(HapticKind)> backend_;
+    bool enabled_ = true;
 };
 
 }  // namespace rt

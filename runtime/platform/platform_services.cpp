@@ -22,6 +22,7 @@ PlatformServices::PlatformServices(PlatformOptions options)
       random_(options.seed),
       storage_(ChosenFolder(std::move(options.dataFolder)), log_),
       preferences_(storage_, log_),
+      settings_(preferences_, haptics_, log_),
       analytics_(log_),
       social_(log_) {}
 

@@ -6,8 +6,10 @@
 #include "runtime/platform/haptics.hpp"
 #include "runtime/platform/log.hpp"
 #include "runtime/platform/operating_system.hpp"
+#include "runtime/platform/player_pause.hpp"
 #include "runtime/platform/preference_store.hpp"
 #include "runtime/platform/random.hpp"
+#include "runtime/platform/settings_store.hpp"
 #include "runtime/platform/social_client.hpp"
 #include "runtime/platform/storage.hpp"
 
@@ -32,6 +34,8 @@ class PlatformServices {
     Storage& storage() { return storage_; }
     PreferenceStore& preferences() { return preferences_; }
     Haptics& haptics() { return haptics_; }
+    SettingsStore& settings() { return settings_; }
+    PlayerPause& pause() { return pause_; }
     AnalyticsClient& analytics() { return analytics_; }
     SocialClient& social() { return social_; }
     OperatingSystem operatingSystem() const { return operatingSystem_; }
@@ -40,6 +44,7 @@ class PlatformServices {
     const Storage& storage() const { return storage_; }
     const PreferenceStore& preferences() const { return preferences_; }
     const Haptics& haptics() const { return haptics_; }
+    const SettingsStore& settings() const { return settings_; }
 
     // Pretend to run on another system (tests of the iOS start-up path).
     void SetOperatingSystem(OperatingSystem system) { operatingSystem_ = system; }
@@ -51,6 +56,8 @@ class PlatformServices {
     Storage storage_;
     PreferenceStore preferences_;
     Haptics haptics_;
+    SettingsStore settings_;  // after the store it reads and the haptics it switches
+    PlayerPause pause_;
     AnalyticsClient analytics_;
     SocialClient social_;
     OperatingSystem operatingSystem_ = CurrentOperatingSystem();

@@ -456,7 +456,9 @@ bool UISystem::TouchStartedOverUI(int fingerId) {
     return p != nullptr && p->overUI;
 }
 
-void UISystem::TweenStep(float) {
+void UISystem::TweenStep(float) { RouteAndClick(); }
+
+void UISystem::RouteAndClick() {
     RouteInput();
     std::vector<Ref<Button>> clicks;
     clicks.swap(clicks_);

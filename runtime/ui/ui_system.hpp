@@ -53,6 +53,8 @@ class UISystem : public FrameSystem {
     void Layout();
     // Routes the touches handed over last; later calls do nothing until new input arrives.
     void RouteInput();
+    // RouteInput, then the clicks it found (what each frame does after its per-frame calls).
+    void RouteAndClick();
 
     // The topmost element a touch at this screen point lands on (screen-space
     // canvases only), or nullptr.

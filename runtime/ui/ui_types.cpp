@@ -8,6 +8,7 @@
 #include "runtime/ui/joystick.hpp"
 #include "runtime/ui/rect_transform.hpp"
 #include "runtime/ui/text.hpp"
+#include "runtime/ui/touch_capture.hpp"
 
 namespace rt {
 
@@ -18,6 +19,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<Button>("Button");
+    registry.Register<TouchCapture>("TouchCapture");
     registry.Register<Joystick>("Joystick");
 }
 

@@ -243,6 +243,17 @@ TEST(DesktopPause, FocusAndMinimiseGiveOnePauseAndOneResume) {
     EXPECT_FALSE(p.paused());
 }
 
+TEST(DesktopPause, ThePlayersPauseAndALostFocusGiveOnePauseAndOnlyTheMenuHearsThePlayer) {
+    PauseState p;
+    EXPECT_EQ(p.SetPlayerPaused(true), std::optional<bool>(true));
+    EXPECT_TRUE(p.interfaceOnly()) << "the pause menu answers";
+    EXPECT_EQ(p.SetFocused(false), std::nullopt) << "already paused";
+    EXPECT_FALSE(p.interfaceOnly()) << "no focus: nothing is heard";
+    EXPECT_EQ(p.SetPlayerPaused(false), std::nullopt) << "resumed from the menu, but still without focus";
+    EXPECT_EQ(p.SetFocused(true), std::optional<bool>(false));
+    EXPECT_FALSE(p.interfaceOnly());
+}
+
 TEST(DesktopRumble, EveryPulseButTheSoftImpactRumblesAndHeavyIsStrongest) {
     for (rt::HapticKind k : {rt::HapticKind::HeavyImpact, rt::HapticKind::MediumImpact,
                              rt::HapticKind::Success, rt::HapticKind::Failure, rt::HapticKind::Vibrate}) {

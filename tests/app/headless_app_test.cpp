@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "app/headless/headless_app.hpp"
+#include "game/game_types.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/input/input_log.hpp"
 #include "runtime/schema/json.hpp"
 #include "tests/support/test_world.hpp"
 
@@ -71,6 +74,45 @@ TEST(Headless, AnOpeningSceneThatIsNotThereIsAnErrorWithANonZeroStatus) {
     HeadlessOptions o = Options(folder, 10);
     o.openingScene = "No Such Scene";
     EXPECT_EQ(RunHeadless(o), 1);
+}
+
+// A replayed run whose player pressed the pause button: nobody can resume a
+// headless run, so it saves as a pause does and goes straight on.
+TEST(Headless, APauseInAReplaySavesAndTheRunGoesOn) {
+    hm_test::TempFolder folder;
+    glm::vec2 button{0.0f};
+    {
+        // Where the level's pause button is on the log's screen.
+        rt::WorldOptions options;
+        options.contentRoot = HEXMARCH_CONTENT_DIR;
+        options.types = MakeGameTypes();
+        options.platform.dataFolder = folder.path() / "probe";
+        rt::World world(std::move(options));
+        ASSERT_TRUE(world.LoadSceneNow("Level 1"));
+        world.Step(1.0f / 60.0f);
+        const rt::GameObject* pause = world.FindObject("HUD/PauseMenu/PauseButton");
+        ASSERT_NE(pause, nullptr);
+        button = {pause->transform().position().x, pause->transform().position().y};
+    }
+    constexpr int64_t kLift = 21;
+    std::ofstream log(folder.path() / "input.jsonl");
+    log << rt::FormatInputLogHeader({{1080, 1920}, 1}) << '\n';
+    for (int64_t frame : {kLift - 1, kLift}) {
+        rt::InputLogFrame line;
+        line.frame = frame;
+        line.input.touches.push_back({0, button, {0, 0}, frame < kLift ? rt::TouchPhase::Began : rt::TouchPhase::Ended});
+        log << rt::FormatInputLogFrame(line) << '\n';
+    }
+    log.close();
+
+    HeadlessOptions options = Options(folder, 60);
+    options.replayFile = (folder.path() / "input.jsonl").string();
+    ASSERT_EQ(RunHeadless(options), 0);
+    std::vector<int64_t> saves;
+    for (const auto& line : ReadReport(folder.path() / "report.jsonl"))
+        if (line["event"] == "saved" && line["file"] == "Database.txt") saves.push_back(line["frame"].get<int64_t>());
+    EXPECT_NE(std::find(saves.begin(), saves.end(), kLift + 1), saves.end()) << "saved when the click paused";
+    EXPECT_EQ(saves.back(), 60) << "and played on to its last frame";
 }
 
 }  // namespace

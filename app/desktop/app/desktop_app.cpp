@@ -21,6 +21,8 @@
 #include "runtime/core/world.hpp"
 #include "runtime/input/input_recorder.hpp"
 #include "runtime/input/input_replayer.hpp"
+#include "runtime/ui/interface_frame.hpp"
+#include "runtime/ui/touch_capture.hpp"
 
 namespace {
 
@@ -48,6 +50,11 @@ private:
     void StartSound();
     void HandleEvents();
     void Pause(bool paused);
+    // Follows the player's pause (a key, or a button the game heard).
+    void SyncPlayerPause();
+    void TogglePlayerPause();
+    void SetFullscreen(bool fullscreen);
+    void OnSettingsChanged();
     // One game frame; false when the run is over.
     bool Step();
     void Teardown();
@@ -66,6 +73,7 @@ private:
     std::optional<AutoPlayer> player_;
     bool started_ = false;
     DesktopInput input_;
+    rt::CapturedTouches captured_;
     PauseState pause_;
     int64_t framesRun_ = 0;
     int status_ = 0;
@@ -106,8 +114,13 @@ bool DesktopRun::Setup() {
         report_->Write({{"event", "saved"}, {"file", file}, {"frame", world_->time().frameCount}});
     });
     world.platform().haptics().SetBackend([this](rt::HapticKind kind) { controllers_.Rumble(kind); });
-    // A screenshot run stays silent: it is the same on every machine.
-    if (options_.screenshotFile.empty()) StartSound();
+    // A screenshot run keeps its window as it opened and stays silent, so it is the same every time.
+    const bool screenshot = !options_.screenshotFile.empty();
+    if (!screenshot) StartSound();
+    world.platform().pause().SetQuitOffered(true);
+    world.platform().settings().SetFullscreenOffered(!screenshot);
+    world.platform().settings().changed.Register<&DesktopRun::OnSettingsChanged>(this);
+    if (!screenshot) OnSettingsChanged();
 
     if (!replay_) world.input().SetScreenSize(glm::vec2(window_.drawableSize()));
     std::vector<rt::Problem> problems;
@@ -143,6 +156,28 @@ void DesktopRun::Pause(bool paused) {
     world_->ApplicationPause(paused);
 }
 
+void DesktopRun::SyncPlayerPause() {
+    if (std::optional<bool> change = pause_.SetPlayerPaused(world_->platform().pause().paused())) Pause(*change);
+}
+
+void DesktopRun::TogglePlayerPause() {
+    rt::PlayerPause& pause = world_->platform().pause();
+    pause.Set(!pause.paused());  // the pause menu shows or hides itself
+    SyncPlayerPause();
+}
+
+void DesktopRun::SetFullscreen(bool fullscreen) {
+    rt::SettingsStore& settings = world_->platform().settings();
+    rt::Settings next = settings.current();
+    next.fullscreen = fullscreen;
+    settings.Set(next);  // stored, and applied by OnSettingsChanged
+}
+
+void DesktopRun::OnSettingsChanged() {
+    const rt::Settings& settings = world_->platform().settings().current();
+    if (settings.fullscreen != window_.fullscreen() && options_.screenshotFile.empty()) window_.ToggleFullscreen();
+}
+
 void DesktopRun::HandleEvents() {
     const bool screenshot = !options_.screenshotFile.empty();
     SDL_Event event;
@@ -161,27 +196,43 @@ void DesktopRun::HandleEvents() {
             }
             if (change) Pause(*change);
         }
-        // While paused the game hears nothing; controllers still come and go.
+        // While paused the game hears nothing (the pause menu still does); controllers still come and go.
+        const bool hears = !pause_.paused() || pause_.interfaceOnly();
         std::vector<rt::Key> ignored;
-        controllers_.HandleEvent(event, pause_.paused() ? ignored : input_.pendingKeys());
-        if (!pause_.paused()) input_.HandleEvent(event, window_.windowSize(), window_.drawableSize());
+        controllers_.HandleEvent(event, hears ? input_.pendingKeys() : ignored);
+        if (hears) input_.HandleEvent(event, window_.windowSize(), window_.drawableSize());
     }
-    if (input_.fullscreenRequested()) window_.ToggleFullscreen();
-    if (input_.escapePressed() && window_.fullscreen()) window_.ToggleFullscreen();  // the way out a player tries first
+    rt::World& world = *world_;
+    if (input_.fullscreenRequested()) SetFullscreen(!window_.fullscreen());
+    if (input_.mutePressed()) world.platform().settings().ToggleMute();
+    if (input_.escapePressed()) {
+        if (window_.fullscreen()) {
+            SetFullscreen(false);  // the way out a player tries first
+        } else if (!screenshot) {
+            TogglePlayerPause();
+        }
+    }
+    const bool pausePressed = input_.pausePressed();
+    if ((controllers_.pausePressed() || pausePressed) && !screenshot) TogglePlayerPause();
 }
 
 bool DesktopRun::Step() {
     rt::World& world = *world_;
     const int64_t worldFrame = world.time().frameCount;
-    const rt::FrameInput live = input_.NextFrame(controllers_.State(), hm_desktop::FindScreenTargets(world), kStep);
+    rt::FrameInput live = input_.NextFrame(controllers_.State(), hm_desktop::FindScreenTargets(world), kStep);
     if (replay_) {
         replay_->Feed(worldFrame, world.input());
         if (options_.run.frames < 0 && replay_->finished(worldFrame) && world.input().frame().touches.empty())
             return false;
     } else {
         world.input().SetScreenSize(glm::vec2(window_.drawableSize()));
+        // A press on the pause or gear button is the interface's alone, not also a touch on the track.
+        if (rt::FrameInput own = captured_.Take(world, live); !own.touches.empty()) {
+            rt::RunInterfaceFrame(world, std::move(own));
+            if (world.platform().pause().paused()) return true;  // frozen from this frame on
+        }
         // The built-in player takes over from the mouse, as it would from a finger.
-        world.input().SetFrame(player_ ? player_->NextFrame() : live);
+        world.input().SetFrame(player_ ? player_->NextFrame() : std::move(live));
     }
     if (recorder_) recorder_->Record(worldFrame, world.input().frame(), world.input().screenSize());
     world.Step(kStep);
@@ -226,9 +277,18 @@ int DesktopRun::Run() {
             running = Step();
         } else if (pause_.paused()) {
             steps.Forget();
+            if (pause_.interfaceOnly()) {
+                // The clocks stand still; only the pause menu's buttons answer.
+                rt::RunInterfaceFrame(world, input_.NextFrame(controllers_.State(), hm_desktop::FindScreenTargets(world), kStep));
+                SyncPlayerPause();
+                if (world.quitRequested()) break;
+            }
         } else {
             steps.BeginFrame(now - previous);
-            while (running && steps.TakeStep()) running = Step();
+            while (running && !pause_.paused() && steps.TakeStep()) {
+                running = Step();
+                SyncPlayerPause();  // a pause button the game heard stops the steps at once
+            }
         }
         previous = now;
         const glm::ivec2 size = window_.drawableSize();
@@ -254,6 +314,7 @@ void DesktopRun::Teardown() {
         world_->ApplicationQuit();
         world_->platform().haptics().SetBackend({});
     }
+    if (world_) world_->platform().settings().changed.Unregister<&DesktopRun::OnSettingsChanged>(this);
     audio_.Stop();
     if (recorder_) {
         if (rt::FileResult saved = recorder_->Save(options_.run.recordFile); !saved.ok) {

@@ -65,6 +65,10 @@ void DesktopInput::HandleEvent(const SDL_Event& event, glm::ivec2 windowSize, gl
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // The front end's own keys; the game reads neither.
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && code == SDL_SCANCODE_P) pause_ = true;
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && code == SDL_SCANCODE_M) mute_ = true;
             rt::Key key;
             if (!KeyOf(event.key.keysym.scancode, key)) break;
             if (event.type == SDL_KEYUP) {

@@ -32,6 +32,9 @@ public:
     bool fullscreenRequested() { return std::exchange(fullscreen_, false); }
     // Escape was pressed since the last call.
     bool escapePressed() { return std::exchange(escape_, false); }
+    // P (pause or resume) and M (mute or unmute) were pressed since the last call.
+    bool pausePressed() { return std::exchange(pause_, false); }
+    bool mutePressed() { return std::exchange(mute_, false); }
     std::vector<rt::Key>& pendingKeys() { return player_.pendingKeys(); }
 
 private:
@@ -39,6 +42,8 @@ private:
     bool mouseDown_ = false;
     bool fullscreen_ = false;
     bool escape_ = false;
+    bool pause_ = false;
+    bool mute_ = false;
 };
 
 }  // namespace hm_desktop

@@ -43,6 +43,7 @@ void GameControllers::HandleEvent(const SDL_Event& event, std::vector<rt::Key>& 
         case SDL_CONTROLLERBUTTONDOWN:
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_X) keys.push_back(rt::Key::Space);
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) keys.push_back(rt::Key::Escape);
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) pause_ = true;
             break;
         default: break;
     }

@@ -4,6 +4,7 @@
 // pulses rumble every one that can.
 #include <SDL.h>
 
+#include <utility>
 #include <vector>
 
 #include "app/desktop/model/controller_pointer.hpp"
@@ -24,6 +25,8 @@ public:
     ControllerState State() const;
     bool connected() const { return !open_.empty(); }
     void Rumble(rt::HapticKind kind);
+    // Start (pause or resume) was pressed since the last call.
+    bool pausePressed() { return std::exchange(pause_, false); }
 
     static constexpr float kDeadZone = 0.22f;
 
@@ -31,6 +34,7 @@ private:
     void Open(int deviceIndex);
     void Close(SDL_JoystickID id);
     bool available_ = false;
+    bool pause_ = false;
     std::vector<SDL_GameController*> open_;
 };
 

@@ -12,8 +12,13 @@ std::optional<bool> PauseState::SetMinimized(bool minimized) {
     return Refresh();
 }
 
+std::optional<bool> PauseState::SetPlayerPaused(bool paused) {
+    player_ = paused;
+    return Refresh();
+}
+
 std::optional<bool> PauseState::Refresh() {
-    const bool paused = !focused_ || minimized_;
+    const bool paused = !focused_ || minimized_ || player_;
     if (paused == paused_) return std::nullopt;
     paused_ = paused;
     return paused;

@@ -239,6 +239,25 @@ glm::vec4 SkullPaint(float u, float v) {
     return clear;
 }
 
+// Two upright bars.
+glm::vec4 PausePaint(float u, float v) {
+    const bool bar = v > 0.18f && v < 0.82f && ((u > 0.24f && u < 0.42f) || (u > 0.58f && u < 0.76f));
+    return bar ? glm::vec4(1.0f) : glm::vec4(0.0f);
+}
+
+// A cog: eight teeth round a ring with a hole.
+glm::vec4 GearPaint(float u, float v) {
+    const float x = u - 0.5f, y = v - 0.5f;
+    const float r = std::hypot(x, y);
+    if (r < 0.13f) return glm::vec4(0.0f);
+    if (r < 0.33f) return glm::vec4(1.0f);
+    if (r > 0.47f) return glm::vec4(0.0f);
+    constexpr float kTeeth = 8.0f;
+    const float turn = std::atan2(y, x) / 6.2831853f * kTeeth;
+    const float fromTooth = std::abs(turn - std::round(turn));  // 0 on a tooth's middle, 0.5 between two
+    return fromTooth < 0.2f ? glm::vec4(1.0f) : glm::vec4(0.0f);
+}
+
 }  // namespace
 
 glm::vec4 SpritePicture::Pixel(int x, int y) const {
@@ -256,7 +275,7 @@ SpriteLook LookOf(std::string_view sprite, bool* known) {
         look.aspect = sprite == "flag_switzerland" ? 1.0f : 1.5f;
         return look;
     }
-    if (sprite == "coin" || sprite == "kills_icon") {
+    if (sprite == "coin" || sprite == "kills_icon" || sprite == "pause_icon" || sprite == "gear_icon") {
         look.shape = SpriteShape::Picture;
         return look;
     }
@@ -307,6 +326,8 @@ SpriteLook LookOf(std::string_view sprite, bool* known) {
 SpritePicture BuildPicture(std::string_view sprite) {
     if (sprite == "coin") return Paint(64, 64, CoinPaint);
     if (sprite == "kills_icon") return Paint(64, 64, SkullPaint);
+    if (sprite == "pause_icon") return Paint(64, 64, PausePaint);
+    if (sprite == "gear_icon") return Paint(64, 64, GearPaint);
     if (sprite.substr(0, 5) != "flag_") return {};
     FlagPaint paint;
     for (const auto& [name, p] : Flags())
