@@ -25,7 +25,8 @@ LevelReport::LevelReport(rt::World& world, ReportWriter& report, std::ostream* r
     EventManager::SetPlayersCount.Register<&LevelReport::OnPlayersCount>(this);
     EventManager::loadNextScene.Register<&LevelReport::OnMenuButton>(this);
     EventManager::loadSameScene.Register<&LevelReport::OnMenuButton>(this);
-    world_.platform().haptics().SetBackend([this](rt::HapticKind kind) { OnPulse(kind); });
+    // Heard beside whatever the front end does with a pulse, and whatever the vibration setting.
+    world_.platform().haptics().pulsed.Register<&LevelReport::OnPulse>(this);
     world_.OnSceneLoaded([this](const std::string& scene) { OnSceneLoaded(scene); });
 }
 
@@ -40,7 +41,7 @@ LevelReport::~LevelReport() {
     EventManager::SetPlayersCount.Unregister<&LevelReport::OnPlayersCount>(this);
     EventManager::loadNextScene.Unregister<&LevelReport::OnMenuButton>(this);
     EventManager::loadSameScene.Unregister<&LevelReport::OnMenuButton>(this);
-    world_.platform().haptics().SetBackend({});
+    world_.platform().haptics().pulsed.Unregister<&LevelReport::OnPulse>(this);
 }
 
 namespace {

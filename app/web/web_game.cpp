@@ -11,6 +11,7 @@
 #include "app/web/vibration_pattern.hpp"
 #include "runtime/platform/atomic_file.hpp"
 #include "game/game_types.hpp"
+#include "runtime/ui/interface_frame.hpp"
 
 namespace hm_web {
 
@@ -78,7 +79,7 @@ bool WebGame::Setup() {
         return false;
     }
     if (!options_.autoplay.empty())
-        player_.emplace(world, options_.autoplay == "careless" ? AutoPlayer::Style::Careless : AutoPlayer::Style::Careful,
+        player_.emplace(world, AutoPlayer::StyleNamed(options_.autoplay).value_or(AutoPlayer::Style::Careful),
                         options_.seed);
     input_.Listen();
     return true;
@@ -87,20 +88,34 @@ bool WebGame::Setup() {
 void WebGame::SetVisible(bool visible) {
     const std::optional<bool> paused = pause_.SetFocused(visible);
     if (!paused || over_) return;
-    if (*paused) input_.CancelAll();
-    input_.SetIgnoring(*paused);
+    Pause(*paused);
+}
+
+void WebGame::Pause(bool paused) {
+    if (paused) input_.CancelAll();
+    // Hidden, the page hears nothing; paused by the player, the pause menu still does.
+    input_.SetIgnoring(paused && !pause_.interfaceOnly());
     // Pausing saves, as losing focus does on the desktop; the save reaches IndexedDB through the write hook.
-    world_->ApplicationPause(*paused);
+    world_->ApplicationPause(paused);
     previous_ = -1;
     clock_.Forget();
+}
+
+void WebGame::SyncPlayerPause() {
+    if (std::optional<bool> change = pause_.SetPlayerPaused(world_->platform().pause().paused())) Pause(*change);
 }
 
 bool WebGame::Step() {
     rt::World& world = *world_;
     world.input().SetScreenSize(glm::vec2(canvas_.pixels()));
     // The built-in player takes over from the fingers.
-    const rt::FrameInput live = input_.NextFrame(hm_desktop::FindScreenTargets(world), kStep);
-    world.input().SetFrame(player_ ? player_->NextFrame() : live);
+    rt::FrameInput live = input_.NextFrame(hm_desktop::FindScreenTargets(world), kStep);
+    // A press on the pause or gear button is the interface's alone, not also a touch on the track.
+    if (rt::FrameInput own = captured_.Take(world, live); !own.touches.empty()) {
+        rt::RunInterfaceFrame(world, std::move(own));
+        if (world.platform().pause().paused()) return true;  // frozen from this frame on
+    }
+    world.input().SetFrame(player_ ? player_->NextFrame() : std::move(live));
     world.Step(kStep);
     if (!world.loadProblems().empty()) {
         const std::string problem = world.loadProblems().front().Text();
@@ -125,9 +140,17 @@ void WebGame::Frame() {
     canvas_.Refresh();
     if (previous_ < 0) previous_ = start - kStep;
     bool running = true;
-    if (!pause_.paused()) {
+    SyncPlayerPause();
+    if (pause_.interfaceOnly()) {
+        // The clocks stand still; only the pause menu's buttons answer.
+        rt::RunInterfaceFrame(*world_, input_.NextFrame(hm_desktop::FindScreenTargets(*world_), kStep));
+        SyncPlayerPause();
+    } else if (!pause_.paused()) {
         clock_.BeginFrame(start - previous_);
-        while (running && clock_.TakeStep()) running = Step();
+        while (running && !pause_.paused() && clock_.TakeStep()) {
+            running = Step();
+            SyncPlayerPause();  // a pause button the game heard stops the steps at once
+        }
     }
     previous_ = start;
     const glm::ivec2 size = canvas_.pixels();

@@ -12,6 +12,7 @@
 
 #include "app/desktop/gl/frame_renderer.hpp"
 #include "app/desktop/model/pause_state.hpp"
+#include "runtime/ui/touch_capture.hpp"
 #include "app/desktop/model/run_stage.hpp"
 #include "app/desktop/model/step_clock.hpp"
 #include "app/headless/autoplay_player.hpp"
@@ -55,6 +56,9 @@ private:
     // One game step; false when the run is over.
     bool Step();
     void Finish();
+    // Follows the pause the player asks for (the HUD's pause button).
+    void SyncPlayerPause();
+    void Pause(bool paused);
 
     WebOptions options_;
     WebCanvas canvas_;
@@ -67,6 +71,7 @@ private:
     std::optional<AutoPlayer> player_;
     std::optional<hm_desktop::FrameRenderer> renderer_;
     hm_desktop::PauseState pause_;
+    rt::CapturedTouches captured_;
     hm_desktop::StepClock clock_{kHeadlessFrameSeconds};
     double previous_ = -1;
     bool drawnOnce_ = false;

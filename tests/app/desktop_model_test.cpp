@@ -33,6 +33,7 @@
 #include "runtime/render/mesh_renderer.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/json.hpp"
+#include "runtime/ui/rect_transform.hpp"
 #include "runtime/ui/text.hpp"
 #include "tests/support/test_world.hpp"
 
@@ -500,10 +501,16 @@ TEST(DesktopSnapshot, WorldLabelsFaceTheCameraAndScreenElementsSitInPixels) {
            {"name": "Off", "components": [
               {"type": "RectTransform", "fields": {"sizeDelta": [400, 100]}},
               {"type": "Image"},
-              {"type": "Button", "fields": {"interactable": false}}]}]}]})");
+              {"type": "Button", "fields": {"interactable": false}}]},
+           {"name": "Own", "components": [{"type": "RectTransform"}, {"type": "TouchCapture"}],
+            "children": [{"name": "Gear", "components": [
+              {"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1],
+                                                   "sizeDelta": [100, 100], "anchoredPosition": [-100, -100]}},
+              {"type": "Image", "fields": {"sprite": "button"}},
+              {"type": "Button"}]}]}]}]})");
     rt::World& world = *w.tw;
     const SceneSnapshot snap = TakeSnapshot(world, 1080.0f / 1920.0f);
-    ASSERT_EQ(snap.ui.size(), 4u);
+    ASSERT_EQ(snap.ui.size(), 5u);
     const UiDraw& label = snap.ui[0];
     ASSERT_TRUE(label.worldSpace);
     const glm::vec3 cameraRight = snap.camera.rotation * glm::vec3(1, 0, 0);
@@ -521,7 +528,14 @@ TEST(DesktopSnapshot, WorldLabelsFaceTheCameraAndScreenElementsSitInPixels) {
     EXPECT_NEAR(glm::distance(*targets.joystickCenter, glm::vec2(540, 320)), 0.0f, 0.01f);
     EXPECT_NEAR(targets.joystickRadius, 150.0f, 0.01f);
     ASSERT_TRUE(targets.button.has_value()) << "the interactable button; the other one cannot be pressed";
-    EXPECT_NEAR(glm::distance(*targets.button, glm::vec2(540, 1720)), 0.0f, 0.01f);
+    EXPECT_NEAR(glm::distance(*targets.button, glm::vec2(540, 1720)), 0.0f, 0.01f)
+        << "a menu's button before the interface's own, drawn above it";
+    world.FindObject("HUD/Go")->SetActive(false);
+    const std::optional<glm::vec2> own = FindScreenTargets(world).button;
+    ASSERT_TRUE(own.has_value()) << "with no menu button, the interface's own";
+    const auto* gear = world.FindObject("HUD/Own/Gear")->GetComponent<rt::RectTransform>();
+    const glm::vec2 gearCentre(gear->transform().TransformPoint(glm::vec3(gear->rect().center(), 0.0f)));
+    EXPECT_NEAR(glm::distance(*own, gearCentre), 0.0f, 0.01f);
 
     world.FindObject("HUD/Pad")->SetActive(false);
     EXPECT_FALSE(FindScreenTargets(world).joystickCenter.has_value());

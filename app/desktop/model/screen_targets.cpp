@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/geometric.hpp>
+#include <optional>
 
 #include "runtime/core/game_object.hpp"
 #include "runtime/core/world.hpp"
@@ -10,6 +11,7 @@
 #include "runtime/ui/canvas_group.hpp"
 #include "runtime/ui/joystick.hpp"
 #include "runtime/ui/rect_transform.hpp"
+#include "runtime/ui/touch_capture.hpp"
 #include "runtime/ui/ui_system.hpp"
 
 namespace hm_desktop {
@@ -57,14 +59,23 @@ ScreenTargets FindScreenTargets(rt::World& world) {
 
     rt::UISystem* ui = world.FindSystem<rt::UISystem>();
     if (ui == nullptr) return targets;
-    // The last button in drawing order is the one on top.
+    // The last button in drawing order is the one on top. The interface's own
+    // controls (the pause and gear buttons, under a TouchCapture) count only
+    // when no menu button shows: Enter on the start screen starts the run.
+    std::optional<glm::vec2> own;
     for (const rt::UIDrawItem& item : ui->DrawList()) {
         const rt::GameObject& object = item.rectTransform->gameObject();
         const auto* button = object.GetComponent<rt::Button>();
         if (button == nullptr || !button->IsInteractable() || !OnScreenCanvas(object) || !Reachable(object)) continue;
         const glm::vec2 centre = CentreOf(*item.rectTransform);
-        if (IsSelfOrBelow(ui->Raycast(centre), object)) targets.button = centre;
+        if (!IsSelfOrBelow(ui->Raycast(centre), object)) continue;
+        if (object.GetComponentInParent<rt::TouchCapture>() != nullptr) {
+            own = centre;
+        } else {
+            targets.button = centre;
+        }
     }
+    if (!targets.button) targets.button = own;
     return targets;
 }
 
