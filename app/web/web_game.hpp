@@ -2,9 +2,7 @@
 // The game in the page: one world stepped on the fixed clock of the other
 // front ends from the browser's frame callback, drawn by the desktop's
 // renderer into the canvas, with touches, keys, vibration and a save folder
-// that outlives the page. Sound belongs here too, beside the renderer: a
-// mixer's browser output (an AudioContext, which browsers start only after a
-// touch or a key) would be owned by this class and fed once per frame.
+// that outlives the page, and the mixer's sound through Web Audio.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +10,7 @@
 
 #include "app/desktop/gl/frame_renderer.hpp"
 #include "app/desktop/model/pause_state.hpp"
+#include "app/web/web_audio_output.hpp"
 #include "runtime/ui/touch_capture.hpp"
 #include "app/desktop/model/run_stage.hpp"
 #include "app/desktop/model/step_clock.hpp"
@@ -58,6 +57,8 @@ private:
     void Finish();
     // Follows the pause the player asks for (the HUD's pause button).
     void SyncPlayerPause();
+    // Plays the mixer through the page when the browser can.
+    void StartSound();
     void Pause(bool paused);
 
     WebOptions options_;
@@ -66,6 +67,8 @@ private:
     // Declared before the world, so they outlive the world's hooks that call them.
     ReportWriter report_{"/dev/stdout"};  // the page's console, one JSON line per event
     std::unique_ptr<rt::World> world_;
+    // After the world: the page stops pulling from the world's mixer before the world goes.
+    WebAudioOutput audio_;
     std::optional<LevelReport> levels_;
     std::optional<hm_desktop::RunStageWatcher> stage_;
     std::optional<AutoPlayer> player_;

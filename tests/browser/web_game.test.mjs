@@ -201,6 +201,11 @@ describe('the web build played with touches', () => {
     // A battle ends only through contacts, and each one is a heavy impact.
     const vibrations = await game.page.evaluate(() => window.vibrations);
     assert.ok(vibrations.some((p) => p.length === 1 && p[0] === 40), `no heavy impact in ${JSON.stringify(vibrations)}`);
+    // The first touch let the page's sound start: the mixer has been pulled block after block since.
+    const sound = await game.page.evaluate(() => ({ blocks: window.hexmarchAudioBlocks || 0,
+                                                   state: Module.hexmarchAudio && Module.hexmarchAudio.context.state }));
+    assert.equal(sound.state, 'running', 'the sound started with the first touch');
+    assert.ok(sound.blocks > 100, `the page pulled only ${sound.blocks} blocks of sound`);
     assert.deepEqual(game.errors, []);
     await game.context.close();
   });
