@@ -41,18 +41,6 @@ std::unique_ptr<WebGame> WebGame::Start(const WebOptions& options) {
     return game;
 }
 
-void WebGame::StartSound() {
-    rt::AudioSystem& sound = world_->System<rt::AudioSystem>();
-    if (!audio_.Start(sound.mixer())) {
-        world_->log().Info("sound is off: " + audio_.unavailableReason());
-        return;
-    }
-    std::vector<rt::Problem> problems;
-    sound.UseBank(std::make_shared<const rt::SoundBank>(
-        rt::SoundBank::Load(std::filesystem::path(options_.contentRoot) / "audio", rt::SoundBank::Samples::Make, problems)));
-    for (const rt::Problem& p : problems) world_->log().Warning(p.Text());
-}
-
 bool WebGame::Setup() {
     // The package holds its files in order; one cut short in transit lacks its last.
     if (rt::ReadWholeFile(options_.contentEnd).text.empty()) {
@@ -76,7 +64,7 @@ bool WebGame::Setup() {
         report_.Write({{"event", "saved"}, {"file", file}, {"frame", world_->time().frameCount}});
     });
     world.platform().haptics().SetBackend([](rt::HapticKind kind) { VibratePattern(VibrationPatternFor(kind)); });
-    StartSound();
+    world.System<rt::AudioSystem>().StartOutput(audio_, std::filesystem::path(options_.contentRoot) / "audio");
     world.input().SetScreenSize(glm::vec2(canvas_.pixels()));
 
     try {

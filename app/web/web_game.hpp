@@ -57,8 +57,6 @@ private:
     void Finish();
     // Follows the pause the player asks for (the HUD's pause button).
     void SyncPlayerPause();
-    // Plays the mixer through the page when the browser can.
-    void StartSound();
     void Pause(bool paused);
 
     WebOptions options_;

@@ -17,6 +17,17 @@ void AudioSystem::ApplySettings() {
     mixer_.SetMusicVolume(settings.music ? 1.0f : 0.0f);
 }
 
+bool AudioSystem::StartOutput(AudioOutput& output, const std::filesystem::path& folder) {
+    if (!output.Start(mixer_)) {
+        world_.log().Info("sound is off: " + output.unavailableReason());
+        return false;
+    }
+    std::vector<Problem> problems;
+    UseBank(std::make_shared<const SoundBank>(SoundBank::Load(folder, SoundBank::Samples::Make, problems)));
+    for (const Problem& p : problems) world_.log().Warning(p.Text());
+    return true;
+}
+
 uint32_t AudioSystem::Intern(std::string_view name) {
     if (const auto found = ids_.find(name); found != ids_.end()) return found->second;
     const auto id = static_cast<uint32_t>(names_.size());

@@ -3,6 +3,7 @@
 // record of every sound started (name and frame), which headless runs and
 // tests read. Without a bank (no audio device) sounds are recorded only.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/audio/audio_output.hpp"
 #include "runtime/audio/mixer.hpp"
 #include "runtime/audio/sound_bank.hpp"
 #include "runtime/core/frame_system.hpp"
@@ -36,6 +38,10 @@ class AudioSystem : public FrameSystem {
     const SoundBank* bank() const { return bank_.get(); }
     // Volumes and mute are set here; the output device pulls Mix from it.
     Mixer& mixer() { return mixer_; }
+    // Plays the mixer through `output` with the sounds of `folder` (content's
+    // audio/), synthesised now; without a device it logs why, in one
+    // information line, and sounds are recorded only. True when it plays.
+    bool StartOutput(AudioOutput& output, const std::filesystem::path& folder);
 
     // A short id for a sound's name, kept for the World's life: cues resolve
     // their name once, so playing and recording allocate nothing.

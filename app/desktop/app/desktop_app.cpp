@@ -140,15 +140,7 @@ bool DesktopRun::Setup() {
 
 // The sounds are synthesised only when there is a device to play them on.
 void DesktopRun::StartSound() {
-    rt::AudioSystem& sound = world_->System<rt::AudioSystem>();
-    if (!audio_.Start(sound.mixer())) {
-        world_->log().Info("sound is off: " + audio_.unavailableReason());
-        return;
-    }
-    std::vector<rt::Problem> problems;
-    sound.UseBank(std::make_shared<const rt::SoundBank>(
-        rt::SoundBank::Load(options_.run.contentRoot / "audio", rt::SoundBank::Samples::Make, problems)));
-    for (const rt::Problem& p : problems) world_->log().Warning(p.Text());
+    world_->System<rt::AudioSystem>().StartOutput(audio_, options_.run.contentRoot / "audio");
 }
 
 void DesktopRun::Pause(bool paused) {
