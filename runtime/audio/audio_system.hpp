@@ -31,6 +31,8 @@ class AudioSystem : public FrameSystem {
     // Follows the player's sound and music settings for as long as it lives.
     explicit AudioSystem(World& world);
     ~AudioSystem() override;
+    // A paused game is silent, its music included; it picks up where it was.
+    void OnApplicationPause(bool paused) override { mixer_.SetMuted(paused); }
 
     // The bank to play from (the front end loads it with its samples when it
     // has an output); null: record only.

@@ -15,6 +15,8 @@ public:
     virtual void AnimationStep(float /*dt*/) {}
     virtual void NavigationStep(float /*dt*/) {}
     virtual void CameraStep(float /*dt*/) {}
+    // The application paused (hidden, unfocused, or the player's pause) or resumed.
+    virtual void OnApplicationPause(bool /*paused*/) {}
     // An object went active or inactive in the hierarchy. The base version
     // tells the World that this system has no use for it (objects switch often).
     virtual void OnActivation(GameObject& /*object*/, bool /*active*/) { activationUnused_ = true; }

@@ -621,6 +621,7 @@ void World::ApplicationPause(bool paused) {
     frameBuffer_.assign(components_.begin(), components_.end());
     for (Component* c : frameBuffer_)
         if (c->live_ && !c->destroyed_) c->OnApplicationPause(paused);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnApplicationPause(paused);
 }
 
 void World::ApplicationQuit() {

@@ -57,6 +57,12 @@ TEST(AudioSettings, SoundOffStartsNoEffectAndMusicOffSilencesTheLoop) {
     EXPECT_EQ(Loudest(mixer), 0.0f) << "unmuting brings back what was on, and music was off";
     settings.Set({});
     EXPECT_GT(Loudest(mixer), 0.1f) << "the loop ran on unheard and is picked up";
+
+    w->ApplicationPause(true);
+    EXPECT_EQ(Loudest(mixer), 0.0f) << "a paused game is silent, music included";
+    EXPECT_EQ(audio.Play(beep), 0u);
+    w->ApplicationPause(false);
+    EXPECT_GT(Loudest(mixer), 0.1f) << "and sounds again when it resumes";
 }
 
 TEST(AudioSettings, VibrationOffSendsNoPulseButThePulsesSoundStillPlays) {
