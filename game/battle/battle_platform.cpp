@@ -4,13 +4,13 @@
 #include "game/flow/database.hpp"
 #include "game/soldiers/soldier.hpp"
 #include "game/soldiers/soldier_type.hpp"
+#include "game/soldiers/squad_fire.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/navigation/nav_mesh_agent.hpp"
 #include "runtime/physics/rigidbody.hpp"
 #include "runtime/render/renderer.hpp"
 #include "runtime/schema/declaration.hpp"
-#include "runtime/tween/tween.hpp"
 
 void BattlePlatform::SetPlatform() {
     tranformations = Database::Instance(world()).GetTransformationLevelsData();
@@ -49,26 +49,12 @@ void BattlePlatform::SetPlatformColor(int32_t /*levelValue*/) {
 }
 
 void BattlePlatform::StartAttacking(const std::vector<rt::Ref<Soldier>>& targetSoldiers) {
-    // With nobody to aim at there is no fire (the random fallback would index an empty list).
-    if (targetSoldiers.empty()) return;
-    const int count = static_cast<int>(targetSoldiers.size());
-    for (size_t i = 0; i < Soldiers.size(); ++i) {
-        if (!Soldiers[i]) continue;
-        Soldier& soldier = *Soldiers[i];
-        rt::tween::Kill(soldier.transform());
-        // Extra soldiers draw from [0, count - 1): the last target is never drawn.
-        const size_t pick = i < targetSoldiers.size() ? i : static_cast<size_t>(random().Range(0, count - 1));
-        soldier.Attack(targetSoldiers[pick]);
-    }
+    squad_fire::StartAttacking(random(), Soldiers, targetSoldiers);
 }
 
-void BattlePlatform::StopAttacking() {
-    for (const auto& soldier : Soldiers) {
-        if (!soldier) continue;
-        soldier->m_Target.reset();
-        soldier->EndAttackAnimation();
-    }
-}
+// The soldiers' tweens run on: each firing sequence ends by itself once its
+// target is cleared.
+void BattlePlatform::StopAttacking() { squad_fire::StopAttacking(Soldiers, squad_fire::Tweens::Keep); }
 
 void BattlePlatform::KillSoldiers() { StartRoutine(SoldiersDeath()); }
 

@@ -14,7 +14,6 @@
 
 #include "runtime/core/color.hpp"
 #include "runtime/core/component.hpp"
-#include "runtime/core/inline_vector.hpp"
 #include "runtime/core/ref.hpp"
 
 namespace rt {
@@ -91,18 +90,7 @@ private:
     void CheckPlatformFilled(bool forceUnlock);
     rt::Routine SoldiersDeath();
     void Throw(BattlePlatform& platform, BattlePlatform& otherPlatform);
-    void BeginExchange(uint32_t slot);
-    void EndExchange(uint32_t slot);
+    void BeginExchange(BattlePlatform* other, const glm::vec3& direction);
+    void EndExchange(BattlePlatform* other);
     void SortCandidatesByDistance();
-
-    // The exchanges this platform started, by slot: the exchange's callbacks
-    // carry only the initiator and a slot, which keeps them off the heap.
-    struct Exchange {
-        rt::Ref<BattlePlatform> other;
-        glm::vec3 direction{0.0f};  // from the initiator to the other platform
-        bool open = false;
-    };
-    // Inline: a platform has seldom more exchanges open than it has rivals.
-    rt::InlineVector<Exchange, 8> exchanges_;
-    std::vector<float> candidateDistances_;  // scratch of the target choice, kept for its capacity
 };

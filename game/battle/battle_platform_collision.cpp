@@ -1,7 +1,5 @@
 // Two battle platforms that touch fight a short exchange of fire and are
 // pushed apart.
-#include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "game/battle/battle_platform.hpp"
@@ -70,19 +68,14 @@ void BattlePlatform::Throw(BattlePlatform& platform, BattlePlatform& otherPlatfo
     // Two platforms at one point have no line between them; push along the initiator's facing.
     direction = length > 1e-5f ? direction / length : platform.transform().forward();
 
-    // A slot of the initiator holds the exchange; a freed slot is reused.
-    auto& slots = platform.exchanges_;
-    Exchange* free = std::find_if(slots.begin(), slots.end(), [](const Exchange& e) { return !e.open; });
-    if (free == slots.end()) free = &slots.emplace_back();
-    *free = Exchange{otherPlatform.RefAs<BattlePlatform>(), direction, true};
-    const auto slot = static_cast<uint32_t>(free - slots.begin());
-
-    // The sequence dies with the initiator, so the callbacks may hold it plainly.
+    // The sequence dies with the initiator, so the callbacks may hold it plainly;
+    // the other platform may be destroyed before they run.
     BattlePlatform* initiator = &platform;
+    const rt::Ref<BattlePlatform> other = otherPlatform.RefAs<BattlePlatform>();
     rt::tween::Sequence(world())
-        .AppendCallback([initiator, slot] { initiator->BeginExchange(slot); })
+        .AppendCallback([initiator, other, direction] { initiator->BeginExchange(other.get(), direction); })
         .AppendInterval(kExchangeSeconds)
-        .AppendCallback([initiator, slot] { initiator->EndExchange(slot); })
+        .AppendCallback([initiator, other] { initiator->EndExchange(other.get()); })
         .SetLink(platform);
 
     rt::Transform& pulsed = platform.transform();
@@ -92,20 +85,16 @@ void BattlePlatform::Throw(BattlePlatform& platform, BattlePlatform& otherPlatfo
         .SetEase(rt::Ease::InQuad);
 }
 
-void BattlePlatform::BeginExchange(uint32_t slot) {
-    const Exchange& e = exchanges_[slot];
-    BattlePlatform* other = e.other.get();
+void BattlePlatform::BeginExchange(BattlePlatform* other, const glm::vec3& direction) {
     if (other != nullptr) {
         StartAttacking(other->Soldiers);
         other->StartAttacking(Soldiers);
     }
-    if (rb) rb->AddForce(-e.direction * kPushForce);
-    if (other != nullptr && other->rb) other->rb->AddForce(e.direction * kPushForce);
+    if (rb) rb->AddForce(-direction * kPushForce);
+    if (other != nullptr && other->rb) other->rb->AddForce(direction * kPushForce);
 }
 
-void BattlePlatform::EndExchange(uint32_t slot) {
-    Exchange& e = exchanges_[slot];
-    BattlePlatform* other = e.other.get();
+void BattlePlatform::EndExchange(BattlePlatform* other) {
     // Each exchange clears both platforms when it ends, even one still inside
     // another exchange.
     StopAttacking();
@@ -118,5 +107,4 @@ void BattlePlatform::EndExchange(uint32_t slot) {
     if (other != nullptr) ReleaseMovement(*other);
     if (other != nullptr) StopBody(*other);
     StopBody(*this);
-    e = Exchange{};
 }

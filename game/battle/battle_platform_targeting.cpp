@@ -15,19 +15,16 @@ bool ActiveObject(const BattlePlatform& platform) { return platform.gameObject()
 }  // namespace
 
 void BattlePlatform::SortCandidatesByDistance() {
-    // A stable insertion sort: at most five candidates, and equal distances keep
-    // the order they were listed in (the player's platform first). It also
-    // needs no buffer, unlike std::stable_sort.
+    // Nearest first; equal distances keep the order they were listed in (the
+    // player's platform first). Each candidate goes after the nearer-or-equal
+    // ones before it: std::stable_sort would give the same order but takes a
+    // buffer from the heap on every call, that is every frame of a battle.
     const glm::vec3 here = transform().position();
-    candidateDistances_.clear();
-    for (const auto& candidate : TargetPlatforms)
-        candidateDistances_.push_back(glm::distance(here, candidate->transform().position()));
-    for (size_t i = 1; i < TargetPlatforms.size(); ++i) {
-        for (size_t j = i; j > 0 && candidateDistances_[j] < candidateDistances_[j - 1]; --j) {
-            std::swap(candidateDistances_[j], candidateDistances_[j - 1]);
-            std::swap(TargetPlatforms[j], TargetPlatforms[j - 1]);
-        }
-    }
+    const auto nearer = [here](const rt::Ref<BattlePlatform>& a, const rt::Ref<BattlePlatform>& b) {
+        return glm::distance(here, a->transform().position()) < glm::distance(here, b->transform().position());
+    };
+    for (auto it = TargetPlatforms.begin(); it != TargetPlatforms.end(); ++it)
+        std::rotate(std::upper_bound(TargetPlatforms.begin(), it, *it, nearer), it, std::next(it));
 }
 
 void BattlePlatform::PickTarget() {

@@ -11,6 +11,7 @@
 #include "game/runner/player_movement_controller.hpp"
 #include "game/runner/player_platforms_controller.hpp"
 #include "game/soldiers/soldier.hpp"
+#include "game/soldiers/squad_fire.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/collider.hpp"
@@ -159,22 +160,8 @@ void Platform::MergeEnd(const rt::Ref<Platform>& playerPlatform, const rt::Ref<r
 }
 
 void Platform::StartAttacking(const std::vector<rt::Ref<Soldier>>& targetSoldiers) {
-    if (targetSoldiers.empty()) return;  // nobody to aim at
-    const int count = static_cast<int>(targetSoldiers.size());
-    for (size_t i = 0; i < Soldiers.size(); ++i) {
-        const rt::Ref<Soldier>& soldier = Soldiers[i];
-        if (!soldier) continue;
-        rt::tween::Kill(soldier->transform());
-        const size_t pick = i < targetSoldiers.size() ? i : static_cast<size_t>(random().Range(0, count - 1));
-        soldier->Attack(targetSoldiers[pick]);
-    }
+    squad_fire::StartAttacking(random(), Soldiers, targetSoldiers);
 }
 
-void Platform::StopAttacking() {
-    for (const rt::Ref<Soldier>& soldier : Soldiers) {
-        if (!soldier) continue;
-        rt::tween::Kill(soldier->transform());
-        soldier->m_Target.reset();
-        soldier->EndAttackAnimation();
-    }
-}
+// On the track the soldiers' own tweens stop with the fire.
+void Platform::StopAttacking() { squad_fire::StopAttacking(Soldiers, squad_fire::Tweens::Stop); }

@@ -8,14 +8,7 @@
 #include "runtime/tween/tween.hpp"
 
 void ZoneGate::ActivateGate() {
-    if (gateRendrer) {
-        rt::Renderer& r = *gateRendrer;
-        rt::tween::Fade(rt::FloatTarget::Custom(
-                            world(), &r, [&r] { return r.material().color.a; },
-                            [&r](float a) { r.material().color.a = a; })
-                            .LinkedTo(r),
-                        0.0f, kFadeTime);
-    }
+    if (gateRendrer) rt::tween::FadeMainColour(*gateRendrer, 0.0f, kFadeTime);
     if (canvas) canvas->SetActive(false);
     if (anim) anim->SetTrigger("Activate");
     if (ground) rt::tween::ScaleX(ground->transform(), groundXscale, kWidenTime);

@@ -2,7 +2,8 @@
 // A list kept in a ring of slots: taking from either end and adding at either
 // end cost the same whatever the length, with no allocation while it does not
 // grow. A pool of bullets moves its front object to the back at every shot;
-// a vector would shift every other object each time.
+// a vector would shift every other object each time, and a std::deque frees
+// its front block and allocates a new back one every few shots.
 #include <cstddef>
 #include <iterator>
 #include <utility>

@@ -2,17 +2,15 @@
 // What a float tween animates, without knowing its type: a getter, a setter,
 // the key that Kill(key) finds it by, and optionally a component whose
 // destruction stops the tween. This is how fades (panel opacity, image colour
-// alpha, material main-colour alpha) and fill amounts are tweened without the
-// tween system knowing the UI or render models:
+// alpha) and fill amounts are tweened without the tween system knowing the UI
+// model (a renderer's main colour has tween::FadeMainColour):
 //
 //   // in runtime/ui or runtime/render, or in game code:
 //   rt::tween::Fade(rt::FloatTarget::Field(group, &CanvasGroup::alpha), 1.0f, 0.5f);
 //   rt::tween::Fade(rt::FloatTarget::Alpha(image, &Image::color), 0.0f, 0.2f);   // color of a base class
 //   rt::tween::Fill(rt::FloatTarget::Field(image, &Image::fillAmount), 0.0f, 4.0f);
-//   rt::tween::Fade(rt::FloatTarget::Custom(world, &renderer,
-//                       [&r = renderer] { return r.material().mainColor.a; },
-//                       [&r = renderer](float a) { r.material().mainColor.a = a; })
-//                       .LinkedTo(renderer), 0.0f, 0.15f);
+//   rt::tween::Fade(rt::FloatTarget::Custom(world, &seen, [] { return 10.0f; },
+//                       [&seen](float v) { seen = v; }), 20.0f, 0.5f);
 //
 // The getter is read once, when the tween starts (after its delay); the setter
 // runs on every update. Builders from a component use that component as the

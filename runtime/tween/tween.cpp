@@ -4,6 +4,7 @@
 
 #include "runtime/core/transform.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/render/renderer.hpp"
 #include "runtime/tween/tween_system.hpp"
 
 namespace rt::tween {
@@ -109,6 +110,14 @@ TweenHandle Fade(FloatTarget target, float to, float duration) {
 }
 TweenHandle Fill(FloatTarget target, float to, float duration) {
     return Float(std::move(target), to, duration);
+}
+
+TweenHandle FadeMainColour(Renderer& renderer, float alpha, float duration) {
+    Renderer* r = &renderer;
+    FloatTarget target = FloatTarget::Custom(
+        renderer.world(), static_cast<const Component*>(r), [r] { return r->material().color.a; },
+        [r](float a) { r->material().color.a = a; });
+    return Fade(std::move(target.LinkedTo(renderer)), alpha, duration);
 }
 
 SequenceHandle Sequence(World& world) {

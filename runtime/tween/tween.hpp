@@ -6,6 +6,7 @@
 //   tween::MoveZ(root, root.position().z - 10.0f, 0.25f);
 //   tween::Jump(coin, point, 10.0f, 1, 0.5f).OnComplete([this] { Collected(); });
 //   tween::Value(world(), 1.0f, 0.0f, 1.0f, [this](float v) { SetFog(v); });
+//   tween::FadeMainColour(*gateRendrer, 0.0f, 0.15f);
 //   tween::Sequence(world()).AppendCallback(a).AppendInterval(0.4f).AppendCallback(b);
 //   tween::Kill(soldier.transform());   // stops its tweens, completing none
 //
@@ -25,6 +26,7 @@ namespace rt {
 
 class Component;
 class GameObject;
+class Renderer;
 class Transform;
 class World;
 
@@ -67,6 +69,9 @@ TweenHandle Float(FloatTarget target, float to, float duration);
 // Float tweens named for what they do: an opacity or alpha, a fill amount.
 TweenHandle Fade(FloatTarget target, float to, float duration);
 TweenHandle Fill(FloatTarget target, float to, float duration);
+// The alpha of a renderer's main colour (its own material instance); found
+// by Kill(renderer), stopped when the renderer is destroyed.
+TweenHandle FadeMainColour(Renderer& renderer, float alpha, float duration);
 
 // Sequences -----------------------------------------------------------------
 SequenceHandle Sequence(World& world);

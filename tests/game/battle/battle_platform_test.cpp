@@ -7,6 +7,7 @@
 #include "game/soldiers/soldier_setting.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/render/renderer.hpp"
+#include "runtime/tween/tween.hpp"
 #include "tests/game/battle/battle_test_support.hpp"
 
 namespace {
@@ -73,11 +74,14 @@ TEST(BattlePlatform, SoldiersPairWithTargetsAndExtrasNeverDrawTheLastOne) {
         EXPECT_EQ(three.Soldiers[1]->m_Target.get(), two.Soldiers[1].get());
         EXPECT_EQ(three.Soldiers[2]->m_Target.get(), two.Soldiers[0].get());
     }
+    rt::Transform& first = three.Soldiers[0]->transform();
+    rt::tween::MoveLocalY(first, 1.0f, 1.0f);
     three.StopAttacking();
     for (const auto& s : three.Soldiers) {
         EXPECT_FALSE(s->m_Target);
         EXPECT_FALSE(s->soldierAnimator->GetBool("Fire"));
     }
+    EXPECT_TRUE(rt::tween::IsTweening(first)) << "in the arena the soldiers' tweens run on";
     // Nobody to aim at: no fire, and nothing read past the list.
     three.StartAttacking({});
     for (const auto& s : three.Soldiers) EXPECT_FALSE(s->m_Target);

@@ -78,6 +78,16 @@ TEST(PickTarget, TiesKeepListOrderWithThePlayerFirst) {
     EXPECT_EQ(self.TargetPlatform.get(), &player);
     EXPECT_EQ(self.TargetPlatforms[1].get(), &enemy);
 
+    // A nearer candidate listed last moves ahead of the tie, which keeps its order.
+    BattlePlatform& west = f.Add("West", 5, {-4, 0, 0});
+    BattlePlatform& near = f.Add("Near", 5, {0, 0, 2});
+    self.PickTarget();
+    const std::vector<BattlePlatform*> expected{&near, &player, &enemy, &west};
+    std::vector<BattlePlatform*> order;
+    for (const auto& candidate : self.TargetPlatforms) order.push_back(candidate.get());
+    EXPECT_EQ(order, expected);
+    f.enemies.resize(2);  // "P" and "Enemy" again
+
     // A player who is down is no candidate.
     player.isAlive = false;
     self.PickTarget();

@@ -9,6 +9,7 @@
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/content_library.hpp"
+#include "runtime/tween/tween.hpp"
 #include "tests/game/runner/runner_test_support.hpp"
 
 namespace {
@@ -72,6 +73,14 @@ TEST(PlatformSquad, TheWinnersSoldiersFireAtTheLosersUntilTheAbsorptionEnds) {
     EXPECT_EQ(s.player->platformUI->levelText->text, "17");
     EXPECT_EQ(s.soldier(*s.player).soldierType, SoldierType::BigSoldier) << "promoted to the new total's kind";
     EXPECT_EQ(s.bus.feverCollect, std::vector<int32_t>{1});
+}
+
+TEST(PlatformSquad, StoppingTheFireOnTheTrackAlsoStopsTheSoldiersTweens) {
+    SquadScene s(12, 5);
+    rt::Transform& soldier = s.soldier(*s.player).transform();
+    rt::tween::MoveLocalY(soldier, 1.0f, 1.0f);
+    s.player->StopAttacking();
+    EXPECT_FALSE(rt::tween::IsTweening(soldier));
 }
 
 TEST(PlatformSquad, LosingTheLastValuesPlaysTheSoldiersDeathAndEndsTheGame) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/core/world.hpp"
+#include "runtime/render/mesh_renderer.hpp"
 #include "runtime/tween/tween_system.hpp"
 #include "tests/support/test_world.hpp"
 
@@ -226,6 +227,27 @@ TEST(Tween, FadesAComponentFieldThroughAFloatTarget) {
     tween::Fade(rt::FloatTarget::Field(*panel, &Fader::opacity), 0.0f, 0.0f);
     tw.FirstFrame();
     EXPECT_EQ(panel->opacity, 0.0f);
+}
+
+TEST(Tween, FadesARenderersMainColourAloneUntilKilledOrDestroyed) {
+    TweenWorld tw;
+    auto* renderer = tw->CreateObject("gate").AddComponent<rt::MeshRenderer>();
+    rt::Material tinted;
+    tinted.color = rt::Color(0.2f, 0.4f, 0.6f, 1.0f);
+    renderer->SetMaterial(tinted);
+    tween::FadeMainColour(*renderer, 0.0f, 0.5f).SetEase(rt::Ease::Linear);
+    tw.FirstFrame();
+    tw.Advance(0.25f);
+    EXPECT_EQ(renderer->material().color, rt::Color(0.2f, 0.4f, 0.6f, 0.5f));
+    EXPECT_EQ(tween::Kill(*renderer), 1u);
+    tw.Advance(0.25f);
+    EXPECT_FLOAT_EQ(renderer->material().color.a, 0.5f);
+
+    tween::FadeMainColour(*renderer, 1.0f, 0.5f);
+    tw.FirstFrame();
+    tw->Destroy(*renderer);
+    tw.Advance(1.0f);  // the address sanitizer build checks the fade never writes to it again
+    EXPECT_EQ(tw->System<rt::TweenSystem>().runningCount(), 0u);
 }
 
 TEST(Tween, LoopsRestartFromTheStartValue) {
