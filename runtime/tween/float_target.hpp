@@ -10,8 +10,8 @@
 //   rt::tween::Fade(rt::FloatTarget::Alpha(image, &Image::color), 0.0f, 0.2f);   // color of a base class
 //   rt::tween::Fill(rt::FloatTarget::Field(image, &Image::fillAmount), 0.0f, 4.0f);
 //   rt::tween::Fade(rt::FloatTarget::Custom(world, &renderer,
-//                       [&r = renderer] { return r.material().mainColor.a; },
-//                       [&r = renderer](float a) { r.material().mainColor.a = a; })
+//                       [&r = renderer] { return r.material().color.a; },
+//                       [&r = renderer](float a) { r.material().color.a = a; })
 //                       .LinkedTo(renderer), 0.0f, 0.15f);
 //
 // The getter is read once, when the tween starts (after its delay); the setter
