@@ -7,12 +7,24 @@ cd "$(dirname "$0")/.."
 source scripts/format_sources.sh
 clang_format=$(hexmarch_clang_format)
 export clang_format
-# Files in batches on every core; a file is printed when clang-format would
-# change it (or cannot read it).
-differing=$(hexmarch_format_sources | xargs -0 -r -n 16 -P "$(nproc)" sh -c '
-  for f; do "$clang_format" --dry-run -Werror "$f" >/dev/null 2>&1 || echo "$f"; done' sh | sort)
-if [[ -n "$differing" ]]; then
-  echo "$differing"
-  echo "hexmarch: $(wc -l <<<"$differing") files differ from .clang-format; scripts/format.sh formats them" >&2
+sources=$(hexmarch_format_sources | tr '\0' '\n')
+if [[ -z "$sources" ]]; then
+  echo "hexmarch: no C++ files found to check (not a git checkout?)" >&2
   exit 1
 fi
+# Files in batches on every core. clang-format names each file it would
+# change in its warnings; a batch prints those names in one short write, so
+# parallel batches do not interleave. Any other failure (a file it cannot
+# read, a bad .clang-format) is printed as it is.
+check_batch='
+  out=$("$clang_format" --dry-run -Werror "$@" 2>&1 >/dev/null) && exit 0
+  names=$(printf "%s\n" "$out" | sed -n "s/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p" | sort -u)
+  if [ -n "$names" ]; then printf "%s\n" "$names"; else printf "%s\n" "$out"; fi'
+differing=$(tr '\n' '\0' <<<"$sources" | xargs -0 -r -n 32 -P "$(nproc)" sh -c "$check_batch" sh | sort)
+if [[ -n "$differing" ]]; then
+  echo "$differing"
+  echo "hexmarch: $(wc -l <<<"$differing") of $(wc -l <<<"$sources") files differ from .clang-format;" \
+    "scripts/format.sh formats them" >&2
+  exit 1
+fi
+echo "hexmarch: $(wc -l <<<"$sources") files laid out as .clang-format says" >&2
