@@ -9,11 +9,12 @@ HEXMARCH_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
 )
-# Only the test suite needs these: clang's libFuzzer and sanitizer runtimes,
+# Only the test suite needs these: clang-format for the layout check, clang's
+# libFuzzer and sanitizer runtimes,
 # a virtual display for the screenshot test, Python for the level tool's
 # checks, dpkg-dev (dpkg-shlibdeps) for the Debian package test, and chromium with node and npm (for playwright-core) for the
 # browser checks.
-HEXMARCH_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb libgl1-mesa-dri python3 dpkg-dev chromium nodejs)
+HEXMARCH_TEST_PACKAGES=(clang-format clang libclang-rt-14-dev xvfb libgl1-mesa-dri python3 dpkg-dev chromium nodejs)
 # Debian's nodejs comes without npm; a nodejs that brings its own npm must not
 # be asked to make room for Debian's.
 command -v npm >/dev/null || HEXMARCH_TEST_PACKAGES+=(npm)

@@ -322,7 +322,7 @@ bool Animator::EventDue(const AnimatorLayer& layer, const LayerRun& run) {
 }
 
 bool Animator::PassEvents(int layer, uint64_t epoch) {
-    // Most steps pass no event: spare them holding on to the asset.
+    // Nothing due: no need to hold on to the asset.
     if (!EventDue(asset_->layers[static_cast<size_t>(layer)], layers_[static_cast<size_t>(layer)]))
         return true;
     std::shared_ptr<const AnimatorController> keep = asset_;

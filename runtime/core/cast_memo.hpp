@@ -1,7 +1,6 @@
 #pragma once
 // For one concrete component type: which other types it is also, as far as
-// lookups by type have asked. A short scan of pointers instead of a
-// dynamic_cast, which compares type names on every miss.
+// lookups by type have asked, so that each pair is cast only once.
 #include <typeinfo>
 #include <vector>
 

@@ -1,8 +1,7 @@
 #pragma once
-// Storage for one World's objects and components. A level builds thousands of
-// them in one go and frees them all at its end: carving them out of large
-// chunks and keeping freed blocks on lists by size costs a fraction of a
-// malloc and free each.
+// Storage for one World's objects and components, which a level builds by the
+// thousand and frees all at its end: blocks carved out of large chunks, freed
+// ones kept on lists by size.
 //
 // Blocks are handed out through ArenaAllocator to std::allocate_shared, so a
 // control block lives here too, and a weak reference may outlive the World.

@@ -268,8 +268,7 @@ void RoutineScheduler::RunDue() {
 void RoutineScheduler::Sweep() {
     if (running_ > 0 || !sweepWanted_) return;
     sweepWanted_ = false;
-    // Finished tasks are kept for the next Start: a firing loop started at
-    // every exchange then costs only its coroutine frame.
+    // Finished tasks are kept for the next Start to reuse.
     size_t kept = 0;
     for (size_t i = 0; i < tasks_.size(); ++i) {
         std::unique_ptr<RoutineTask>& task = tasks_[i];

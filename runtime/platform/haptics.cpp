@@ -23,8 +23,7 @@ const char* HapticKindName(HapticKind kind) {
 void Haptics::Pulse(HapticKind kind) {
     pulsed.Raise(kind);
     if (!enabled_) return;  // vibration is off in the settings
-    // The whole record at once, at the first pulse: growing it a step at a
-    // time would allocate now and then for as long as a game lasts.
+    // Room for the whole record at the first pulse.
     if (recorded_.capacity() < kMaxRecorded) recorded_.reserve(kMaxRecorded);
     // A long run keeps its latest pulses only: the oldest half goes at the cap.
     if (recorded_.size() >= kMaxRecorded) recorded_.erase(recorded_.begin(), recorded_.begin() + kMaxRecorded / 2);

@@ -11,8 +11,7 @@ namespace rt {
 namespace {
 
 // The effects on `object` and below, in the order GetComponentsInChildren
-// lists them, without collecting them: playing and stopping change no
-// hierarchy, and a shot plays two effects, so this stays off the heap.
+// lists them, visited in place: playing and stopping change no hierarchy.
 template <class Visit>
 void ForEachEffect(const GameObject& object, bool includeInactive, Visit&& visit) {
     if (!includeInactive && !object.activeInHierarchy()) return;

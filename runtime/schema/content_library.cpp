@@ -25,8 +25,7 @@ std::optional<std::filesystem::path> ContentLibrary::PathOf(std::string_view fol
 
 namespace {
 
-// The whole file, or nothing when it cannot be opened. A C stream costs a
-// fraction of an ifstream's set-up, and a level reads dozens of files.
+// The whole file, or nothing when it cannot be opened.
 std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
     std::FILE* in = std::fopen(file.c_str(), "rb");
     if (in == nullptr) return std::nullopt;

@@ -25,7 +25,7 @@ struct FieldInfo {
     std::function<bool(void* object, const Json&, ReadContext&)> read;
     std::function<Json(const void* object)> write;
     // Runs for every field of every component a copy makes: a plain function
-    // given the member it works on, kept here, costs less than a std::function.
+    // given the member it works on, kept here.
     void (*copy)(const FieldInfo& field, const void* from, void* to, const CloneMap&) = nullptr;
     // The member pointer, or the getter and setter, that `copy` works on.
     alignas(std::max_align_t) unsigned char member[32] = {};

@@ -31,7 +31,7 @@ private:
     // Deeper files are left to the full parser, which does not recurse.
     static constexpr int kMaxDepth = 200;
 
-    // Indentation is a good part of a content file: one table look-up per character.
+    // Whitespace the plain subset allows.
     static constexpr std::array<bool, 256> kSpace = [] {
         std::array<bool, 256> space{};
         for (char c : {' ', '\n', '\r', '\t'}) space[static_cast<unsigned char>(c)] = true;
@@ -76,7 +76,7 @@ private:
     }
 
     // Members and items wait on shared stacks until their container closes,
-    // which then takes them in one allocation of the right size.
+    // which then takes them all at once.
     bool Object(Json& out, int depth) {
         if (depth > kMaxDepth) return false;
         ++p_;  // '{'
@@ -160,8 +160,7 @@ private:
         return true;
     }
 
-    // Printable ASCII other than the quote and the backslash: the bulk of a
-    // string, passed over one table look-up per character.
+    // Printable ASCII other than the quote and the backslash.
     static constexpr std::array<bool, 256> kPlain = [] {
         std::array<bool, 256> plain{};
         for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';

@@ -22,8 +22,7 @@ enum class Ease : unsigned char {
     OutBack,
 };
 
-// The curve at progress t, for t in [0, 1] (or NaN) already. Inline: it runs
-// for every tween on every frame.
+// The curve at progress t, for t in [0, 1] (or NaN) already.
 inline float EvaluateWithin(Ease ease, float t) {
     constexpr float kPi = std::numbers::pi_v<float>;
     switch (ease) {

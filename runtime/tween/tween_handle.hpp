@@ -5,8 +5,8 @@
 //
 //   rt::tween::MoveZ(transform, 4.0f, 0.25f).SetEase(rt::Ease::Linear).OnComplete([this] { Land(); });
 //   rt::tween::Sequence(world())
-//       .Append(rt::tween::ScaleUniform(t, 1.3f, 0.15f))
-//       .Append(rt::tween::ScaleUniform(t, 1.0f, 0.15f))
+//       .Append(rt::tween::Scale(t, 1.3f, 0.15f))
+//       .Append(rt::tween::Scale(t, 1.0f, 0.15f))
 //       .SetEase(rt::Ease::InQuad);
 #include <functional>
 

@@ -59,8 +59,7 @@ struct SequenceItem {
 
 inline constexpr std::size_t kInlineSequenceItems = 4;
 
-// Line-aligned, with what every update of a running tween reads in its first
-// two cache lines: a few hundred records already outgrow the nearest caches.
+// Line-aligned, with what every update of a running tween reads first.
 struct alignas(64) TweenRecord {
     // Hot: read by every update.
     uint32_t generation = 1;
@@ -102,8 +101,7 @@ struct alignas(64) TweenRecord {
     std::function<float()> get;
     std::function<void(float)> set;
     TweenCallback onComplete;
-    // Inline: the usual sequence has a handful of steps, and a record that
-    // served a plain tween last time then needs nothing from the heap.
+    // Inline: the usual sequence has a handful of steps.
     InlineVector<SequenceItem, kInlineSequenceItems> items;
 };
 

@@ -39,8 +39,8 @@ int PassCount(const detail::TweenRecord& r) {
     return r.loops;
 }
 
-// Writes the value at eased share `e` of the way. Compiled into the update,
-// its one caller: the call would cost a tenth of a tween's step.
+// Writes the value at eased share `e` of the way. Inlined into its one
+// caller, the update every running tween goes through.
 [[gnu::always_inline]] inline void Apply(detail::TweenRecord& r, float e) {
     Transform* t = r.transform;
     switch (r.kind) {
@@ -237,8 +237,8 @@ bool TweenSystem::GotoLeaf(Record& r, double t) {
         finished = true;
     } else {
         if (r.inverseDuration == 0.0) r.inverseDuration = 1.0 / static_cast<double>(r.duration);
-        // Passes played, with the current one's share; truncation is floor here (not
-        // negative) and much cheaper than std::floor on baseline x86-64.
+        // Passes played, with the current one's share (never negative, so
+        // truncating is flooring).
         const double played = local * r.inverseDuration;
         progress = static_cast<float>(played - static_cast<double>(static_cast<int64_t>(played)));
     }

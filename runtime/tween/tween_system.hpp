@@ -8,9 +8,9 @@
 // tween step whose time is at least T + delay + duration.
 //
 // Records are pooled (fixed-size chunks of slots, so a record never moves, and
-// a free list) and handles name a slot
-// and its generation, so a handle kept after its tween ended finds nothing and
-// does nothing. Advancing running tweens allocates nothing; creating one may.
+// a free list) and handles name a slot and its generation, so a handle kept
+// after its tween ended finds nothing and does nothing.
+// Advancing running tweens allocates nothing; creating one may.
 //
 // Stopping (Kill, KillAll, StopAll) never completes: no completion callback
 // runs. A tween whose target object or linked component is destroyed stops the

@@ -20,7 +20,7 @@ float Canvas::scaleFactor() const {
     const glm::vec2 screen = world().input().screenSize();
     const glm::vec2 ref = referenceResolution;
     if (!(ref.x > 0 && ref.y > 0 && screen.x > 0 && screen.y > 0)) return 1.0f;
-    // Every layout asks at least twice, and the inputs hardly ever change.
+    // Asked at least twice a layout: the last answer stands while the inputs do.
     const ScaleInputs in{screen, ref, matchWidthOrHeight};
     if (scaleKnown_ && std::memcmp(&in, &scaleFrom_, sizeof in) == 0) return scale_;
     // Mixing in log space keeps a half-and-half match symmetric between portrait and landscape.

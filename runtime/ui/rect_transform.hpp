@@ -116,7 +116,7 @@ class RectTransform : public Component {
         std::memcpy(&bits, &v, sizeof bits);
         return bits;
     }
-    // x and y, read as they lie, without building a vec2 from them.
+    // x and y, read as they lie.
     static uint64_t LeadingBitsOf(const glm::vec3& v) {
         static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
         uint64_t bits;

@@ -80,9 +80,8 @@ bool UISystem::SortedListsCurrent() const {
 }
 
 void UISystem::SortRootCanvases() {
-    // Ties go by the order the canvases became active: with that index as the
-    // second key a plain sort is stable without the buffer std::stable_sort
-    // allocates, and the lists keep their capacity.
+    // Ties go by the order the canvases became active, the second key: a plain
+    // sort is then stable.
     sortedAs_.clear();
     sortKeys_.clear();
     for (size_t i = 0; i < canvases_.size(); ++i) {
@@ -151,8 +150,6 @@ float UISystem::PlaceCanvas(Canvas& canvas) {
 
 namespace {
 
-// Only an element without a RectTransform asks whether it is a canvas, so
-// only such a one pays for the lookup.
 bool BareCanvas(const GameObject& object, const RectTransform* rectTransform) {
     return rectTransform == nullptr && object.GetComponent<Canvas>() != nullptr;
 }
@@ -293,8 +290,8 @@ void UISystem::LayOutCanvases(bool screenSpaceOnly) {
         const float scale = canvas->isScreenSpace() ? PlaceCanvas(*canvas) : 1.0f;
         LayoutTree& tree = trees_[i];
         if (tree.canvas != canvas || tree.builtAt != edits) BuildTree(tree, *canvas);
-        // Most trees in a frame are labels in the world that settled and that
-        // nothing touched since: the general case below, cut short for them.
+        // A label in the world that settled and that nothing touched since:
+        // the general case below, cut short.
         if (tree.settled && tree.rootKind == kPlaced && tree.rootRect != nullptr && !tree.first->isScreenSpace() &&
             tree.outerCanvas == nullptr && tree.outerRect == nullptr && !tree.seenOuter &&
             tree.rootRect->PlacementInputsAre(tree.rootSeen, tree.rootRect->gameObject().transform()) &&
@@ -307,7 +304,7 @@ void UISystem::LayOutCanvases(bool screenSpaceOnly) {
         uint8_t kind = kBare;
         if (tree.first->isScreenSpace()) {
             kind = kScreen;
-            // The canvas just placed is almost always the first: its scale is at hand.
+            // The canvas just placed is usually the first, and its scale is at hand.
             top = tree.first == canvas ? Canvas::ScreenRect(world_.input().screenSize(), scale) : tree.first->rect();
         } else if (tree.rootRect != nullptr) {
             kind = kPlaced;

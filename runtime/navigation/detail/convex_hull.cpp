@@ -12,8 +12,7 @@ float Cross(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// Cosine and sine of each swept corner's angle: the same every call, and a
-// hull grows on every rebuild that moves an obstacle.
+// Cosine and sine of each swept corner's angle, worked out once.
 const std::array<glm::vec2, kGrowSides>& OctagonCorners() {
     static const std::array<glm::vec2, kGrowSides> corners = [] {
         constexpr int kSides = static_cast<int>(kGrowSides);

@@ -17,8 +17,7 @@ constexpr float kRelocateTolerance = 0.05f;
 // wall between the old end and the new) is planned anew.
 constexpr float kRetargetTolerance = 0.01f;
 // How often the avoidance refines the velocities it samples around the best
-// one so far: three rounds, what Recast's demo calls good quality;
-// DetourCrowd's default of five takes nearly twice the samples.
+// one so far: three rounds, what Recast's demo calls good quality.
 constexpr unsigned char kAvoidanceRefinements = 3;
 
 }  // namespace

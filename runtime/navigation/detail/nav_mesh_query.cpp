@@ -37,7 +37,7 @@ bool NavMeshQuery::NearestUnder(const glm::vec3& position, const glm::vec3& half
     // height of it, ahead of every other, and keeps the first such one it
     // meets. All of them lie across the point's own column, and a query of a
     // thin column meets them in the same order as one of the whole box, so
-    // when the column has one, it is the box's answer, for far less work.
+    // when the column has one, it is the box's answer.
     // The column is a little wide so that a point on a tile's edge sees both
     // tiles.
     constexpr float kColumn = 0.01f;

@@ -2,9 +2,8 @@
 // Whether Bullet's narrow phase, run on a pair of bodies' compound shapes,
 // would leave it exactly as it stands: nothing added, nothing dropped, no
 // contact point found. Such a pair is common (platforms passing each other,
-// a platform over the floor it never touches) and costs Bullet a GJK search
-// per pair of parts whose boxes meet; skipping it then changes nothing at
-// all, not even the order of the contact manifolds the solver reads.
+// a platform over the floor it never touches); skipping it then changes
+// nothing at all, not even the order of the contact manifolds the solver reads.
 class btCollisionAlgorithm;
 class btCollisionObject;
 

@@ -76,8 +76,7 @@ struct BodyRecord {
     bool tornDown = false;  // within one structure pass
     BodyMode mode = BodyMode::Unbuilt;
     int depth = 0;
-    // Solid colliders, by serial. Inline: a body rarely has more, and a
-    // slot reused by a body with more colliders than the last then costs nothing.
+    // Solid colliders, by serial. Inline: a body rarely has more.
     InlineVector<int, kInlineChildren> children;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;

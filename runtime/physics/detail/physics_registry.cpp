@@ -116,8 +116,7 @@ void PhysicsRegistry::RemoveBody(Rigidbody& body) {
 }
 
 void PhysicsRegistry::ForgetObject(GameObject& object) {
-    // Objects usually go after their components left: nothing to look for
-    // then, which matters when a whole scene goes at once.
+    // Objects usually go after their components left: nothing to look for then.
     if (registered_ == 0 && ignored_.empty()) return;
     for (const auto& component : object.components()) {
         if (auto* collider = ComponentCast<Collider>(component.get())) {
@@ -219,9 +218,8 @@ void PhysicsRegistry::FreeBody(int slot) {
 }
 
 void PhysicsRegistry::MarkCollidersBelowDirty(const GameObject& root) {
-    // The object's own tree rather than every collider of the scene, so that
-    // a pooled bullet switched on does not cost a pass over all the others;
-    // marked in slot order, as a pass over the records would.
+    // The object's own tree rather than every collider of the scene, marked
+    // in slot order as a pass over the records would.
     belowScratch_.clear();
     CollectCollidersBelow(root);
     std::sort(belowScratch_.begin(), belowScratch_.end());

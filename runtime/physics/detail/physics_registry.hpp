@@ -82,8 +82,7 @@ class PhysicsRegistry {
     void MarkCollider(int slot);
     void CollectCollidersBelow(const GameObject& object);
     // Whether a component is a Collider, or exactly a Rigidbody: decided once
-    // per component type, as dynamic_cast's name comparisons cost more than
-    // the rest of a pooled bullet's switching on.
+    // per component type.
     const Collider* AsCollider(const Component& component);
     bool IsRigidbody(const Component& component) const;
     uint64_t EnsureSerial(uint64_t& serial) { return serial != 0 ? serial : (serial = ++serialCounter_); }

@@ -1,8 +1,8 @@
 #pragma once
 // Exact point, sphere-sweep and ray queries against the four collider shapes,
 // in plain glm. Swept bodies and raycasts use these rather than Bullet's casts:
-// they cost no allocation, treat every shape alike and are exact for our
-// primitives (no collision margins).
+// they treat every shape alike and are exact for our primitives (no collision
+// margins).
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 

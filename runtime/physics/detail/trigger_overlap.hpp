@@ -2,8 +2,8 @@
 // Whether two shapes overlap, decided in closed form for the pairs that
 // triggers meet all the time (a sphere against a box or a cylinder, upright
 // cylinders and boxes against upright cylinders), so that such a pair skips
-// Bullet's GJK and penetration search, which cost far more and tell a trigger
-// nothing beyond the sign. Pairs all but touching are left open: there
+// Bullet's GJK and penetration search, which tell a trigger nothing beyond
+// the sign. Pairs all but touching are left open: there
 // Bullet's answer is not the exact one.
 #include <cstdint>
 #include <glm/mat3x3.hpp>

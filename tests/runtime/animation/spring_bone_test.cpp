@@ -116,6 +116,7 @@ TEST(SpringBone, AfterARestAnyMoveAboveItsParentSwingsIt) {
         const char* what;
         void (*change)(Objects& o);
     };
+    // clang-format off
     const Case cases[] = {
         {"the parent moves", [](Objects& o) { o.body.transform().Translate({0.1f, 0, 0}); }},
         {"the grandparent moves", [](Objects& o) { o.squad.transform().Translate({0.1f, 0, 0}); }},
@@ -131,6 +132,7 @@ TEST(SpringBone, AfterARestAnyMoveAboveItsParentSwingsIt) {
              o.body.transform().Translate({0.1f, 0, 0});
          }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         hm_test::TestWorld tw;
         rt::GameObject& squad = tw->CreateObject("squad");

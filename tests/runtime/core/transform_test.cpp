@@ -186,11 +186,13 @@ TEST(Transform, WatchersHearOfEveryWriteAtOrAbove) {
         int listed;              // times C is handed over
         bool keepsPlace = false;  // C's world position keeps its bits
     };
+    // clang-format off
     const Case cases[] = {
         {"root moved", [](auto& a, auto&, auto&) { a.transform().SetLocalPosition({0, 3, 0}); }, 1},
         {"middle turned", [](auto&, auto& b, auto&) { b.transform().SetLocalEulerAngles({0, 30, 0}); }, 1},
         {"the leaf's own scale", [](auto&, auto&, auto& c) { c.transform().SetLocalScale({2, 2, 2}); }, 1},
-        {"root given the position it has", [](auto& a, auto&, auto&) { a.transform().SetLocalPosition({2, 0, 0}); },
+        {"root given the position it has",
+         [](auto& a, auto&, auto&) { a.transform().SetLocalPosition({2, 0, 0}); },
          1, true},
         {"middle given its world rotation",
          [](auto&, auto& b, auto&) { b.transform().SetRotation(b.transform().rotation()); }, 1, true},
@@ -208,6 +210,7 @@ TEST(Transform, WatchersHearOfEveryWriteAtOrAbove) {
          }, 0},
         {"nothing", [](auto&, auto&, auto&) {}, 0},
     };
+    // clang-format on
     for (const Case& k : cases) {
         hm_test::TestWorld tw;
         rt::GameObject& a = tw->CreateObject("A");
@@ -287,6 +290,7 @@ TEST(Transform, CachedReadsFollowEveryChangeAbove) {
         const char* what;
         std::function<void(rt::World&, Scene&)> change;
     };
+    // clang-format off
     const Case cases[] = {
         {"root moved", [](rt::World&, Scene& s) { s.a->transform().SetLocalPosition({-4, 1, 9}); }},
         {"root turned", [&](rt::World&, Scene& s) { s.a->transform().SetLocalRotation(tilt); }},
@@ -297,7 +301,8 @@ TEST(Transform, CachedReadsFollowEveryChangeAbove) {
              for (rt::GameObject* o : {s.b, s.c, s.d, s.f}) (void)o->transform().rotation();
              s.a->transform().SetLocalRotation(tilt);
          }},
-        {"middle moved in world space", [](rt::World&, Scene& s) { s.b->transform().SetPosition({7, 7, 7}); }},
+        {"middle moved in world space",
+         [](rt::World&, Scene& s) { s.b->transform().SetPosition({7, 7, 7}); }},
         {"middle turned in world space", [&](rt::World&, Scene& s) { s.b->transform().SetRotation(tilt); }},
         {"middle looked at a point", [](rt::World&, Scene& s) { s.b->transform().LookAt({3, -2, 8}); }},
         {"own values after a move above",
@@ -307,12 +312,15 @@ TEST(Transform, CachedReadsFollowEveryChangeAbove) {
              s.c->transform().SetLocalScale({1, 4, 1});
              s.c->transform().SetLocalRotation(tilt);
          }},
-        {"middle moved under another chain", [](rt::World&, Scene& s) { s.b->transform().SetParent(&s.g->transform()); }},
+        {"middle moved under another chain",
+         [](rt::World&, Scene& s) { s.b->transform().SetParent(&s.g->transform()); }},
         {"middle moved under another chain, local values kept",
          [](rt::World&, Scene& s) { s.b->transform().SetParent(&s.g->transform(), false); }},
         {"middle made a root", [](rt::World&, Scene& s) { s.b->transform().SetParent(nullptr, false); }},
-        {"root given a parent", [](rt::World&, Scene& s) { s.a->transform().SetParent(&s.e->transform(), false); }},
-        {"leaf moved to its aunt", [](rt::World&, Scene& s) { s.d->transform().SetParent(&s.f->transform(), false); }},
+        {"root given a parent",
+         [](rt::World&, Scene& s) { s.a->transform().SetParent(&s.e->transform(), false); }},
+        {"leaf moved to its aunt",
+         [](rt::World&, Scene& s) { s.d->transform().SetParent(&s.f->transform(), false); }},
         {"the other chain moved after taking the middle",
          [](rt::World&, Scene& s) {
              s.b->transform().SetParent(&s.g->transform(), false);
@@ -333,6 +341,7 @@ TEST(Transform, CachedReadsFollowEveryChangeAbove) {
              s.a->transform().SetLocalPosition({0, 5, 0});
          }},
     };
+    // clang-format on
     for (const Case& k : cases) {
         hm_test::TestWorld tw;
         Scene s{};

@@ -26,6 +26,7 @@ TEST(NavMeshSource, GeometryFollowsEveryChangeSinceItWasLastAskedFor) {
         size_t vertices;
         bool walkable;
     };
+    // clang-format off
     const Case cases[] = {
         {"nothing", [](auto&, auto&, auto&) {}, {0, 0, 0}, {2, 1, 4}, 8, true},
         {"own move", [](auto&, auto&, rt::NavMeshSource& s) { s.transform().SetLocalPosition({2, 0.5f, 2}); },
@@ -38,16 +39,21 @@ TEST(NavMeshSource, GeometryFollowsEveryChangeSinceItWasLastAskedFor) {
         {"parent scaled", [](rt::GameObject& p, auto&, auto&) { p.transform().SetLocalScale(glm::vec3(2)); },
          {0, 0, 0}, {4, 2, 8}, 8, true},
         {"moved to another parent",
-         [](auto&, rt::GameObject& other, rt::NavMeshSource& s) { s.transform().SetParent(&other.transform(), false); },
+         [](auto&, rt::GameObject& other, rt::NavMeshSource& s) {
+             s.transform().SetParent(&other.transform(), false);
+         },
          {10, 0, 0}, {12, 1, 4}, 8, true},
-        {"size", [](auto&, auto&, rt::NavMeshSource& s) { s.size = {4, 1, 4}; }, {-1, 0, 0}, {3, 1, 4}, 8, true},
+        {"size",
+         [](auto&, auto&, rt::NavMeshSource& s) { s.size = {4, 1, 4}; }, {-1, 0, 0}, {3, 1, 4}, 8, true},
         {"centre", [](auto&, auto&, rt::NavMeshSource& s) { s.center = {0, 1, 0}; }, {0, 1, 0}, {2, 2, 4}, 8,
          true},
-        {"kind", [](auto&, auto&, rt::NavMeshSource& s) { s.kind = rt::NavMeshSourceKind::Obstacle; }, {0, 0, 0},
+        {"kind",
+         [](auto&, auto&, rt::NavMeshSource& s) { s.kind = rt::NavMeshSourceKind::Obstacle; }, {0, 0, 0},
          {2, 1, 4}, 8, false},
         {"shape", [](auto&, auto&, rt::NavMeshSource& s) { s.shape = rt::NavMeshSourceShape::Cylinder; },
          {0, 0, 0}, {2, 1, 4}, 32, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hm_test::TestWorld tw;

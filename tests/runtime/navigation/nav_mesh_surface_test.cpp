@@ -152,6 +152,7 @@ TEST(NavMeshSurface, IncrementalBuildsMatchBuildsFromScratchAcrossChanges) {
         const char* name;
         std::function<void()> change;
     };
+    // clang-format off
     const Step steps[] = {
         {"nothing changed", [] {}},
         {"an obstacle moved within its tiles", [&] { wall.transform().SetPosition({-2.9f, 1, 0}); }},
@@ -174,6 +175,7 @@ TEST(NavMeshSurface, IncrementalBuildsMatchBuildsFromScratchAcrossChanges) {
         {"everything moved together", [&] { s.arena.transform().SetPosition({0.37f, 0, -1.1f}); }},
         {"the ground shrank", [&] { floor.size = {14, 1, 9}; }},
     };
+    // clang-format on
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
@@ -222,12 +224,14 @@ TEST(NavMeshSurface, GroundReachingJustIntoATileIsWalkableThere) {
         glm::vec2 side;    // the side it comes from
         float probe;       // how far into the tile a point must be walkable
     };
+    // clang-format off
     const Case cases[] = {
         {"from -x", 0, 1.2f, {-1, 0}, 0.6f},   {"from +x", 0, 1.2f, {1, 0}, 0.6f},
         {"from -z", 0, 1.2f, {0, -1}, 0.6f},   {"from +z", 0, 1.2f, {0, 1}, 0.6f},
         {"from -x, eroded", 1.5f, 2.7f, {-1, 0}, 0.6f}, {"from +x, eroded", 1.5f, 2.7f, {1, 0}, 0.6f},
         {"from -z, eroded", 1.5f, 2.7f, {0, -1}, 0.6f}, {"from +z, eroded", 1.5f, 2.7f, {0, 1}, 0.6f},
     };
+    // clang-format on
     const glm::vec2 middle(14.4f, 14.4f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

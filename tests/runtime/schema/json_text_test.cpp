@@ -86,6 +86,7 @@ void ExpectSameAsLibrary(const std::string& text) {
 }
 
 TEST(JsonText, ReadsWhatTheLibraryReadsWithTheSameKindsOfNumber) {
+    // clang-format off
     const char* const cases[] = {
         R"({"name": "Crate", "active": true, "tag": null, "list": [1, -2, 3.5, false]})",
         " \t\r\n[ ] ",
@@ -106,6 +107,7 @@ TEST(JsonText, ReadsWhatTheLibraryReadsWithTheSameKindsOfNumber) {
         R"({"a": {"x": 1}, "a": [2]})",
         R"({"objects": [{"name": "A", "transform": {"position": [0, 1.5, -2]}, "children": []}]})",
     };
+    // clang-format on
     for (const char* text : cases) ExpectSameAsLibrary(text);
 
     std::string deep(5000, '[');

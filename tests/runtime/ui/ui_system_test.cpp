@@ -104,6 +104,7 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
     auto holder = [](LayoutScene& s) -> rt::RectTransform& {
         return *s.panel.transform().Find("Holder")->gameObject().GetComponent<rt::RectTransform>();
     };
+    // clang-format off
     const Case cases[] = {
         {"the parent resized", [](LayoutScene& s) { s.panel.sizeDelta = {600, 300}; }, badge, {830, 1100}},
         {"its pivot", [](LayoutScene& s) { s.badge.pivot = {0, 1}; }, badge, {330, 1050}},
@@ -144,7 +145,8 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
          },
          holder, {740, 1060}},
         {"its anchors",
-         [](LayoutScene& s) { s.badge.anchorMin = s.badge.anchorMax = glm::vec2(0.5f, 1); }, badge, {530, 1050}},
+         [](LayoutScene& s) { s.badge.anchorMin = s.badge.anchorMax = glm::vec2(0.5f, 1); },
+         badge, {530, 1050}},
         {"moved by code, laid out, then its parent resized",
          [](LayoutScene& s) {
              s.badge.transform().SetPosition({700, 1000, 0});  // adopted: 40 left of and 60 below the corner
@@ -178,7 +180,8 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
          caption, {-90, 70}},
         {"a world-space root resized", [](LayoutScene& s) { s.labelRect().sizeDelta = {400, 200}; }, caption,
          {210, 120}},
-        {"a world-space root moved", [](LayoutScene& s) { s.label.transform().SetPosition({-5, 5, 0}); }, caption,
+        {"a world-space root moved",
+         [](LayoutScene& s) { s.label.transform().SetPosition({-5, 5, 0}); }, caption,
          {95, 55}},
         {"a world-space root moved as its caption's anchors changed",
          [](LayoutScene& s) {
@@ -193,6 +196,7 @@ TEST(UISystem, ALayoutLeftAloneStillPlacesWhatChangedSince) {
          },
          caption, {195, 105}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         LayoutScene scene;
         rt::UISystem& system = scene.ui.tw->System<rt::UISystem>();
