@@ -40,6 +40,12 @@ widened it. Fractional lanes are allowed.
                  "delay" seconds
     arena        which props the arena keeps: {"barrels": true,
                  "helicopter": false}                          both false
+                 and where the battle starts: "ring": true puts the
+                 squad in the middle with the four rivals in the
+                 corners around it, so that the strongest has the
+                 squad nearest and comes for it           false: the
+                 squad at the south end, the rivals spread over the
+                 north half
     targetWinRate  the band the careful built-in player's win rate should
                  fall in, [lo, hi] from 0 to 1: read by `hexmarch
                  balance`, not written into the scene          none
@@ -72,6 +78,10 @@ CHOICE_SPREAD = 3.0  # the choice group template's platforms stand this far to e
 ARENA_BEYOND_FINISH = 22.0
 # The player's battle platform rides this far ahead of the squad's holder.
 BATTLE_PLATFORM_AHEAD = 9.0
+# In a ring battle it rides as far ahead as the arena's player position lies
+# before its centre, so it starts in the middle while the holder, with the
+# runner platforms, stays outside the south wall.
+RING_BATTLE_PLATFORM_AHEAD = 17.0
 BARRELS = ("Ground/Barrel 1", "Ground/Barrel 2", "Ground/Barrel 3")
 # Bullets switch themselves off without going back to the pool, so a pool that
 # may grow would make a new copy for every shot once its stock is handed out;
@@ -88,7 +98,9 @@ ENTRY_KEYS = {
     "choices": ({"at", "values"}, {"lane"}),
     "patrols": ({"at", "value", "from", "to"}, {"lap", "delay"}),
 }
-ARENA_KEYS = {"barrels", "helicopter"}
+ARENA_KEYS = {"barrels", "helicopter", "ring"}
+# The arena's corner spawn points, used when the squad starts in the middle.
+RING = tuple(f"Ring Points/Ring {i}" for i in range(1, 5))
 
 
 class LevelError(Exception):
@@ -158,6 +170,7 @@ class Level:
                              f"found {json.dumps(band)}")
         self.barrels = arena.get("barrels", False)
         self.helicopter = arena.get("helicopter", False)
+        self.ring = arena.get("ring", False)
         gates = sorted(self.entries["gates"], key=lambda g: g["at"])
         self.gates = [(number(g["at"], "gate"), number(g["width"], f"{file}: gates: width")) for g in gates]
 
@@ -308,7 +321,8 @@ class Level:
                             "JoystickMovementController": "Runner Root/Battle/Player Battle Platform"}},
                 {"object": "Player Platform", "component": "Platform", "fields": {"levelValue": self.player}},
             ],
-            "children": [{"name": "Battle", "transform": at((0, 0, BATTLE_PLATFORM_AHEAD)),
+            "children": [{"name": "Battle",
+                          "transform": at((0, 0, RING_BATTLE_PLATFORM_AHEAD if self.ring else BATTLE_PLATFORM_AHEAD)),
                           "children": [{"template": "player_battle_platform"}]}],
         }
         # The battle camera rides along with the player's battle platform (its lock keeps it centred).
@@ -318,6 +332,9 @@ class Level:
             arena_overrides += [{"object": barrel, "active": False} for barrel in BARRELS]
         if not self.helicopter:
             arena_overrides.append({"object": "Helicopter", "active": False})
+        if self.ring:
+            arena_overrides.append({"object": ".", "component": "EndingManager",
+                                    "fields": {"platformsPositions": [f"Arena/{point}" for point in RING]}})
         arena = {"template": "arena", "name": "Arena", "transform": at((0, 0, self.length + ARENA_BEYOND_FINISH))}
         arena["overrides"] = arena_overrides
 

@@ -2,6 +2,7 @@
 """Tests of tools/build_levels.py: python3 -m unittest discover -s tools -p 'test_*.py'"""
 import io
 import json
+import math
 import sys
 import tempfile
 import unittest
@@ -69,6 +70,36 @@ class Descriptions(unittest.TestCase):
         self.assertEqual(full["overrides"], [{"object": "Battle Camera", "component": "CameraRig",
                                                "fields": {"follow": "Runner Root/Battle/Player Battle Platform"}}])
         self.assertEqual(full["transform"]["position"][2], 100 + build_levels.ARENA_BEYOND_FINISH)
+
+    def test_a_ring_battle_starts_with_each_rival_nearer_to_the_squad_than_to_any_other(self):
+        arena_template = json.loads((Path(__file__).resolve().parent.parent / "content/templates/arena.json").read_text())
+        places = {}
+
+        def walk(o, path, x, z):
+            p = o.get("transform", {}).get("position", [0, 0, 0])
+            places[path] = (x + p[0], z + p[2])
+            for child in o.get("children", []):
+                walk(child, f"{path}/{child['name']}" if path else child["name"], x + p[0], z + p[2])
+        walk(arena_template, "", 0, 0)
+
+        scene = scene_of({"length": 100, "arena": {"ring": True}})
+        (arena,) = objects(scene, "arena")
+        (fields,) = [o["fields"] for o in arena["overrides"] if o.get("component") == "EndingManager"]
+        spawns = [places[path.removeprefix("Arena/")] for path in fields["platformsPositions"]]
+        self.assertEqual(len(spawns), 4)
+        # The holder parks at the player position, outside the south wall; the battle platform rides ahead of it.
+        (root,) = [o for o in scene["objects"] if o.get("name") == "Runner Root"]
+        (battle,) = [c for c in root["children"] if c["name"] == "Battle"]
+        squad = (0.0, places["Player Position"][1] + battle["transform"]["position"][2])
+        self.assertLess(places["Player Position"][1], places["Ground/Wall South"][1])
+        self.assertEqual(squad, places["Ground"], "the squad starts in the middle")
+        for i, (x, z) in enumerate(spawns):
+            to_squad = math.dist((x, z), squad)
+            self.assertTrue(all(to_squad < math.dist((x, z), other) for j, other in enumerate(spawns) if j != i),
+                            f"spawn {i + 1} at {(x, z)}")
+        # Without the ring, the rivals spread over the arena's own spawn points.
+        (plain,) = objects(scene_of({"length": 100}), "arena")
+        self.assertFalse([o for o in plain["overrides"] if o.get("component") == "EndingManager"])
 
     def test_every_scene_holds_the_finish_line_and_both_bullet_pools(self):
         scene = scene_of({"length": 150, "player": 4}, number=7)

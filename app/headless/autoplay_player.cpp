@@ -34,6 +34,16 @@ constexpr float kObstacleCost = 10.0f;
 constexpr float kDefeatCost = 5.0f;
 constexpr float kSafeOdds = 0.7f;        // a duel is worth it when we kill this much faster
 constexpr float kPreyDistance = 6.0f;    // near enough to reach before the others close in
+// Weighing the ways out of a crowded arena:
+constexpr int kWays = 24;                // directions tried, besides staying put
+constexpr float kGlance = 0.3f * 7.0f;   // how far a moment's run at full stick takes the squad
+constexpr float kFar = 20.0f;            // farther than this from a stronger rival is as good as any
+constexpr float kCover = 3.0f;           // a weaker rival nearer to the stronger one than we end up
+constexpr float kBrush = 20.0f;          // and the cost of each unit closer than kClear to one we spare
+constexpr float kClear = 6.0f;
+constexpr float kPassing = 0.6f;         // rivals this much weaker cost more to meet than they are worth
+constexpr float kRoom = 11.0f;           // off the middle, the walls close in
+constexpr float kWall = 3.0f;
 constexpr float kAim = 0.3f;             // half the farthest a finger drifts off the lane it means
 
 // What is near counts most: what is far can still be fetched later.
@@ -385,6 +395,46 @@ bool AutoPlayer::PlayTrack() {
     return true;
 }
 
+// With no duel worth taking, where a careful player goes (or whether it
+// stays put): far from the rivals it would lose to, best with a weaker one
+// nearer to them than it ends up, clear of the ones it spares (all of them
+// while a stronger one stands, else the much weaker ones that only pass
+// through on their flight) and off the walls.
+glm::vec3 WayOut(std::span<const ArenaRival> rivals, glm::vec3 here, glm::vec3 middle, bool threatened,
+                 int32_t mine) {
+    glm::vec3 bestWay(0.0f);
+    float best = -std::numeric_limits<float>::infinity();
+    // Staying put comes first, so that it wins when nothing is gained by going.
+    for (int i = -1; i < kWays; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / kWays;
+        const glm::vec3 way =
+            i < 0 ? glm::vec3(0.0f) : glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
+        const glm::vec3 p = here + way * kGlance;
+        float score = 0.0f;
+        for (const ArenaRival& r : rivals) {
+            const float d = glm::length(p - r.at);
+            if (r.odds >= 1.0f) {
+                score += std::min(d, kFar);
+                for (const ArenaRival& w : rivals)
+                    if (w.odds < 1.0f && glm::length(w.at - r.at) < d) {
+                        score += kCover;
+                        break;
+                    }
+            } else if (threatened || r.level < kPassing * static_cast<float>(mine)) {
+                score -= kBrush * std::max(0.0f, kClear - d);
+            }
+        }
+        const glm::vec3 off = p - middle;
+        score -= kWall * (std::max(0.0f, std::fabs(off.x) - kRoom) +
+                          std::max(0.0f, std::fabs(off.z) - kRoom));
+        if (score > best) {
+            best = score;
+            bestWay = way;
+        }
+    }
+    return bestWay;
+}
+
 bool AutoPlayer::PlayArena() {
     rt::Joystick* stick = nullptr;
     for (const rt::Ref<rt::Joystick>& j : view_.sticks)
@@ -423,7 +473,7 @@ bool AutoPlayer::PlayArena() {
         const float odds = careful ? myTime / std::max(theirTime, 1e-3f)
                                    : static_cast<float>(e->levelValue) /
                                          std::max(1.0f, static_cast<float>(mine->levelValue));
-        rivals.push_back({there, d, odds, myTime + d / 7.0f});
+        rivals.push_back({there, d, odds, myTime + d / 7.0f, static_cast<float>(e->levelValue)});
     }
     // A helicopter waiting by the arena is the special attack: call it in at
     // once, so its fly-in ends while all the rivals still stand.
@@ -435,14 +485,20 @@ bool AutoPlayer::PlayArena() {
     };
     // A careful player lets the rivals wear each other down: while several
     // stand, it only goes for the quickest of the duels it wins easily close
-    // by (and none that a stronger rival is about to join); the last one left
-    // comes for it anyway. A careless one goes for the best-looking duel.
+    // by (and none that a stronger rival is about to join), and none at all
+    // while a stronger rival stands, since even a duel won easily costs
+    // health while the bullets already fired at us fly: the weaker ones are
+    // left to the stronger. The last one left comes for it anyway. A
+    // careless one goes for the best-looking duel.
+    bool threatened = false;
+    for (const Rival& r : rivals)
+        if (r.odds >= 1.0f) threatened = true;
     const Rival* prey = nullptr;
     if (careful && rivals.size() == 1) {
         prey = &rivals.front();
     } else if (careful) {
         for (const Rival& r : rivals)
-            if (r.odds < kSafeOdds && r.distance < kPreyDistance && !nearThreat(r) &&
+            if (!threatened && r.odds < kSafeOdds && r.distance < kPreyDistance && !nearThreat(r) &&
                 (prey == nullptr || r.cost < prey->cost))
                 prey = &r;
     } else {
@@ -460,14 +516,16 @@ bool AutoPlayer::PlayArena() {
         // Keep clear of duels we would lose.
         heading += (here - r.at) / std::max(r.distance * r.distance, 0.25f) * 12.0f;
     }
+    const glm::vec3 middle = view_.arena ? view_.arena->transform().position() : here;
     if (careful) {
         // Walls stop a retreat: lean back towards the middle near them.
-        const glm::vec3 middle = view_.arena ? view_.arena->transform().position() : here;
         glm::vec3 inward = middle - here;
         inward.y = 0.0f;
         const float off = std::max(std::fabs(inward.x), std::fabs(inward.z));
         if (off > 8.0f && glm::length(inward) > 1e-3f) heading += glm::normalize(inward) * (off - 8.0f) * 0.5f;
     }
+    if (careful && rivals.size() > 1 && prey == nullptr)
+        heading = WayOut(rivals, here, middle, threatened, mine->levelValue);
     if (!careful && random_.Range(0, 4) == 0) heading = glm::vec3(0.0f);
     heading.y = 0.0f;
 

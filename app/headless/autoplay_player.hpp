@@ -54,6 +54,20 @@ struct TrackGlance {
 // The x of the lane with the best score, lane after lane and thing after thing.
 float BestLane(const TrackGlance& glance);
 
+// A rival in the arena as the built-in player sizes it up.
+struct ArenaRival {
+    glm::vec3 at;
+    float distance, odds, cost;  // odds: my time to kill over theirs
+    float level;                 // the number on its label
+};
+
+// With no duel worth taking, the way a careful player goes in the arena
+// (zero: it stays put), the squad of level `mine` being at `here` and the
+// arena's middle at `middle`; `threatened` when a rival it would lose to
+// stands.
+glm::vec3 WayOut(std::span<const ArenaRival> rivals, glm::vec3 here, glm::vec3 middle, bool threatened,
+                 int32_t mine);
+
 class AutoPlayer {
 public:
     // A careful player weighs everything ahead; a careless one looks less far,
@@ -118,9 +132,6 @@ private:
     std::vector<rt::Transform*> places_;  // of view_.platforms, then of view_.obstacles
     // Per-frame scratch, kept so a frame allocates nothing once it has grown.
     std::vector<TrackGlance::Thing> seen_;  // room for every platform and obstacle of the view
-    struct Rival {
-        glm::vec3 at;
-        float distance, odds, cost;  // odds: my time to kill over theirs
-    };
+    using Rival = ArenaRival;
     std::vector<Rival> rivals_;
 };

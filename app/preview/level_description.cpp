@@ -166,13 +166,14 @@ class Reader {
         bool arenaKeysKnown = arena.is_object();
         if (arenaKeysKnown)
             for (const auto& [k, _] : arena.items())
-                arenaKeysKnown = arenaKeysKnown && (k == "barrels" || k == "helicopter");
+                arenaKeysKnown = arenaKeysKnown && (k == "barrels" || k == "helicopter" || k == "ring");
         if (!arenaKeysKnown)
-            throw Refused{file_ + ": arena is an object with the keys ['barrels', 'helicopter']"};
+            throw Refused{file_ + ": arena is an object with the keys ['barrels', 'helicopter', 'ring']"};
         for (const auto& [k, v] : arena.items())
             if (!v.is_boolean()) throw Refused{file_ + ": arena." + k + ": expected true or false"};
         level.barrels = arena.value("barrels", false);
         level.helicopter = arena.value("helicopter", false);
+        level.ring = arena.value("ring", false);
         if (d_.contains("targetWinRate")) level.targetWinRate = Band(d_["targetWinRate"]);
         // Gates by distance, for the width at any point.
         std::vector<const Json*> gates;

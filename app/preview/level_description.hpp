@@ -30,6 +30,7 @@ struct LevelDescription {
     double speed = 10.0;
     bool barrels = false;
     bool helicopter = false;
+    bool ring = false;  // the battle starts with the squad in the middle, the rivals in the corners
     std::optional<std::array<double, 2>> targetWinRate;  // the careful player's band, [lo, hi]
     std::vector<TrackItem> items;                        // by distance, as the level tool orders them
 

@@ -57,6 +57,7 @@ void Walk(const Json& object, double x, double z, TrackLook& look) {
     if (parentless == "barrel") look.barrels.push_back({name, x, z});
     if (parentless == "helicopter") look.helicopter = TrackLook::Prop{name, x, z};
     if (name.rfind("Spawn ", 0) == 0) look.spawns.push_back({name, x, z});
+    if (name.rfind("Ring ", 0) == 0) look.ring.push_back({name, x, z});
     if (name == "Floor" && object.contains("components")) {
         for (const Json& c : object["components"])
             if (c.value("type", "") == "BoxCollider" && c.contains("fields") && c["fields"].contains("size"))
@@ -249,7 +250,7 @@ std::string TrackSvg(const LevelDescription& level, const TrackLook& look, const
           << "<text x=\"" << Num(c.X(arenaCentre)) << "\" y=\"" << Num(c.Y(-half) + 14)
           << "\" text-anchor=\"middle\" "
           << "font-size=\"11\">arena</text>";
-    for (const TrackLook::Prop& spawn : look.spawns)
+    for (const TrackLook::Prop& spawn : level.ring ? look.ring : look.spawns)
         c.out << "<circle class=\"spawn\" cx=\"" << Num(c.X(arenaCentre + spawn.z)) << "\" cy=\""
               << Num(c.Y(spawn.x)) << "\" r=\"3\" fill=\"none\" stroke=\"#c62828\"/>";
     if (level.barrels)

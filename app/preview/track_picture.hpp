@@ -20,7 +20,7 @@ struct TrackLook {
         double x = 0.0, z = 0.0;  // from the arena's centre
     };
     double arenaSize = 28.0;  // the arena floor's side
-    std::vector<Prop> barrels, spawns;
+    std::vector<Prop> barrels, spawns, ring;
     std::optional<Prop> helicopter;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -292,6 +293,11 @@ struct Codec<std::vector<T>> {
         // Swapping keeps the element addresses that deferred references point at,
         // even when an element failed.
         out.swap(values);
+        // A list read again (an override of a template's list) leaves the earlier
+        // read's deferred references pointing into the replaced elements: they
+        // stay alive, unused, until those references have been resolved.
+        if (c.fixups != nullptr && !values.empty())
+            c.fixups->push_back([kept = std::make_shared<std::vector<T>>(std::move(values))] {});
         return ok;
     }
     static Json Write(const std::vector<T>& v) {

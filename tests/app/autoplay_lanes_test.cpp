@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "app/headless/autoplay_player.hpp"
 
 namespace {
@@ -52,6 +54,47 @@ TEST(AutoplayLanes, SteersToWhatItCanTakeAndAwayFromWhatWouldHurt) {
         const float lane = BestLane(g);
         EXPECT_GE(lane, c.lo) << c.what;
         EXPECT_LE(lane, c.hi) << c.what;
+    }
+}
+
+ArenaRival Rival(float x, float z, float odds, float level) {
+    const glm::vec3 at(x, 0.0f, z);
+    return {at, glm::length(at), odds, 0.0f, level};
+}
+
+// The squad of level 100 at the middle of the arena, with no duel worth taking.
+TEST(AutoplayArena, WayOutRunsFromTheStrongAndSparesTheWeakButNotForEver) {
+    struct Case {
+        const char* what;
+        std::vector<ArenaRival> rivals;
+        bool threatened;
+        glm::vec3 toward;  // the way must lie within 60 degrees of it; zero: stay put
+    };
+    const std::vector<Case> cases = {
+        {"a stronger rival to the east: run west",
+         {Rival(5, 0, 1.2f, 105), Rival(-12, 12, 0.3f, 40)},
+         true,
+         {-1, 0, 0}},
+        {"a weaker rival brushing by from the north while a stronger one stands: step aside",
+         {Rival(13, 13, 1.1f, 104), Rival(0, 3, 0.2f, 50)},
+         true,
+         {0, 0, -1}},
+        {"an equal rival worn down coming on, nothing stronger: wait for it",
+         {Rival(0, 3, 0.8f, 100), Rival(-12, -12, 0.1f, 20)},
+         false,
+         {0, 0, 0}},
+        {"a much weaker rival fleeing past from the east, nothing stronger: still step aside",
+         {Rival(3, 0, 0.1f, 30), Rival(12, 12, 0.8f, 90)},
+         false,
+         {-1, 0, 0}},
+        {"nothing near: stay put", {Rival(12, 12, 0.5f, 80), Rival(-12, 12, 0.3f, 40)}, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const glm::vec3 way = WayOut(c.rivals, glm::vec3(0.0f), glm::vec3(0.0f), c.threatened, 100);
+        if (glm::length(c.toward) == 0.0f)
+            EXPECT_EQ(glm::length(way), 0.0f) << c.what;
+        else
+            EXPECT_GT(glm::dot(way, c.toward), 0.5f) << c.what << ": went " << way.x << ", " << way.z;
     }
 }
 
