@@ -1,5 +1,6 @@
 #include "runtime/core/component.hpp"
 
+#include "runtime/core/detail/world_access.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/declaration.hpp"
 
@@ -16,9 +17,9 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (destroyed_ || !owner_->activeInHierarchy()) return;
     if (enabled) {
-        owner_->world().EnableComponent(*this);
+        detail::WorldAccess::EnableComponent(owner_->world(), *this);
     } else {
-        owner_->world().DisableComponent(*this);
+        detail::WorldAccess::DisableComponent(owner_->world(), *this);
     }
 }
 
@@ -32,7 +33,9 @@ void Component::OnTriggerExit(Collider& /*other*/) { unusedContacts_ |= kTrigger
 void Component::OnCollisionEnter(const Collision& /*collision*/) { unusedContacts_ |= kCollisionEnterHook; }
 void Component::OnCollisionStay(const Collision& /*collision*/) { unusedContacts_ |= kCollisionStayHook; }
 void Component::OnCollisionExit(const Collision& /*collision*/) { unusedContacts_ |= kCollisionExitHook; }
-void Component::SetUpdateNeeded(bool needed) { owner_->world().SetUpdateNeeded(*this, needed); }
+void Component::SetUpdateNeeded(bool needed) {
+    detail::WorldAccess::SetUpdateNeeded(owner_->world(), *this, needed);
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!owner_->activeInHierarchy()) {

@@ -110,15 +110,8 @@ public:
     const TypeRegistry& types() const { return *types_; }
     ContentLibrary& content() { return *content_; }
 
-    // Registry of live components for the frame loop (internal use).
-    void Attach(GameObject& object, std::shared_ptr<Component> component);
-
 private:
-    friend class GameObject;
-    friend class Component;
-    friend class ContentLibrary;
-    friend class SceneBuilder;
-    friend class Transform;
+    // The runtime's own way in (objects, components, transforms, scene files).
     friend struct detail::WorldAccess;
 
     GameObject& NewObject(std::string name);
@@ -130,6 +123,7 @@ private:
                                 const glm::quat* rotation, InstantiateOptions options);
     struct CloneJob;
     GameObject& CloneTree(const GameObject& src, GameObject* into, CloneJob& job);
+    void Attach(GameObject& object, std::shared_ptr<Component> component);
     void Attach(GameObject& object, std::shared_ptr<Component> component, const ComponentType& type);
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
@@ -221,9 +215,9 @@ private:
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
     for (const auto& o : objects_) {
-        if (o->isTemplate_ || o->pendingDestroy_) continue;
-        if (!includeInactive && !o->activeInHierarchy_) continue;
-        for (const auto& c : o->components_) {
+        if (o->isTemplate() || o->pendingDestroy()) continue;
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
             if (c->destroyed()) continue;
             if (!includeInactive && !c->enabled()) continue;
             if (auto* typed = ComponentCast<T>(c.get())) return typed;
@@ -236,9 +230,9 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& o : objects_) {
-        if (o->isTemplate_ || o->pendingDestroy_) continue;
-        if (!includeInactive && !o->activeInHierarchy_) continue;
-        for (const auto& c : o->components_) {
+        if (o->isTemplate() || o->pendingDestroy()) continue;
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
             if (c->destroyed()) continue;
             if (!includeInactive && !c->enabled()) continue;
             if (auto* typed = ComponentCast<T>(c.get())) out.push_back(typed);
