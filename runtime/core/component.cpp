@@ -1,10 +1,13 @@
 #include "runtime/core/component.hpp"
 
+#include "runtime/core/detail/component_hooks.hpp"
 #include "runtime/core/detail/world_access.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/declaration.hpp"
 
 namespace rt {
+
+using Hooks = detail::ComponentHooks;
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
@@ -27,15 +30,14 @@ void Component::SetEnabled(bool enabled) {
 void Component::Update() { unusedHooks_ |= kUpdateHook; }
 void Component::FixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
 void Component::LateUpdate() { unusedHooks_ |= kLateUpdateHook; }
-void Component::OnTriggerEnter(Collider& /*other*/) { unusedContacts_ |= kTriggerEnterHook; }
-void Component::OnTriggerStay(Collider& /*other*/) { unusedContacts_ |= kTriggerStayHook; }
-void Component::OnTriggerExit(Collider& /*other*/) { unusedContacts_ |= kTriggerExitHook; }
-void Component::OnCollisionEnter(const Collision& /*collision*/) { unusedContacts_ |= kCollisionEnterHook; }
-void Component::OnCollisionStay(const Collision& /*collision*/) { unusedContacts_ |= kCollisionStayHook; }
-void Component::OnCollisionExit(const Collision& /*collision*/) { unusedContacts_ |= kCollisionExitHook; }
-void Component::SetUpdateNeeded(bool needed) {
-    detail::WorldAccess::SetUpdateNeeded(owner_->world(), *this, needed);
+void Component::OnTriggerEnter(Collider& /*other*/) { unusedContacts_ |= Hooks::kTriggerEnter; }
+void Component::OnTriggerStay(Collider& /*other*/) { unusedContacts_ |= Hooks::kTriggerStay; }
+void Component::OnTriggerExit(Collider& /*other*/) { unusedContacts_ |= Hooks::kTriggerExit; }
+void Component::OnCollisionEnter(const Collision& /*collision*/) {
+    unusedContacts_ |= Hooks::kCollisionEnter;
 }
+void Component::OnCollisionStay(const Collision& /*collision*/) { unusedContacts_ |= Hooks::kCollisionStay; }
+void Component::OnCollisionExit(const Collision& /*collision*/) { unusedContacts_ |= Hooks::kCollisionExit; }
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!owner_->activeInHierarchy()) {
