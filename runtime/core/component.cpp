@@ -3,6 +3,7 @@
 #include "runtime/core/detail/component_hooks.hpp"
 #include "runtime/core/detail/world_access.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/schema/declaration.hpp"
 
 namespace rt {

@@ -4,6 +4,7 @@
 
 #include "runtime/core/detail/world_access.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/log.hpp"
 #include "runtime/schema/json_release.hpp"
 #include "runtime/schema/json_text.hpp"
 #include "runtime/schema/scene_builder.hpp"

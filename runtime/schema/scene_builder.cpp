@@ -355,4 +355,11 @@ void SceneBuilder::ApplyOverrides(GameObject& instance, const Json& list, ReadCo
     }
 }
 
+bool LoadSceneJson(World& world, const std::string& sceneName, const Json& scene,
+                   std::vector<Problem>* problems) {
+    if (detail::WorldAccess::InFrame(world)) return false;
+    return detail::WorldAccess::ReplaceScene(
+        world, sceneName, [&](SceneBuilder& b) { return b.BuildSceneJson(sceneName, scene); }, problems);
+}
+
 }  // namespace rt

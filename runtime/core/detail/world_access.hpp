@@ -2,6 +2,7 @@
 // The runtime's own way into a World: what objects, components, transforms
 // and the scene files do to it beyond what game code may.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ struct WorldAccess {
     static void EnableComponent(World& world, Component& c) { world.EnableComponent(c); }
     static void DisableComponent(World& world, Component& c) { world.DisableComponent(c); }
     static void SetUpdateNeeded(World& world, Component& c, bool needed) { world.SetUpdateNeeded(c, needed); }
+    static bool InFrame(const World& world) { return world.inFrame_; }
+    static bool ReplaceScene(World& world, const std::string& sceneName,
+                             const std::function<std::vector<GameObject*>(SceneBuilder&)>& build,
+                             std::vector<Problem>* problems) {
+        return world.ReplaceScene(sceneName, build, problems);
+    }
     static void DestroyNow(World& world, GameObject& object) { world.DestroyNow(object); }
     static void FreeDestroyed(World& world) { world.FreeDestroyed(); }
 };
