@@ -32,6 +32,7 @@
 #include "game/soldiers/soldier.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/json.hpp"
+#include "runtime/schema/scene_builder.hpp"
 
 namespace {
 
@@ -71,7 +72,8 @@ public:
     explicit BattleWorld(bool rebuild)
         : world_(std::make_unique<rt::World>(hm_bench::GameWorldOptions(folder_.path()))) {
         rt::World& w = *world_;
-        if (!w.LoadSceneJson("Battle Bench", rt::Json::parse(kLevel))) throw std::runtime_error("level not loaded");
+        if (!rt::LoadSceneJson(w, "Battle Bench", rt::Json::parse(kLevel)))
+            throw std::runtime_error("level not loaded");
         arena_ = w.FindObjectOfType<EndingManager>(true);
         player_ = w.FindObjectOfType<PlayerPlatformsController>(true)->PlayerBattlePlatform.get();
         w.Step(kFrame);

@@ -9,6 +9,7 @@
 
 #include "game/game_types.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
 
 namespace hm_bench {
 

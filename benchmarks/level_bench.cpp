@@ -28,6 +28,7 @@
 #include "game/flow/event_manager.hpp"
 #include "game/game_types.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
 #include "runtime/navigation/nav_mesh_surface.hpp"
 #include "runtime/navigation/navigation_system.hpp"
 

@@ -23,6 +23,7 @@
 
 #include "alloc_counter.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
 #include "runtime/navigation/nav_mesh_source.hpp"
 #include "runtime/navigation/nav_mesh_surface.hpp"
 

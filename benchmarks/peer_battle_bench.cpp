@@ -32,6 +32,7 @@
 #include "alloc_counter.hpp"
 #include "bench_world.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
 #include "runtime/navigation/nav_mesh_source.hpp"
 #include "runtime/navigation/nav_mesh_surface.hpp"
 #include "runtime/physics/box_collider.hpp"

@@ -31,6 +31,7 @@
 
 #include "alloc_counter.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
 #include "runtime/physics/box_collider.hpp"
 #include "runtime/physics/capsule_collider.hpp"
 #include "runtime/physics/collision.hpp"

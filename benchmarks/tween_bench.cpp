@@ -12,6 +12,7 @@
 #include "alloc_counter.hpp"
 #include "bench_world.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
 #include "runtime/tween/tween.hpp"
 #include "runtime/tween/tween_system.hpp"
 

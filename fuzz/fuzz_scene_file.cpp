@@ -7,6 +7,8 @@
 
 #include "game/game_types.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
+#include "runtime/schema/scene_builder.hpp"
 
 namespace {
 
@@ -28,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (scene.is_discarded()) return 0;
     rt::World& world = FuzzWorld();
     std::vector<rt::Problem> problems;
-    bool loaded = world.LoadSceneJson("fuzz", scene, &problems);
+    bool loaded = rt::LoadSceneJson(world, "fuzz", scene, &problems);
     if (!loaded && problems.empty()) __builtin_trap();  // a failure always says why
     world.Step(1.0f / 60.0f);
     return 0;

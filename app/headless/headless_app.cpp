@@ -9,8 +9,10 @@
 #include "game/game_types.hpp"
 #include "runtime/audio/audio_system.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
 #include "runtime/input/input_recorder.hpp"
 #include "runtime/input/input_replayer.hpp"
+#include "runtime/platform/platform_services.hpp"
 
 namespace {
 

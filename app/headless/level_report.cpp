@@ -12,6 +12,7 @@
 #include "game/services/pooler.hpp"
 #include "game/soldiers/bullet.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/platform_services.hpp"
 
 LevelReport::LevelReport(rt::World& world, ReportWriter& report, std::ostream* readable, bool reportMemory)
     : world_(world), report_(report), readable_(readable), reportMemory_(reportMemory) {

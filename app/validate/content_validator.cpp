@@ -17,6 +17,7 @@
 #include "runtime/animation/animator.hpp"
 #include "runtime/animation/animator_controller.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
 #include "runtime/schema/codec.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "runtime/schema/scene_builder.hpp"
@@ -222,7 +223,7 @@ void CheckLevelScene(rt::World& world, const std::string& scene, AnimationEventC
         }
     }
     std::vector<rt::Problem> ignored;  // an empty scene
-    world.LoadSceneJson("validator scratch", rt::Json{{"objects", rt::Json::array()}}, &ignored);
+    rt::LoadSceneJson(world, "validator scratch", rt::Json{{"objects", rt::Json::array()}}, &ignored);
 }
 
 // The number of levels the opening scene counts; 0 (and a problem) when it

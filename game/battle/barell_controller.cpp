@@ -6,6 +6,7 @@
 #include "runtime/physics/collider.hpp"
 #include "runtime/physics/collision.hpp"
 #include "runtime/platform/haptics.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/render/particle_effect.hpp"
 #include "runtime/schema/declaration.hpp"
 

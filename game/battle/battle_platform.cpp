@@ -9,6 +9,7 @@
 #include "runtime/core/world.hpp"
 #include "runtime/navigation/nav_mesh_agent.hpp"
 #include "runtime/physics/rigidbody.hpp"
+#include "runtime/platform/random.hpp"
 #include "runtime/render/renderer.hpp"
 #include "runtime/schema/declaration.hpp"
 

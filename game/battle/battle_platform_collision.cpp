@@ -10,6 +10,7 @@
 #include "runtime/physics/collision.hpp"
 #include "runtime/physics/rigidbody.hpp"
 #include "runtime/platform/haptics.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/tween/tween.hpp"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "game/flow/event_manager.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/navigation/nav_mesh_agent.hpp"
+#include "runtime/platform/random.hpp"
 
 namespace {
 

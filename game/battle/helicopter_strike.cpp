@@ -13,6 +13,7 @@
 #include "game/soldiers/soldier.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
 #include "runtime/navigation/nav_mesh_agent.hpp"
 #include "runtime/physics/rigidbody.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
 #include "runtime/schema/declaration.hpp"
 
 void UKPlatform::Update() {

@@ -4,6 +4,8 @@
 #include "runtime/core/world.hpp"
 #include "runtime/schema/declaration.hpp"
 #include "runtime/schema/content_library.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 
 namespace {
 constexpr const char* kAssetName = "Data";

@@ -4,6 +4,7 @@
 #include "game/flow/database.hpp"
 #include "game/flow/event_manager.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
 #include "runtime/schema/declaration.hpp"
 #include "runtime/tween/tween_system.hpp"
 

@@ -15,6 +15,8 @@
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/collider.hpp"
+#include "runtime/platform/platform_services.hpp"
+#include "runtime/platform/random.hpp"
 #include "runtime/tween/tween.hpp"
 
 namespace {

@@ -7,6 +7,8 @@
 #include "game/soldiers/soldier.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/platform_services.hpp"
+#include "runtime/platform/random.hpp"
 #include "runtime/render/renderer.hpp"
 #include "runtime/tween/tween.hpp"
 

@@ -4,6 +4,7 @@
 
 #include "game/flow/event_manager.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
 #include "runtime/render/camera_rig.hpp"
 #include "runtime/schema/declaration.hpp"
 #include "runtime/tween/tween.hpp"

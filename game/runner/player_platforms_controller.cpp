@@ -9,6 +9,7 @@
 #include "game/runner/platform.hpp"
 #include "game/runner/player_movement_controller.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/random.hpp"
 #include "runtime/render/camera_rig.hpp"
 #include "runtime/schema/declaration.hpp"
 #include "runtime/tween/tween.hpp"

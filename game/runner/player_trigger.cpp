@@ -3,6 +3,7 @@
 #include "game/runner/platform.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/collider.hpp"
+#include "runtime/platform/log.hpp"
 
 void PlayerTrigger::OnTriggerEnter(rt::Collider& other) {
     const Platform* platform = other.gameObject().GetComponent<Platform>();

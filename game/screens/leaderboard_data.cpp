@@ -4,6 +4,7 @@
 
 #include "game/screens/leaderboard_data_holder.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/log.hpp"
 #include "runtime/schema/content_library.hpp"
 
 void LeaderboardData::InitScriptableObecjt(const LeaderboardDataHolder& leaderboardDataHolder) {

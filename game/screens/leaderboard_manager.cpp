@@ -9,6 +9,10 @@
 #include "game/screens/leaderboard_cell.hpp"
 #include "game/screens/save_manager.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
+#include "runtime/platform/random.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "runtime/tween/tween.hpp"
 

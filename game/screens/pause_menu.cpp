@@ -2,6 +2,7 @@
 
 #include "runtime/core/game_object.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/platform_services.hpp"
 
 void PauseMenu::OnEnable() { world().platform().pause().changed.Register<&PauseMenu::OnPauseChanged>(this); }
 

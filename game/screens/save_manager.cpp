@@ -7,6 +7,8 @@
 #include "game/screens/leaderboard_data_holder.hpp"
 #include "game/screens/utils.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/schema/content_library.hpp"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "game/flow/event_manager.hpp"
 #include "runtime/core/game_object.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
 #include "runtime/ui/canvas_group.hpp"
 #include "runtime/ui/rect_transform.hpp"
 

@@ -9,6 +9,8 @@
 #include "game/flow/event_manager.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/render/camera.hpp"
 #include "runtime/tween/tween.hpp"
 #include "runtime/ui/canvas.hpp"

@@ -1,6 +1,7 @@
 #include "game/services/analytics_initializer.hpp"
 
 #include "runtime/core/world.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/schema/declaration.hpp"
 
 void AnalyticsInitializer::Start() {

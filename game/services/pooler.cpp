@@ -5,6 +5,7 @@
 
 #include "game/services/vector3_extention.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/log.hpp"
 #include "runtime/schema/declaration.hpp"
 
 namespace {

@@ -1,6 +1,8 @@
 #include "game/services/social_client_init.hpp"
 
 #include "runtime/core/world.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/schema/content_library.hpp"
 
 void SocialClientInit::Start() {

@@ -4,6 +4,7 @@
 
 #include "game/flow/database.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/random.hpp"
 #include "runtime/render/camera.hpp"
 #include "runtime/schema/declaration.hpp"
 #include "runtime/ui/image.hpp"

@@ -1,4 +1,5 @@
 #include "runtime/animation/animator_controller.hpp"
+#include "runtime/platform/log.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,6 @@
 #include "runtime/audio/audio_system.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 
 #include "runtime/core/world.hpp"
 

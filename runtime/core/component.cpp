@@ -1,9 +1,14 @@
 #include "runtime/core/component.hpp"
 
+#include "runtime/core/detail/component_hooks.hpp"
+#include "runtime/core/detail/world_access.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/schema/declaration.hpp"
 
 namespace rt {
+
+using Hooks = detail::ComponentHooks;
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
@@ -16,9 +21,9 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (destroyed_ || !owner_->activeInHierarchy()) return;
     if (enabled) {
-        owner_->world().EnableComponent(*this);
+        detail::WorldAccess::EnableComponent(owner_->world(), *this);
     } else {
-        owner_->world().DisableComponent(*this);
+        detail::WorldAccess::DisableComponent(owner_->world(), *this);
     }
 }
 
@@ -26,13 +31,14 @@ void Component::SetEnabled(bool enabled) {
 void Component::Update() { unusedHooks_ |= kUpdateHook; }
 void Component::FixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
 void Component::LateUpdate() { unusedHooks_ |= kLateUpdateHook; }
-void Component::OnTriggerEnter(Collider& /*other*/) { unusedContacts_ |= kTriggerEnterHook; }
-void Component::OnTriggerStay(Collider& /*other*/) { unusedContacts_ |= kTriggerStayHook; }
-void Component::OnTriggerExit(Collider& /*other*/) { unusedContacts_ |= kTriggerExitHook; }
-void Component::OnCollisionEnter(const Collision& /*collision*/) { unusedContacts_ |= kCollisionEnterHook; }
-void Component::OnCollisionStay(const Collision& /*collision*/) { unusedContacts_ |= kCollisionStayHook; }
-void Component::OnCollisionExit(const Collision& /*collision*/) { unusedContacts_ |= kCollisionExitHook; }
-void Component::SetUpdateNeeded(bool needed) { owner_->world().SetUpdateNeeded(*this, needed); }
+void Component::OnTriggerEnter(Collider& /*other*/) { unusedContacts_ |= Hooks::kTriggerEnter; }
+void Component::OnTriggerStay(Collider& /*other*/) { unusedContacts_ |= Hooks::kTriggerStay; }
+void Component::OnTriggerExit(Collider& /*other*/) { unusedContacts_ |= Hooks::kTriggerExit; }
+void Component::OnCollisionEnter(const Collision& /*collision*/) {
+    unusedContacts_ |= Hooks::kCollisionEnter;
+}
+void Component::OnCollisionStay(const Collision& /*collision*/) { unusedContacts_ |= Hooks::kCollisionStay; }
+void Component::OnCollisionExit(const Collision& /*collision*/) { unusedContacts_ |= Hooks::kCollisionExit; }
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!owner_->activeInHierarchy()) {

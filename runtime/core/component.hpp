@@ -32,6 +32,9 @@ class Declaration;
 struct Time;
 class Log;
 class Random;
+namespace detail {
+struct ComponentHooks;
+}
 
 class Component {
 public:
@@ -95,29 +98,24 @@ protected:
     friend class World;
     friend class SceneBuilder;
     friend class RoutineScheduler;
+    friend struct detail::ComponentHooks;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // A type that has no use for a per-frame hook leaves it alone: the base
-    // versions tell the frame loop to stop calling them (so an override never
-    // calls them).
-    virtual void Update();
-    virtual void FixedUpdate();
-    virtual void LateUpdate();
-    // For an Update that has nothing to do for a while: the frame loop stops
-    // calling it until it is needed again (call that before it is).
-    void SetUpdateNeeded(bool needed);
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-public:
-    // Contact calls from the physics world (see runtime/physics). As with the
-    // frame hooks, the base versions mark themselves unused, and contact
-    // delivery passes over a component once its handler for that call is
-    // known to be the base one (so an override never calls them).
+private:
+    // Override the ones the type uses. The frame loop and the physics world
+    // stop calling a hook once they see the base version run, which is why
+    // the base versions are out of reach.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
+    // Contact calls from the physics world (see runtime/physics).
     virtual void OnTriggerEnter(Collider& other);
     virtual void OnTriggerStay(Collider& other);
     virtual void OnTriggerExit(Collider& other);
@@ -125,12 +123,6 @@ public:
     virtual void OnCollisionStay(const Collision& collision);
     virtual void OnCollisionExit(const Collision& collision);
 
-    static constexpr uint8_t kTriggerEnterHook = 1, kTriggerStayHook = 2, kTriggerExitHook = 4,
-                             kCollisionEnterHook = 8, kCollisionStayHook = 16, kCollisionExitHook = 32;
-    // Whether the contact handler for kTriggerEnterHook... was found not overridden.
-    bool LeavesContactAlone(uint8_t hook) const { return (unusedContacts_ & hook) != 0; }
-
-private:
     GameObject* owner_ = nullptr;
     const ComponentType* type_ = nullptr;
     CastMemo* casts_ = nullptr;  // the type's
@@ -148,7 +140,7 @@ private:
     uint8_t unusedHooks_ = 0;  // kFixedUpdateHook... found not overridden
     uint8_t listedHooks_ = 0;  // the World's hook lists that hold it
     uint8_t restingHooks_ = 0; // kUpdateHook while its Update is not needed
-    uint8_t unusedContacts_ = 0;  // kTriggerEnterHook... found not overridden
+    uint8_t unusedContacts_ = 0;  // detail::ComponentHooks::kTriggerEnter... found not overridden
     uint64_t serial_ = 0;      // creation order within its World
     uint32_t scheduledCalls_ = 0;  // the scheduler's calls for it still to run
     static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;

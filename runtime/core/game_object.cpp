@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/core/world.hpp"
+#include "runtime/core/detail/world_access.hpp"
 
 namespace rt {
 
@@ -13,7 +13,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    world_->RefreshActivity(*this, parent_ == nullptr || parent_->activeInHierarchy_);
+    detail::WorldAccess::RefreshActivity(*world_, *this, parent_ == nullptr || parent_->activeInHierarchy_);
 }
 
 GameObject* GameObject::root() {
@@ -61,7 +61,7 @@ std::string GameObject::Path() const {
 
 Component* GameObject::AddComponent(std::shared_ptr<Component> component) {
     Component* raw = component.get();
-    world_->Attach(*this, std::move(component));
+    detail::WorldAccess::Attach(*world_, *this, std::move(component));
     return raw;
 }
 

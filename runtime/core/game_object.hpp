@@ -3,6 +3,7 @@
 // Owned by its World; hold Ref<GameObject> to keep a reference.
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,9 +41,8 @@ public:
     void SetActive(bool active);
 
     GameObject* parent() const { return parent_; }
-    // Most objects have a few children or none: those stay inside the object.
-    using ChildList = InlineVector<GameObject*, 4>;
-    const ChildList& children() const { return children_; }
+    // A view: read it again after anything that may add or remove children.
+    std::span<GameObject* const> children() const { return {children_.data(), children_.size()}; }
     GameObject* root();
     // "Child/Grandchild" below this object; empty or "." is this object.
     GameObject* FindChild(std::string_view path);
@@ -61,9 +61,10 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
-    // Most objects carry a handful of components: those stay inside the object.
-    using ComponentList = InlineVector<std::shared_ptr<Component>, 4>;
-    const ComponentList& components() const { return components_; }
+    // A view, like children().
+    std::span<const std::shared_ptr<Component>> components() const {
+        return {components_.data(), components_.size()};
+    }
     size_t IndexOf(const Component& component) const;
 
     Ref<GameObject> ref() const { return Ref<GameObject>(self_.lock()); }
@@ -88,8 +89,10 @@ private:
     std::string tag_ = "Untagged";
     Transform transform_;
     GameObject* parent_ = nullptr;
-    ChildList children_;
-    ComponentList components_;
+    // Most objects have a few children or none, and a handful of components:
+    // those stay inside the object.
+    InlineVector<GameObject*, 4> children_;
+    InlineVector<std::shared_ptr<Component>, 4> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool switchingOff_ = false;

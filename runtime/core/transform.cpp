@@ -6,8 +6,8 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "runtime/core/detail/moved_transforms.hpp"
+#include "runtime/core/detail/world_access.hpp"
 #include "runtime/core/game_object.hpp"
-#include "runtime/core/world.hpp"
 
 namespace rt {
 
@@ -72,15 +72,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (self->parent_ != nullptr) {
         rt::erase(self->parent_->children_, self);
     } else {
-        std::erase(world.roots_, self);
+        std::erase(detail::WorldAccess::Roots(world), self);
     }
     self->parent_ = target;
-    world.HierarchyEdited();
+    detail::WorldAccess::HierarchyEdited(world);
     if (target != nullptr) {
         target->children_.push_back(self);
         self->isTemplate_ = self->isTemplate_ || target->isTemplate_;
     } else if (!self->isTemplate_) {
-        world.roots_.push_back(self);
+        detail::WorldAccess::Roots(world).push_back(self);
     }
     if (worldPositionStays) {
         SetPosition(pos);
@@ -90,7 +90,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                                 ps.z != 0 ? scale.z / ps.z : scale.z);
     }
     Changed();
-    world.RefreshActivity(*self, target == nullptr || target->activeInHierarchy_);
+    detail::WorldAccess::RefreshActivity(world, *self, target == nullptr || target->activeInHierarchy_);
 }
 
 size_t Transform::childCount() const { return owner_->children_.size(); }
@@ -125,15 +125,16 @@ bool MoveAmong(Siblings& siblings, GameObject* object, size_t index) {
 
 size_t Transform::GetSiblingIndex() const {
     if (owner_->parent_) return IndexAmong(owner_->parent_->children_, owner_);
-    return IndexAmong(owner_->world().roots_, owner_);
+    return IndexAmong(detail::WorldAccess::Roots(owner_->world()), owner_);
 }
 
 void Transform::SetSiblingIndex(size_t index) {
-    const bool moved = owner_->parent_ ? MoveAmong(owner_->parent_->children_, owner_, index)
-                                       : MoveAmong(owner_->world().roots_, owner_, index);
+    const bool moved = owner_->parent_
+                           ? MoveAmong(owner_->parent_->children_, owner_, index)
+                           : MoveAmong(detail::WorldAccess::Roots(owner_->world()), owner_, index);
     if (!moved) return;
     // A new order is an edit too, for anything that keeps lists in hierarchy order.
-    owner_->world().HierarchyEdited();
+    detail::WorldAccess::HierarchyEdited(owner_->world());
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }

@@ -1,7 +1,11 @@
 #include "runtime/core/world.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "runtime/core/world_options.hpp"
+#include "runtime/input/input.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "runtime/schema/declaration.hpp"
 #include "runtime/schema/scene_builder.hpp"
@@ -9,11 +13,19 @@
 
 namespace rt {
 
+struct World::Records {
+    // Hooks found not overridden, by concrete type: an instance switched on
+    // after the first of its type has run joins no list it would only leave.
+    std::unordered_map<const std::type_info*, uint8_t> unusedHooksByType;
+    std::vector<Problem> loadProblems;
+};
+
 World::World(WorldOptions options)
-    : options_(std::move(options)),
-      types_(options_.types ? options_.types : std::make_shared<const TypeRegistry>()),
-      platform_(std::make_unique<PlatformServices>(options_.platform)),
-      content_(std::make_unique<ContentLibrary>(*this, options_.contentRoot)) {}
+    : types_(options.types ? std::move(options.types) : std::make_shared<const TypeRegistry>()),
+      platform_(std::make_unique<PlatformServices>(std::move(options.platform))),
+      content_(std::make_unique<ContentLibrary>(*this, std::move(options.contentRoot))),
+      input_(std::make_unique<Input>()),
+      records_(std::make_unique<Records>()) {}
 
 World::~World() {
     tearingDown_ = true;
@@ -29,6 +41,9 @@ World::~World() {
     content_.reset();
     systems_.clear();
 }
+
+Log& World::log() { return platform_->log(); }
+Random& World::random() { return platform_->random(); }
 
 // Objects -------------------------------------------------------------------
 
@@ -315,9 +330,10 @@ void World::HookList::Remove(Component& c) {
 
 void World::AddLive(Component& c) {
     constexpr uint8_t kAllHooks = Component::kFixedUpdateHook | Component::kUpdateHook | Component::kLateUpdateHook;
-    if (((c.unusedHooks_ | c.restingHooks_) & kAllHooks) != kAllHooks && !unusedHooksByType_.empty()) {
-        auto known = unusedHooksByType_.find(&typeid(c));
-        if (known != unusedHooksByType_.end()) c.unusedHooks_ |= known->second;
+    const auto& byType = records_->unusedHooksByType;
+    if (((c.unusedHooks_ | c.restingHooks_) & kAllHooks) != kAllHooks && !byType.empty()) {
+        auto known = byType.find(&typeid(c));
+        if (known != byType.end()) c.unusedHooks_ |= known->second;
     }
     fixedUpdates_.Add(c);
     updates_.Add(c);
@@ -439,11 +455,6 @@ bool World::LoadSceneNow(const std::string& sceneName, std::vector<Problem>* pro
     return ReplaceScene(sceneName, [&](SceneBuilder& b) { return b.BuildScene(sceneName); }, problems);
 }
 
-bool World::LoadSceneJson(const std::string& sceneName, const Json& scene, std::vector<Problem>* problems) {
-    if (inFrame_) return false;
-    return ReplaceScene(sceneName, [&](SceneBuilder& b) { return b.BuildSceneJson(sceneName, scene); }, problems);
-}
-
 bool World::CheckScene(const std::string& sceneName, std::vector<Problem>& problems) {
     const size_t before = problems.size();
     SceneBuilder builder(*this, problems);
@@ -467,7 +478,7 @@ bool World::ReplaceScene(const std::string& sceneName,
     if (!found.empty()) {
         for (GameObject* o : built) DestroyNow(*o);
         FreeDestroyed();
-        loadProblems_ = found;
+        records_->loadProblems = found;
         for (const Problem& p : found) log().Warning("Scene \"" + sceneName + "\" not loaded: " + p.Text());
         if (problems != nullptr) problems->insert(problems->end(), found.begin(), found.end());
         return false;
@@ -481,13 +492,15 @@ bool World::ReplaceScene(const std::string& sceneName,
     FreeDestroyed();
     ++sceneGeneration_;
     activeScene_ = sceneName;
-    loadProblems_.clear();
+    records_->loadProblems.clear();
     for (GameObject* root : built) {
         if (!root->pendingDestroy_) FinishBuilding(*root);
     }
     for (auto& observer : sceneObservers_) observer(sceneName);
     return true;
 }
+
+const std::vector<Problem>& World::loadProblems() const { return records_->loadProblems; }
 
 // Finding -------------------------------------------------------------------
 
@@ -533,7 +546,7 @@ void World::ForEachLive(HookList& list) {
         // the walk ends (behind it, never reached again): a scene's first frame
         // finds hundreds, and one sweep costs less than an erase for each.
         if (c->unusedHooks_ & list.hook) {
-            unusedHooksByType_[&typeid(*c)] |= list.hook;
+            records_->unusedHooksByType[&typeid(*c)] |= list.hook;
             c->listedHooks_ &= static_cast<uint8_t>(~list.hook);
             delisted = true;
         }
@@ -614,7 +627,7 @@ void World::EndOfFrame() {
         LoadSceneNow(scene);
     }
     ++time_.frameCount;
-    input_.ClearFrame();
+    input_->ClearFrame();
 }
 
 void World::ApplicationPause(bool paused) {

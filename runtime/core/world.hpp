@@ -1,14 +1,13 @@
 #pragma once
 // The running game: its objects and scenes, the clocks, the frame loop and the
 // platform services. One World per run; tests make as many as they like.
-#include <filesystem>
+// Making one takes runtime/core/world_options.hpp; the services it hands out
+// (input, log, random, the platform) come with their own headers.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/frame_system.hpp"
@@ -16,10 +15,6 @@
 #include "runtime/core/object_arena.hpp"
 #include "runtime/core/routine_scheduler.hpp"
 #include "runtime/core/time.hpp"
-#include "runtime/input/input.hpp"
-#include "runtime/platform/platform_services.hpp"
-#include "runtime/schema/json.hpp"
-#include "runtime/schema/read_context.hpp"
 
 namespace rt {
 
@@ -27,15 +22,15 @@ class TypeRegistry;
 struct ComponentType;
 class SceneBuilder;
 class ContentLibrary;
+class Input;
+class Log;
+class PlatformServices;
+class Random;
+struct Problem;
+struct WorldOptions;
 namespace detail {
 struct WorldAccess;
 }
-
-struct WorldOptions {
-    std::filesystem::path contentRoot;            // holds scenes/, templates/, data/, animation/
-    std::shared_ptr<const TypeRegistry> types;    // runtime types only when empty
-    PlatformOptions platform;
-};
 
 class World {
 public:
@@ -62,8 +57,6 @@ public:
     // Replaces the current scene now; false (with problems listed) when the
     // file is missing or wrong. Nothing of the old scene is kept on failure.
     bool LoadSceneNow(const std::string& sceneName, std::vector<Problem>* problems = nullptr);
-    // The same for a scene description held in memory (tools and fuzzing).
-    bool LoadSceneJson(const std::string& sceneName, const Json& scene, std::vector<Problem>* problems = nullptr);
     // Builds the scene asleep and throws it away: every problem a load would
     // meet, without waking anything (the content checker uses it).
     bool CheckScene(const std::string& sceneName, std::vector<Problem>& problems);
@@ -74,7 +67,7 @@ public:
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
     void OnSceneLoaded(std::function<void(const std::string&)> observer);
     // The last scene load that failed, for the front end to report.
-    const std::vector<Problem>& loadProblems() const { return loadProblems_; }
+    const std::vector<Problem>& loadProblems() const;
 
     // Finding ------------------------------------------------------------
     template <class T>
@@ -88,7 +81,7 @@ public:
     void Step(float realDeltaSeconds);
     const Time& time() const { return time_; }
     Time& mutableTime() { return time_; }
-    Input& input() { return input_; }
+    Input& input() { return *input_; }
     RoutineScheduler& routines() { return routines_; }
     void OnDraw(std::function<void()> draw) { draw_ = std::move(draw); }
 
@@ -105,20 +98,13 @@ public:
 
     // Services -----------------------------------------------------------
     PlatformServices& platform() { return *platform_; }
-    Log& log() { return platform_->log(); }
-    Random& random() { return platform_->random(); }
+    Log& log();
+    Random& random();
     const TypeRegistry& types() const { return *types_; }
     ContentLibrary& content() { return *content_; }
 
-    // Registry of live components for the frame loop (internal use).
-    void Attach(GameObject& object, std::shared_ptr<Component> component);
-
 private:
-    friend class GameObject;
-    friend class Component;
-    friend class ContentLibrary;
-    friend class SceneBuilder;
-    friend class Transform;
+    // The runtime's own way in (objects, components, transforms, scene files).
     friend struct detail::WorldAccess;
 
     GameObject& NewObject(std::string name);
@@ -130,6 +116,7 @@ private:
                                 const glm::quat* rotation, InstantiateOptions options);
     struct CloneJob;
     GameObject& CloneTree(const GameObject& src, GameObject* into, CloneJob& job);
+    void Attach(GameObject& object, std::shared_ptr<Component> component);
     void Attach(GameObject& object, std::shared_ptr<Component> component, const ComponentType& type);
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
@@ -163,12 +150,11 @@ private:
 
     // Before every member that may hold its blocks; each block holds it too.
     ObjectArena::Handle arena_ = ObjectArena::Create();
-    WorldOptions options_;
     std::shared_ptr<const TypeRegistry> types_;
     std::unique_ptr<PlatformServices> platform_;
     std::unique_ptr<ContentLibrary> content_;
     Time time_;
-    Input input_;
+    std::unique_ptr<Input> input_;
     RoutineScheduler routines_{time_};
     float fixedAccumulator_ = 0;
 
@@ -180,9 +166,10 @@ private:
     HookList fixedUpdates_{Component::kFixedUpdateHook, {}};
     HookList updates_{Component::kUpdateHook, {}};
     HookList lateUpdates_{Component::kLateUpdateHook, {}};
-    // Hooks found not overridden, by concrete type: an instance switched on
-    // after the first of its type has run joins no list it would only leave.
-    std::unordered_map<const std::type_info*, uint8_t> unusedHooksByType_;
+    // What stays out of this header: the hooks each type was found to leave
+    // alone, the last load's problems.
+    struct Records;
+    std::unique_ptr<Records> records_;
     uint64_t nextComponentSerial_ = 1;
     // Moves on whenever an object changes parent or sibling order, gains or
     // loses a component, or comes or goes.
@@ -211,7 +198,6 @@ private:
     std::string pendingScene_;
     uint64_t sceneGeneration_ = 1;
     std::vector<std::function<void(const std::string&)>> sceneObservers_;
-    std::vector<Problem> loadProblems_;
     std::function<void()> draw_;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
@@ -221,9 +207,9 @@ private:
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
     for (const auto& o : objects_) {
-        if (o->isTemplate_ || o->pendingDestroy_) continue;
-        if (!includeInactive && !o->activeInHierarchy_) continue;
-        for (const auto& c : o->components_) {
+        if (o->isTemplate() || o->pendingDestroy()) continue;
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
             if (c->destroyed()) continue;
             if (!includeInactive && !c->enabled()) continue;
             if (auto* typed = ComponentCast<T>(c.get())) return typed;
@@ -236,9 +222,9 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& o : objects_) {
-        if (o->isTemplate_ || o->pendingDestroy_) continue;
-        if (!includeInactive && !o->activeInHierarchy_) continue;
-        for (const auto& c : o->components_) {
+        if (o->isTemplate() || o->pendingDestroy()) continue;
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
             if (c->destroyed()) continue;
             if (!includeInactive && !c->enabled()) continue;
             if (auto* typed = ComponentCast<T>(c.get())) out.push_back(typed);

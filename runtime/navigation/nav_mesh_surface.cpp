@@ -1,4 +1,5 @@
 #include "runtime/navigation/nav_mesh_surface.hpp"
+#include "runtime/platform/log.hpp"
 
 #include <algorithm>
 #include <exception>

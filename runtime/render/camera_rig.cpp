@@ -44,9 +44,8 @@ void CameraRig::UpdateState(float dt) {
     if (!lookAt || !LookRotation(lookAt->position() - position, rotation))
         rotation = lookAt && hasState_ ? state_.rotation : transform().rotation();
     // By index up to today's count, so components an extension adds wait for the next frame.
-    const auto& components = gameObject().components();
-    for (size_t i = 0, n = components.size(); i < n; ++i) {
-        auto* extension = ComponentCast<CameraRigExtension>(components[i].get());
+    for (size_t i = 0, n = gameObject().components().size(); i < n; ++i) {
+        auto* extension = ComponentCast<CameraRigExtension>(gameObject().components()[i].get());
         if (extension != nullptr && extension->isActiveAndEnabled())
             extension->PostPipelineStage(*this, position, rotation, dt);
     }

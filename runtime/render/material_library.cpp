@@ -1,3 +1,4 @@
+#include "runtime/platform/log.hpp"
 #include "runtime/render/material_library.hpp"
 
 #include <filesystem>

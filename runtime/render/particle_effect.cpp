@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/detail/component_hooks.hpp"
 #include "runtime/core/game_object.hpp"
 #include "runtime/core/time.hpp"
 
@@ -29,7 +30,7 @@ void ParticleEffect::PlaySelf() {
     playing_ = true;
     elapsed_ = 0;
     ++playCount_;
-    SetUpdateNeeded(true);
+    detail::ComponentHooks::SetUpdateNeeded(*this, true);
 }
 
 void ParticleEffect::Play(bool withChildren) {
@@ -59,7 +60,7 @@ void ParticleEffect::OnDisable() { playing_ = false; }
 // leaves the frame loop until it plays again.
 void ParticleEffect::Update() {
     if (!playing_) {
-        SetUpdateNeeded(false);
+        detail::ComponentHooks::SetUpdateNeeded(*this, false);
         return;
     }
     elapsed_ += time().deltaTime;

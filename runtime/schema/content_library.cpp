@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "runtime/core/detail/world_access.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/log.hpp"
 #include "runtime/schema/json_release.hpp"
 #include "runtime/schema/json_text.hpp"
 #include "runtime/schema/scene_builder.hpp"
@@ -111,8 +113,8 @@ GameObject* ContentLibrary::Template(const std::string& name, std::vector<Proble
     }
     if (problems.size() != before || master == nullptr) {
         if (master != nullptr) {
-            world_.DestroyNow(*master);
-            world_.FreeDestroyed();
+            detail::WorldAccess::DestroyNow(world_, *master);
+            detail::WorldAccess::FreeDestroyed(world_);
         }
         failedTemplates_.insert(name);
         return nullptr;

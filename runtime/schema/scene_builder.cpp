@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/detail/world_access.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "runtime/schema/declaration.hpp"
@@ -141,19 +142,18 @@ GameObject* SceneBuilder::BuildObject(const Json& desc, GameObject* parent, cons
             c.Fail("template \"" + templateName + "\" could not be used");
             return nullptr;
         }
-        World::InstantiateOptions options{false, buildingTemplate_};
-        object = &world_.InstantiateImpl(*master, parent ? &parent->transform() : nullptr, nullptr, nullptr,
-                                         options);
+        object = &detail::WorldAccess::InstantiateAsleep(
+            world_, *master, parent ? &parent->transform() : nullptr, buildingTemplate_);
         if (desc.contains("name")) object->SetName(name);
     } else {
-        object = &world_.NewObject(name);
+        object = &detail::WorldAccess::NewObject(world_, name);
         object->isTemplate_ = buildingTemplate_;
         if (parent != nullptr) {
             object->parent_ = parent;
             parent->children_.push_back(object);
         } else {
             object->suspended_ = true;
-            if (!buildingTemplate_) world_.roots_.push_back(object);
+            if (!buildingTemplate_) detail::WorldAccess::Roots(world_).push_back(object);
         }
     }
     if (parent == nullptr) roots_.push_back(object);
@@ -237,7 +237,7 @@ void SceneBuilder::AddComponents(GameObject& object, const Json& list, ReadConte
             c.Fail("unknown component type \"" + typeName + "\"");
             continue;
         }
-        auto made = type->createIn ? type->createIn(*world_.arena_) : type->create();
+        auto made = type->createIn ? type->createIn(detail::WorldAccess::Arena(world_)) : type->create();
         Component* component = made.get();
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "type") continue;
@@ -249,7 +249,7 @@ void SceneBuilder::AddComponents(GameObject& object, const Json& list, ReadConte
                 c.Fail("unknown key");
             }
         }
-        world_.Attach(object, std::move(made));
+        detail::WorldAccess::Attach(world_, object, std::move(made));
         if (auto fields = entry.find("fields"); fields != entry.end()) {
             if (!fields->is_object()) {
                 FieldScope f(c, "fields");
@@ -353,6 +353,13 @@ void SceneBuilder::ApplyOverrides(GameObject& instance, const Json& list, ReadCo
             type->fields.ReadObject(type->self(component), *fields, fc, true);
         }
     }
+}
+
+bool LoadSceneJson(World& world, const std::string& sceneName, const Json& scene,
+                   std::vector<Problem>* problems) {
+    if (detail::WorldAccess::InFrame(world)) return false;
+    return detail::WorldAccess::ReplaceScene(
+        world, sceneName, [&](SceneBuilder& b) { return b.BuildSceneJson(sceneName, scene); }, problems);
 }
 
 }  // namespace rt

@@ -54,4 +54,9 @@ private:
     std::vector<std::function<void()>> fixups_;
 };
 
+// Replaces the world's scene with one described in memory (tools, tests and
+// fuzzing), as World::LoadSceneNow does with a file; false inside a frame.
+bool LoadSceneJson(World& world, const std::string& sceneName, const Json& scene,
+                   std::vector<Problem>* problems = nullptr);
+
 }  // namespace rt

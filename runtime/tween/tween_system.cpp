@@ -1,3 +1,4 @@
+#include "runtime/platform/log.hpp"
 #include "runtime/tween/tween_system.hpp"
 
 #include <algorithm>

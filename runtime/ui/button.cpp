@@ -1,3 +1,4 @@
+#include "runtime/platform/log.hpp"
 #include "runtime/ui/button.hpp"
 
 #include <memory>

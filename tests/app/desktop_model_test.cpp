@@ -33,9 +33,11 @@
 #include "runtime/render/mesh_renderer.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/schema/json.hpp"
+#include "runtime/schema/scene_builder.hpp"
 #include "runtime/ui/rect_transform.hpp"
 #include "runtime/ui/text.hpp"
 #include "tests/support/test_world.hpp"
+#include "runtime/input/input.hpp"
 
 namespace {
 
@@ -422,7 +424,7 @@ struct SceneWorld {
     explicit SceneWorld(const char* sceneJson) {
         tw->input().SetScreenSize({1080, 1920});
         std::vector<rt::Problem> problems;
-        const bool loaded = tw->LoadSceneJson("Test", rt::Json::parse(sceneJson), &problems);
+        const bool loaded = rt::LoadSceneJson(*tw, "Test", rt::Json::parse(sceneJson), &problems);
         EXPECT_TRUE(loaded) << (problems.empty() ? "" : problems.front().Text());
         tw.Frames(1);
     }
@@ -626,7 +628,8 @@ TEST(DesktopFrameTimes, TheBattleLastsFromTheFinishLineToTheNextScene) {
     EventManager::startEnding.Raise();
     EXPECT_EQ(watcher.stage(), RunStage::Battle);
     std::vector<rt::Problem> problems;
-    ASSERT_TRUE(w.tw->LoadSceneJson("Again", rt::Json::parse(R"({"name": "Again", "objects": []})"), &problems));
+    ASSERT_TRUE(
+        rt::LoadSceneJson(*w.tw, "Again", rt::Json::parse(R"({"name": "Again", "objects": []})"), &problems));
     EXPECT_EQ(watcher.stage(), RunStage::Runner) << "a retry or the next level starts on the track";
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "runtime/schema/json.hpp"
+#include "runtime/schema/scene_builder.hpp"
 #include "tests/game/runner/runner_test_support.hpp"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(LevelReport, CountsKnockBacksAndObstaclesFromTheEncountersAndReportsTheFina
     ReportWriter writer(file.string());
     LevelReport report(*gw, writer, nullptr);
     const rt::Json scene = {{"name", "Level 1"}, {"objects", rt::Json::array()}};
-    ASSERT_TRUE(gw->LoadSceneJson("Level 1", scene));
+    ASSERT_TRUE(rt::LoadSceneJson(*gw, "Level 1", scene));
 
     auto squad = runner_test::MakeSquad(*gw, 6);
     Platform& strong = runner_test::MakePlatform(*gw, "Strong", 50, {0, 0, 5});
@@ -42,7 +43,7 @@ TEST(LevelReport, CountsKnockBacksAndObstaclesFromTheEncountersAndReportsTheFina
     ASSERT_EQ(squad.player->levelValue, -4);
 
     EventManager::loadSameScene.Raise();  // the retry button
-    ASSERT_TRUE(gw->LoadSceneJson("Level 1", scene));
+    ASSERT_TRUE(rt::LoadSceneJson(*gw, "Level 1", scene));
     const std::vector<rt::Json> lines = ReadLines(file);
     ASSERT_EQ(lines.size(), 1u);
     const rt::Json& ended = lines.front();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
 #include "runtime/schema/type_registry.hpp"
 
 namespace hm_test {

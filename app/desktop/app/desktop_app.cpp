@@ -19,8 +19,11 @@
 #include "game/game_types.hpp"
 #include "runtime/audio/audio_system.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
 #include "runtime/input/input_recorder.hpp"
 #include "runtime/input/input_replayer.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/ui/interface_frame.hpp"
 #include "runtime/ui/touch_capture.hpp"
 

@@ -15,6 +15,8 @@
 #include "app/headless/report_writer.hpp"
 #include "game/game_types.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
+#include "runtime/platform/log.hpp"
 
 namespace hm_desktop {
 

@@ -11,6 +11,7 @@
 #include "runtime/animation/state_motion.hpp"
 #include "runtime/core/game_object.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
 #include "runtime/physics/box_collider.hpp"
 #include "runtime/render/camera.hpp"
 #include "runtime/render/camera_rig.hpp"

@@ -1,5 +1,6 @@
 #include "runtime/physics/detail/contact_delivery.hpp"
 
+#include "runtime/core/detail/component_hooks.hpp"
 #include "runtime/core/game_object.hpp"
 #include "runtime/physics/collision.hpp"
 #include "runtime/physics/rigidbody.hpp"
@@ -61,39 +62,39 @@ void ContactDelivery::DeliverSide(const ContactEvent& event, bool loReceives) {
     // Only a removal can end either collider's life here.
     uint64_t removals = registry_.removals();
     static constexpr uint8_t kHooks[2][3] = {
-        {Component::kCollisionEnterHook, Component::kCollisionStayHook, Component::kCollisionExitHook},
-        {Component::kTriggerEnterHook, Component::kTriggerStayHook, Component::kTriggerExitHook}};
+        {ComponentHooks::kCollisionEnter, ComponentHooks::kCollisionStay, ComponentHooks::kCollisionExit},
+        {ComponentHooks::kTriggerEnter, ComponentHooks::kTriggerStay, ComponentHooks::kTriggerExit}};
     const uint8_t hook = kHooks[c.trigger ? 1 : 0][static_cast<int>(event.phase)];
 
     for (GameObject* receiver : receivers) {
         if (receiver == nullptr) continue;
-        const auto& components = receiver->components();
-        // Handlers may add components or switch colliders off: re-check after each.
-        for (size_t i = 0; i < components.size(); ++i) {
-            Component* component = components[i].get();
-            if (component->LeavesContactAlone(hook) || !component->isActiveAndEnabled()) continue;
+        // Handlers may add components or switch colliders off: re-read the list after each.
+        for (size_t i = 0; i < receiver->components().size(); ++i) {
+            Component* component = receiver->components()[i].get();
+            if (ComponentHooks::LeavesContactAlone(*component, hook) || !component->isActiveAndEnabled())
+                continue;
             if (c.trigger) {
                 switch (event.phase) {
                     case ContactPhase::Enter:
-                        component->OnTriggerEnter(otherCollider);
+                        ComponentHooks::TriggerEnter(*component, otherCollider);
                         break;
                     case ContactPhase::Stay:
-                        component->OnTriggerStay(otherCollider);
+                        ComponentHooks::TriggerStay(*component, otherCollider);
                         break;
                     case ContactPhase::Exit:
-                        component->OnTriggerExit(otherCollider);
+                        ComponentHooks::TriggerExit(*component, otherCollider);
                         break;
                 }
             } else {
                 switch (event.phase) {
                     case ContactPhase::Enter:
-                        component->OnCollisionEnter(collision);
+                        ComponentHooks::CollisionEnter(*component, collision);
                         break;
                     case ContactPhase::Stay:
-                        component->OnCollisionStay(collision);
+                        ComponentHooks::CollisionStay(*component, collision);
                         break;
                     case ContactPhase::Exit:
-                        component->OnCollisionExit(collision);
+                        ComponentHooks::CollisionExit(*component, collision);
                         break;
                 }
             }

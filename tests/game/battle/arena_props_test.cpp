@@ -14,6 +14,8 @@
 #include "game/soldiers/soldier.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/physics/rigidbody.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/render/camera_rig.hpp"
 #include "runtime/render/mesh_renderer.hpp"
 #include "runtime/render/particle_effect.hpp"

@@ -10,6 +10,7 @@
 #include "runtime/navigation/nav_mesh_agent.hpp"
 #include "runtime/physics/box_collider.hpp"
 #include "runtime/physics/rigidbody.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "tests/game/battle/battle_test_support.hpp"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "game/soldiers/soldier.hpp"
 #include "game/soldiers/soldier_ui.hpp"
 #include "runtime/navigation/nav_mesh_agent.hpp"
+#include "runtime/platform/log.hpp"
 #include "runtime/ui/joystick.hpp"
 #include "runtime/ui/rect_transform.hpp"
 #include "tests/game/battle/battle_test_support.hpp"

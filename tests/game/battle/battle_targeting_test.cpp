@@ -3,6 +3,7 @@
 
 #include "game/battle/battle_platform.hpp"
 #include "runtime/navigation/nav_mesh_agent.hpp"
+#include "runtime/platform/random.hpp"
 #include "tests/game/battle/battle_test_support.hpp"
 
 namespace {

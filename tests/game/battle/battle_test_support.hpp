@@ -15,6 +15,7 @@
 #include "runtime/core/world.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "runtime/schema/json.hpp"
+#include "runtime/schema/scene_builder.hpp"
 #include "tests/game/support/game_world.hpp"
 
 namespace battle_test {
@@ -69,7 +70,7 @@ struct BusRecorder {
 // The fixture level, loaded into the world.
 inline bool LoadBattleLevel(rt::World& world, std::vector<rt::Problem>* problems = nullptr) {
     const std::string text = hm_test::ReadText(Fixture("battle_level.json"));
-    return world.LoadSceneJson("Battle Level", rt::Json::parse(text), problems);
+    return rt::LoadSceneJson(world, "Battle Level", rt::Json::parse(text), problems);
 }
 
 struct Level {

@@ -11,6 +11,8 @@
 #include "runtime/animation/animator.hpp"
 #include "runtime/navigation/nav_mesh_agent.hpp"
 #include "runtime/navigation/nav_mesh_surface.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/render/camera_rig.hpp"
 #include "runtime/ui/text.hpp"
 #include "tests/game/battle/battle_test_support.hpp"

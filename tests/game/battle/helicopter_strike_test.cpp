@@ -6,6 +6,7 @@
 #include "game/battle/uk_platform.hpp"
 #include "game/services/pooler.hpp"
 #include "runtime/animation/animator.hpp"
+#include "runtime/input/input.hpp"
 #include "runtime/physics/rigidbody.hpp"
 #include "tests/game/battle/battle_test_support.hpp"
 

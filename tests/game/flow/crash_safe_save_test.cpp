@@ -8,6 +8,8 @@
 #include "game/flow/data_file.hpp"
 #include "game/flow/database.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "tests/game/support/game_world.hpp"
 #include "tests/support/skip_on_web.hpp"
 

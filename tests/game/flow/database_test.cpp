@@ -3,6 +3,8 @@
 #include "game/flow/data_file.hpp"
 #include "game/flow/database.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
+#include "runtime/platform/log.hpp"
 #include "tests/game/support/game_world.hpp"
 
 namespace {

@@ -7,6 +7,9 @@
 #include "game/flow/database.hpp"
 #include "game/flow/event_manager.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/schema/json.hpp"
 #include "tests/game/support/game_world.hpp"
 

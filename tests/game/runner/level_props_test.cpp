@@ -10,6 +10,7 @@
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/box_collider.hpp"
+#include "runtime/platform/log.hpp"
 #include "runtime/render/renderer.hpp"
 #include "runtime/render/trail_renderer.hpp"
 #include "runtime/schema/content_library.hpp"

@@ -6,6 +6,7 @@
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
 #include "runtime/physics/box_collider.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/render/renderer.hpp"
 #include "tests/game/runner/runner_test_support.hpp"
 

@@ -8,6 +8,7 @@
 #include "game/soldiers/soldier.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "runtime/tween/tween.hpp"
 #include "tests/game/runner/runner_test_support.hpp"

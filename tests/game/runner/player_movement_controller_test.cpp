@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
 #include "tests/game/runner/runner_test_support.hpp"
 
 namespace {

@@ -9,6 +9,9 @@
 #include "game/screens/leaderboard_data_holder.hpp"
 #include "game/screens/save_manager.hpp"
 #include "game/screens/utils.hpp"
+#include "runtime/core/world_options.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "tests/game/screens/screens_support.hpp"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "game/screens/settings_panel.hpp"
 #include "runtime/input/touch_tracker.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/ui/button.hpp"
 #include "runtime/ui/interface_frame.hpp"
 #include "runtime/ui/text.hpp"

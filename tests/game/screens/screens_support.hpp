@@ -9,6 +9,8 @@
 #include "game/flow/event_manager.hpp"
 #include "game/screens/save_manager.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "tests/game/support/game_world.hpp"
 

@@ -15,6 +15,9 @@
 #include "runtime/ui/image.hpp"
 #include "runtime/ui/text.hpp"
 #include "tests/game/screens/screens_support.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
+#include "runtime/schema/scene_builder.hpp"
 
 namespace {
 
@@ -270,14 +273,14 @@ TEST(UIManager, AReloadedLevelListensOnceAndPlaysOnFromTheSavedLeaderboard) {
     hm_test::GameWorld gw;
     const rt::Json scene = rt::Json::parse(hm_test::ReadText(hm_test::FixturesFolder() / "screens" / "hud_level.json"));
     std::vector<rt::Problem> problems;
-    ASSERT_TRUE(gw->LoadSceneJson("HUD level", scene, &problems));
+    ASSERT_TRUE(rt::LoadSceneJson(*gw, "HUD level", scene, &problems));
     gw.Frames(1);
     EventManager::GameEnded.Raise(true);
     gw.Frames(8 * 60);
     const LeaderboardData afterFirstWin = *LeaderboardData::Shared(*gw);
     EXPECT_EQ(screens_test::Stored(*gw), Utils::Serialize(LeaderboardDataHolder(afterFirstWin)));
 
-    ASSERT_TRUE(gw->LoadSceneJson("HUD level", scene, &problems));  // a retry
+    ASSERT_TRUE(rt::LoadSceneJson(*gw, "HUD level", scene, &problems));  // a retry
     gw.Frames(1);
     EXPECT_EQ(EventManager::GameEnded.size(), 1u);
     EXPECT_EQ(EventManager::FeverUsed.size(), 1u);

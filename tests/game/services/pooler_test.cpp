@@ -2,6 +2,7 @@
 
 #include "game/services/pooler.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/log.hpp"
 #include "tests/game/support/game_world.hpp"
 
 namespace {

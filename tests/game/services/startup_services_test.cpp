@@ -3,6 +3,7 @@
 #include "game/services/analytics_initializer.hpp"
 #include "game/services/social_client_init.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "tests/game/support/game_world.hpp"
 

@@ -1,4 +1,5 @@
 #include "runtime/animation/animator.hpp"
+#include "runtime/platform/log.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "runtime/audio/audio_cue.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 
 #include <gtest/gtest.h>
 

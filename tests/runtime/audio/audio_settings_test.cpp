@@ -7,6 +7,7 @@
 
 #include "runtime/audio/audio_cue.hpp"
 #include "runtime/audio/audio_system.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "runtime/navigation/nav_mesh_agent.hpp"
 #include "runtime/navigation/nav_mesh_surface.hpp"
+#include "runtime/platform/log.hpp"
 #include "tests/runtime/navigation/navigation_scene.hpp"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/core/world.hpp"
+#include "runtime/platform/log.hpp"
 #include "runtime/render/material_library.hpp"
 #include "runtime/render/mesh_renderer.hpp"
 #include "tests/support/test_world.hpp"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/world.hpp"
+#include "runtime/platform/log.hpp"
 #include "runtime/tween/tween.hpp"
 #include "runtime/tween/tween_system.hpp"
 #include "tests/support/test_world.hpp"

@@ -1,3 +1,5 @@
+#include "runtime/input/input.hpp"
+#include "runtime/platform/log.hpp"
 #include "runtime/ui/button.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "runtime/input/input.hpp"
 #include "runtime/ui/joystick.hpp"
 
 #include <gtest/gtest.h>

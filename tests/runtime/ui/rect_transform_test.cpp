@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "runtime/input/input.hpp"
 #include "runtime/schema/content_library.hpp"
 #include "tests/runtime/ui/ui_test_world.hpp"
 

@@ -1,3 +1,4 @@
+#include "runtime/input/input.hpp"
 #include "runtime/ui/ui_system.hpp"
 
 #include <gtest/gtest.h>

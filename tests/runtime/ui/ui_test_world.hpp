@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
 #include "runtime/ui/canvas.hpp"
 #include "runtime/ui/rect_transform.hpp"
 #include "tests/support/test_world.hpp"
