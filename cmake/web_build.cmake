@@ -5,8 +5,8 @@
 # The wasm features of scripts/web/target_flags, which the libraries of
 # scripts/web/libraries.sh are built with too. The JSON boundary throws, so
 # exceptions stay on, as wasm's own: the JavaScript-based kind sends every call
-# that may throw through a JavaScript wrapper, which cost a whole level a
-# sixth of its time. The compatibility headers put libc++ 13's experimental
+# that may throw through a JavaScript wrapper, which made a whole level 10 to
+# 15% slower. The compatibility headers put libc++ 13's experimental
 # coroutines in std (clang then warns).
 file(STRINGS "${PROJECT_SOURCE_DIR}/scripts/web/target_flags" _hexmarch_web_target_flags)
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
