@@ -2,12 +2,19 @@
 # than in the toolchain's CMAKE_*_FLAGS_INIT, so a configuration that sets its
 # own CMAKE_CXX_FLAGS or CMAKE_EXE_LINKER_FLAGS keeps them.
 #
-# The JSON boundary throws, so exceptions stay on; this emscripten ships its
-# libc++ pre-built for JavaScript-based exceptions only. The compatibility
-# headers put libc++ 13's experimental coroutines in std (clang then warns).
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# The wasm features of scripts/web/target_flags, which the libraries of
+# scripts/web/libraries.sh are built with too. The JSON boundary throws, so
+# exceptions stay on, as wasm's own: the JavaScript-based kind sends every call
+# that may throw through a JavaScript wrapper, which made a whole level 10 to
+# 15% slower. The compatibility headers put libc++ 13's experimental
+# coroutines in std (clang then warns).
+file(STRINGS "${PROJECT_SOURCE_DIR}/scripts/web/target_flags" _hexmarch_web_target_flags)
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${PROJECT_SOURCE_DIR}/scripts/web/target_flags")
+separate_arguments(_hexmarch_web_target_flags UNIX_COMMAND "${_hexmarch_web_target_flags}")
+add_compile_options(${_hexmarch_web_target_flags} -Wno-deprecated-experimental-coroutine)
 include_directories(SYSTEM "${PROJECT_SOURCE_DIR}/runtime/compat/web")
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+add_link_options(${_hexmarch_web_target_flags} -sALLOW_MEMORY_GROWTH=1)
 
 # The programs that run under node on the web build (the headless game, the
 # test suites, the benchmarks) see the machine's real files, as natively, and end with main.

@@ -49,10 +49,17 @@ namespace {
 
 // Resident memory of this process in KiB, for the soak run; 0 where unknown.
 long ResidentKiB() {
+#ifdef __EMSCRIPTEN__
+    // What the host reports is its own process (the JavaScript engine
+    // around the game, in host pages); the game's share is the wasm memory it
+    // has grown to, in pages of 64 KiB.
+    return static_cast<long>(__builtin_wasm_memory_size(0)) * 64;
+#else
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     if (!(statm >> size >> resident)) return 0;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+#endif
 }
 
 }  // namespace

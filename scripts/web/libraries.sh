@@ -10,14 +10,16 @@
 #   scripts/web/libraries.sh              build what is missing, print the prefix
 #   scripts/web/libraries.sh --prefix     print the prefix only
 #   scripts/web/libraries.sh --benchmark  Google Benchmark (for ./bench only), in
-#                                         a prefix of its own, printed
+#                                         a prefix of its own, printed (with
+#                                         --prefix: printed only)
 #
 # The prefix lives outside the clone, keyed by the emscripten and package
 # versions, so every clone on the machine shares one build:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/hexmarch/web-libs/<key>
 # The sources are fetched with apt-get through a deb-src list of our own under
 # build/web-deps/ (the system's apt configuration is left untouched); nothing
-# else is downloaded: emscripten's system libraries come pre-built with Debian.
+# else is downloaded: emscripten's system libraries come pre-built with Debian,
+# for wasm's own exceptions too.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -29,11 +31,29 @@ gtest_version=$(dpkg-query -W -f='${Version}' googletest)
 emscripten_version=$(cat /usr/share/emscripten/emscripten-version.txt 2>/dev/null | tr -d '"' ||
   emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')
 
+# The wasm features the game is built for (cmake/web_build.cmake reads the
+# same file): the libraries are built alike, as code with JavaScript-based
+# exceptions cannot be linked with wasm's own; the flags name the build.
+target_flags=$(<"$root/scripts/web/target_flags")
+features=$(sed -E 's/(^| )-[fm]/\1/g; s/ /_/g' <<<"$target_flags")
+
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/hexmarch/web-libs
-key="emscripten-${emscripten_version}_bullet-${bullet_version}_recast-${recast_version}_gtest-${gtest_version}"
+key="emscripten-${emscripten_version}_${features}_bullet-${bullet_version}_recast-${recast_version}_gtest-${gtest_version}"
 prefix=$cache_root/$key
 
-if [[ ${1:-} == --prefix ]]; then
+benchmark=0 prefix_only=0
+for arg; do
+  case $arg in
+    --benchmark) benchmark=1 ;;
+    --prefix) prefix_only=1 ;;
+    *) echo "usage: $0 [--benchmark] [--prefix]" >&2; exit 2 ;;
+  esac
+done
+if ((benchmark)); then
+  benchmark_version=$(source_version libbenchmark-dev)
+  prefix=$cache_root/emscripten-${emscripten_version}_${features}_benchmark-${benchmark_version}
+fi
+if ((prefix_only)); then
   echo "$prefix"
   exit 0
 fi
@@ -102,7 +122,8 @@ fetch_sources() {
 # Same float precision and optimisation as Debian's native build (-O2).
 cmake_web() {
   emcmake cmake -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DBUILD_SHARED_LIBS=OFF "$@" >>"$log_file" 2>&1
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS="$target_flags" -DCMAKE_CXX_FLAGS="$target_flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$target_flags" -DBUILD_SHARED_LIBS=OFF "$@" >>"$log_file" 2>&1
 }
 
 build_bullet() {
@@ -203,11 +224,9 @@ mkdir -p "$cache_root"
 # One build at a time per machine; a second clone waits and then reuses it.
 exec 9>"$cache_root/.lock"
 flock 9
-if [[ ${1:-} == --benchmark ]]; then
-  benchmark_version=$(source_version libbenchmark-dev)
-  benchmark_prefix=$cache_root/emscripten-${emscripten_version}_benchmark-${benchmark_version}
-  [[ -f $benchmark_prefix/complete ]] || in_new_prefix "$benchmark_prefix" benchmark_library
-  echo "$benchmark_prefix"
+if ((benchmark)); then
+  [[ -f $prefix/complete ]] || in_new_prefix "$prefix" benchmark_library
+  echo "$prefix"
   exit 0
 fi
 [[ -f $prefix/complete ]] || in_new_prefix "$prefix" game_libraries
