@@ -9,9 +9,13 @@
 #include "app/headless/headless_app.hpp"
 #include "app/web/page_bridge.hpp"
 #include "app/web/vibration_pattern.hpp"
-#include "runtime/platform/atomic_file.hpp"
 #include "game/game_types.hpp"
 #include "runtime/audio/audio_system.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/core/world_options.hpp"
+#include "runtime/platform/atomic_file.hpp"
+#include "runtime/platform/log.hpp"
+#include "runtime/platform/platform_services.hpp"
 #include "runtime/ui/interface_frame.hpp"
 
 namespace hm_web {
