@@ -52,9 +52,6 @@ hexmarch_build() {
   local root
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   cd "$root"
-  # Paths inside the clone hash as relative ones, so a second clone of the
-  # project on the same machine compiles from the same cache.
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
   if [[ ! -f "build/$preset/build.ninja" ]]; then
     cmake --preset "$preset" >/dev/null
   fi

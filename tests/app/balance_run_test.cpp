@@ -31,7 +31,7 @@ struct Outcome {
 Outcome Balance(const hm_test::TempFolder& folder, const std::string& arguments) {
     const fs::path errors = folder.path() / "stderr.txt";
     const std::string command =
-        "'" HEXMARCH_BINARY "' balance " + arguments + " >/dev/null 2>'" + errors.string() + "'";
+        "'" + hm_test::GameProgram().string() + "' balance " + arguments + " >/dev/null 2>'" + errors.string() + "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(errors)};
 }
@@ -39,7 +39,7 @@ Outcome Balance(const hm_test::TempFolder& folder, const std::string& arguments)
 TEST(BalanceRun, TheSameSeedsGiveTheSameSummaryWithAnyNumberOfJobs) {
     hm_test::TempFolder folder;
     const std::string play =
-        "--levels 1,3 --seeds 2 --players careful,careless --content '" HEXMARCH_CONTENT_DIR "'";
+        "--levels 1,3 --seeds 2 --players careful,careless --content '" + hm_test::ContentFolder().string() + "'";
     ASSERT_EQ(Balance(folder, play + " --jobs 4 --out '" + (folder.path() / "a").string() + "'").status, 0);
     ASSERT_EQ(Balance(folder, play + " --jobs 1 --out '" + (folder.path() / "b").string() + "'").status, 0);
     const std::string a = ReadText(folder.path() / "a" / "summary.json");
@@ -69,7 +69,7 @@ TEST(BalanceRun, TheSameSeedsGiveTheSameSummaryWithAnyNumberOfJobs) {
 
 // A copy of the shipped content whose level 1 description sets a band.
 void ContentWithBand(const fs::path& content, const std::string& band) {
-    fs::copy(HEXMARCH_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::copy(hm_test::ContentFolder(), content, fs::copy_options::recursive);
     rt::Json level = rt::Json::parse(ReadText(content / "levels" / "level_01.json"));
     level["targetWinRate"] = rt::Json::parse(band);
     std::ofstream(content / "levels" / "level_01.json") << level.dump(2);
@@ -102,7 +102,7 @@ TEST(BalanceRun, CheckFailsOnALevelOutsideItsBandAndNamesIt) {
 TEST(BalanceRun, AnAttemptThatCannotBePlayedFailsTheRun) {
     hm_test::TempFolder folder;
     const fs::path content = folder.path() / "content";
-    fs::copy(HEXMARCH_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::copy(hm_test::ContentFolder(), content, fs::copy_options::recursive);
     std::ofstream(content / "scenes" / "Level 2.json") << "{\"name\": \"Level 2\", \"objects\": [";
     Outcome run = Balance(folder, "--levels 2 --seeds 1 --players careful --content '" + content.string() +
                                       "' --out '" + (folder.path() / "out").string() + "'");

@@ -65,7 +65,7 @@ class ShippedLevel {
   public:
     explicit ShippedLevel(uint64_t seed) {
         rt::WorldOptions options;
-        options.contentRoot = HEXMARCH_CONTENT_DIR;
+        options.contentRoot = hm_test::ContentFolder();
         options.types = MakeGameTypes();
         options.platform.dataFolder = data_.path();
         options.platform.seed = seed;

@@ -62,7 +62,7 @@ std::set<std::string> ContentNames(const std::string& key) {
             for (const auto& e : j) walk(e);
         }
     };
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(HEXMARCH_CONTENT_DIR)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(hm_test::ContentFolder())) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path());
         walk(rt::Json::parse(in, nullptr, false));
@@ -336,7 +336,7 @@ TEST(DesktopSprites, FlagsAreTheirCountriesPicturesAndUnknownNamesStillShow) {
     EXPECT_LT(france.Pixel(55, 20).z, 0.4f);
 
     std::set<std::vector<uint8_t>> flags;
-    std::ifstream in(std::filesystem::path(HEXMARCH_CONTENT_DIR) / "data" / "Flags.json");
+    std::ifstream in(hm_test::ContentFolder() / "data" / "Flags.json");
     const rt::Json listed = rt::Json::parse(in);
     for (const auto& name : listed["pictures"]) {
         EXPECT_EQ(LookOf(name.get<std::string>()).shape, SpriteShape::Picture) << name;
@@ -420,7 +420,7 @@ TEST(DesktopColours, TheColourTheGameWroteIsTheOneShown) {
 
 // A world of the game's types on the shipped content, with one scene from JSON.
 struct SceneWorld {
-    hm_test::TestWorld tw{MakeGameTypes(), HEXMARCH_CONTENT_DIR};
+    hm_test::TestWorld tw{MakeGameTypes(), hm_test::ContentFolder()};
     explicit SceneWorld(const char* sceneJson) {
         tw->input().SetScreenSize({1080, 1920});
         std::vector<rt::Problem> problems;

@@ -69,7 +69,7 @@ Rgb FromUnit(float r, float g, float b) {
 
 // The hexagon colour of each soldier kind, from the shipped data asset.
 std::vector<Rgb> HexColours() {
-    std::ifstream in(fs::path(HEXMARCH_CONTENT_DIR) / "data" / "Data.json");
+    std::ifstream in(hm_test::ContentFolder() / "data" / "Data.json");
     const rt::Json data = rt::Json::parse(in);
     std::vector<Rgb> out;
     for (const auto& c : data["ColorData"]["HexColors"])
@@ -92,8 +92,8 @@ protected:
         const fs::path png = folder_.path() / "out.png";
         const fs::path log = folder_.path() / "run.log";
         fs::remove(png);
-        const std::string command = "'" + xvfbRun_ + "' -a -s '-screen 0 800x600x24' '" HEXMARCH_BINARY
-                                    "' --screenshot '" + png.string() + "' --frames " + std::to_string(frames) +
+        const std::string command = "'" + xvfbRun_ + "' -a -s '-screen 0 800x600x24' '" +
+                                    hm_test::GameProgram().string() + "' --screenshot '" + png.string() + "' --frames " + std::to_string(frames) +
                                     " --data-dir '" + (folder_.path() / "data").string() + "' --report '" +
                                     (folder_.path() / "report.jsonl").string() + "' " + extraArguments + " > '" +
                                     log.string() + "' 2>&1";
@@ -153,7 +153,7 @@ constexpr const char* kShowcaseLevel = R"({"name": "Level 1", "objects": [
 
 TEST_F(DesktopScreenshot, ShippedTemplatesDrawTheirHexagonColoursLabelsAndHud) {
     const fs::path content = folder_.path() / "content";
-    fs::copy(HEXMARCH_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::copy(hm_test::ContentFolder(), content, fs::copy_options::recursive);
     std::ofstream(content / "scenes" / "Level 1.json") << kShowcaseLevel;
 
     const std::optional<Picture> shot = Shoot("--content '" + content.string() + "'");

@@ -22,7 +22,7 @@ std::vector<rt::Json> ReadReport(const std::filesystem::path& file) {
 
 HeadlessOptions Options(const hm_test::TempFolder& folder, int frames) {
     HeadlessOptions o;
-    o.contentRoot = HEXMARCH_CONTENT_DIR;
+    o.contentRoot = hm_test::ContentFolder();
     o.dataFolder = folder.path() / "data";
     o.frames = frames;
     o.reportFile = (folder.path() / "report.jsonl").string();
@@ -84,7 +84,7 @@ TEST(Headless, APauseInAReplaySavesAndTheRunGoesOn) {
     {
         // Where the level's pause button is on the log's screen.
         rt::WorldOptions options;
-        options.contentRoot = HEXMARCH_CONTENT_DIR;
+        options.contentRoot = hm_test::ContentFolder();
         options.types = MakeGameTypes();
         options.platform.dataFolder = folder.path() / "probe";
         rt::World world(std::move(options));

@@ -51,7 +51,7 @@ TEST_P(LevelInvariants, ABrokenInvariantIsReportedWhereItIs) {
     const Case& c = GetParam();
     hm_test::TempFolder folder;
     const fs::path content = folder.path() / "content";
-    fs::copy(HEXMARCH_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::copy(hm_test::ContentFolder(), content, fs::copy_options::recursive);
     rt::Json json = Read(content / c.file);
     c.edit(json);
     Write(content / c.file, json);

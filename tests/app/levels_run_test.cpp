@@ -32,7 +32,7 @@ rt::Json ReadJsonFile(const std::filesystem::path& file) { return rt::Json::pars
 
 HeadlessOptions Autoplay(const hm_test::TempFolder& folder, int attempts, uint64_t seed) {
     HeadlessOptions o;
-    o.contentRoot = HEXMARCH_CONTENT_DIR;
+    o.contentRoot = hm_test::ContentFolder();
     o.dataFolder = folder.path() / "data";
     o.levels = attempts;
     o.seed = seed;
@@ -112,7 +112,7 @@ TEST(LevelsRun, TwelveLevelsInOrderFollowTheProgressionRules) {
     ASSERT_TRUE(preferences["LeaderboardData"].is_string());
     const rt::Json leaderboard = rt::Json::parse(preferences["LeaderboardData"].get<std::string>());
     EXPECT_EQ(leaderboard["playerCell"]["Orderstr"], lastRank);
-    const rt::Json defaults = ReadJsonFile(std::filesystem::path(HEXMARCH_CONTENT_DIR) / "data" / "LeaderboardData.json");
+    const rt::Json defaults = ReadJsonFile(hm_test::ContentFolder() / "data" / "LeaderboardData.json");
     EXPECT_LT(lastRank, defaults["Player"]["Orderstr"].get<int>());
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/core/world.hpp"
 #include "runtime/core/world_options.hpp"
 #include "runtime/schema/type_registry.hpp"
+#include "tests/support/source_tree.hpp"
 
 namespace hm_test {
 
@@ -33,14 +34,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-inline std::filesystem::path FixturesFolder() {
-#ifdef HEXMARCH_TEST_FIXTURES
-    return HEXMARCH_TEST_FIXTURES;
-#else
-    return "tests/fixtures";
-#endif
-}
 
 // Owns a temp data folder and a World that uses it.
 struct TestWorld {

@@ -24,7 +24,7 @@ namespace battle_test {
 inline int Seconds(float s) { return static_cast<int>(s * 60.0f + 0.5f); }
 
 inline std::filesystem::path Fixture(const std::string& name) {
-    return std::filesystem::path(HEXMARCH_TEST_FIXTURES) / "battle" / name;
+    return hm_test::FixturesFolder() / "battle" / name;
 }
 
 // Everything the battle raises, in order of arrival.

@@ -8,8 +8,6 @@
 
 namespace hm_test {
 
-inline std::filesystem::path ContentFolder() { return HEXMARCH_CONTENT_DIR; }
-
 struct GameWorld : TestWorld {
     explicit GameWorld(std::filesystem::path content = ContentFolder(), uint64_t seed = 1)
         : TestWorld(MakeGameTypes(), std::move(content), seed) {}

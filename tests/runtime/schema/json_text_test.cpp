@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/schema/json_text.hpp"
+#include "tests/support/source_tree.hpp"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST(JsonText, BadTextFailsWithTheLibrarysMessage) {
 
 std::vector<std::string> FixtureTexts() {
     std::vector<std::string> texts;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(HEXMARCH_TEST_FIXTURES)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(hm_test::FixturesFolder())) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
