@@ -8,6 +8,9 @@
 # that kind, so a build makes three of them: the libraries', the physics
 # library's (with Bullet, which only that library may see) and the tests'.
 option(HEXMARCH_PCH "Precompile the standard and third-party headers" ON)
+# The release preset turns them off: an optimised compile is mostly code
+# generation, and GCC 12 at -O3 then reports its false string-overflow warnings
+# from inside the precompiled standard headers.
 # clang (the fuzz and web builds) is handed its precompiled header through
 # -Xclang with the clone's absolute path, which the compile cache cannot make
 # relative: a second clone would compile everything again. GCC's -include it can.
