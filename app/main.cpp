@@ -28,7 +28,8 @@ std::filesystem::path Installed(const char* name) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
-    const std::filesystem::path path = (self.parent_path() / HEXMARCH_INSTALLED_DATA / name).lexically_normal();
+    const std::filesystem::path path =
+        (self.parent_path() / HEXMARCH_INSTALLED_DATA / name).lexically_normal();
     return std::filesystem::exists(path, error) ? path : std::filesystem::path();
 }
 
@@ -39,12 +40,16 @@ int main(int argc, char** argv) {
     HeadlessOptions options;
     // An installed program reads its installed content; one run from its build folder, the source tree's.
     const std::filesystem::path installedContent = Installed("content");
-    options.contentRoot = installedContent.empty() ? std::filesystem::path(HEXMARCH_CONTENT_DIR) : installedContent;
+    options.contentRoot =
+        installedContent.empty() ? std::filesystem::path(HEXMARCH_CONTENT_DIR) : installedContent;
     bool headless = false;
     std::string dataDir, contentDir;
     cli.add_flag("--headless", headless, "Run without a window, on a virtual clock at 60 frames per second");
-    cli.add_option("--data-dir", dataDir, "Folder for progress and preferences (default: $XDG_DATA_HOME/hexmarch)");
-    cli.add_option("--content", contentDir, "Folder holding the game's content (default: the installed content, else the source tree's)");
+    cli.add_option("--data-dir", dataDir,
+                   "Folder for progress and preferences (default: $XDG_DATA_HOME/hexmarch)");
+    cli.add_option(
+        "--content", contentDir,
+        "Folder holding the game's content (default: the installed content, else the source tree's)");
     cli.add_option("--frames", options.frames, "Quit after this many frames (default: run until quit)");
     cli.add_option("--levels", options.levels, "Quit once this many level attempts have ended at their menu");
     cli.add_option("--seed", options.seed, "Seed of the random source; the same seed gives the same run");
@@ -55,28 +60,34 @@ int main(int argc, char** argv) {
         "Add the resident memory to each level-ended line (a figure of the machine, not of the game)");
     cli.add_option("--record", options.recordFile, "Record the run's input to this file");
     cli.add_option("--replay", options.replayFile, "Play a recorded input log back (its seed is used)");
-    cli.add_option("--autoplay", options.autoplay, "Let the built-in player play: careful, careless or idle (no joystick in the arena)")
+    cli.add_option("--autoplay", options.autoplay,
+                   "Let the built-in player play: careful, careless or idle (no joystick in the arena)")
         ->expected(0, 1)
         ->default_str("careful")
         ->check(CLI::IsMember({"careful", "careless", "idle"}));
     cli.add_flag("!--quiet", options.echoLog, "Do not print log lines");
     std::string screenshot;
-    cli.add_option("--screenshot", screenshot, "Draw the frames (--frames, default 60) in a window, save the last as this PNG, quit");
+    cli.add_option("--screenshot", screenshot,
+                   "Draw the frames (--frames, default 60) in a window, save the last as this PNG, quit");
     int64_t benchFrames = 0;
-    cli.add_option("--bench-frames", benchFrames,
-                   "Let the built-in player play this many frames in a 1280x720 window without vsync, then print the "
-                   "median and 99th-percentile frame time of the runner and of the battle")
+    cli.add_option(
+           "--bench-frames", benchFrames,
+           "Let the built-in player play this many frames in a 1280x720 window without vsync, then print the "
+           "median and 99th-percentile frame time of the runner and of the battle")
         ->check(CLI::PositiveNumber);
     std::string windowSize;
-    cli.add_option("--window", windowSize, "Open the window at this size, WIDTHxHEIGHT (default: a phone held upright)")
+    cli.add_option("--window", windowSize,
+                   "Open the window at this size, WIDTHxHEIGHT (default: a phone held upright)")
         ->check([](const std::string& text) {
             int w = 0, h = 0;
             char x = 0, rest = 0;
-            return std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0
+            return std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X') &&
+                           w > 0 && h > 0
                        ? std::string()
                        : "expected WIDTHxHEIGHT, as 1280x720";
         });
-    auto* validate = cli.add_subcommand("validate", "Check every content file the game reads and list each problem");
+    auto* validate =
+        cli.add_subcommand("validate", "Check every content file the game reads and list each problem");
     std::string validatePath;
     validate->add_option("PATH", validatePath, "The content folder to check (default: the game's own)");
 #ifdef HEXMARCH_TOOLS
@@ -89,7 +100,8 @@ int main(int argc, char** argv) {
     balance->add_option("--seeds", balanceOptions.seeds, "Play each level with the seeds 1 to N")
         ->capture_default_str();
     balance
-        ->add_option("--players", balanceOptions.players, "The built-in players: careful, careless, idle, separated by commas")
+        ->add_option("--players", balanceOptions.players,
+                     "The built-in players: careful, careless, idle, separated by commas")
         ->capture_default_str();
     balance->add_option("--jobs", balanceOptions.jobs, "Attempts played at once (default: one per core)");
     balance->add_option("--content", balanceOptions.contentRoot, "Folder holding the game's content");
@@ -118,7 +130,8 @@ int main(int argc, char** argv) {
 #endif
 
     if (validate->parsed()) {
-        ContentReport report = ValidateContent(validatePath.empty() ? options.contentRoot : std::filesystem::path(validatePath));
+        ContentReport report =
+            ValidateContent(validatePath.empty() ? options.contentRoot : std::filesystem::path(validatePath));
         for (const auto& p : report.problems) std::cout << p.Text() << '\n';
         std::cout << report.filesChecked << " files checked, " << report.problems.size() << " problems\n";
         return report.problems.empty() ? 0 : 1;
@@ -128,7 +141,8 @@ int main(int argc, char** argv) {
 
 #ifdef HEXMARCH_DESKTOP
     DesktopOptions desktop;
-    if (std::filesystem::path font = Installed("fonts/DejaVuSans.ttf"); !font.empty()) desktop.fontFile = font.string();
+    if (std::filesystem::path font = Installed("fonts/DejaVuSans.ttf"); !font.empty())
+        desktop.fontFile = font.string();
     if (!windowSize.empty()) {
         char x = 0;
         std::sscanf(windowSize.c_str(), "%d%c%d", &desktop.windowSize.x, &x, &desktop.windowSize.y);

@@ -25,12 +25,12 @@
 //                    frames
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "alloc_counter.hpp"
@@ -53,8 +53,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kPoolStock = 256;
 
 class FireWorld {
-public:
-    explicit FireWorld(bool fire) : world_(std::make_unique<rt::World>(hm_bench::GameWorldOptions(folder_.path()))) {
+  public:
+    explicit FireWorld(bool fire)
+        : world_(std::make_unique<rt::World>(hm_bench::GameWorldOptions(folder_.path()))) {
         rt::World& w = *world_;
 
         std::vector<rt::Problem> problems;
@@ -89,7 +90,7 @@ public:
     uint64_t Shots() const { return a_->muzzleFlash->playCount() + b_->muzzleFlash->playCount(); }
     bool BothAlive() const { return a_->Health > 0 && b_->Health > 0; }
 
-private:
+  private:
     static Soldier* AddSide(rt::World& w, const std::string& name, glm::vec3 position, bool isPlayer) {
         std::vector<rt::Problem> problems;
         rt::GameObject& object = w.CreateObject(name);
@@ -104,7 +105,8 @@ private:
         auto* soldier = copy.GetComponent<Soldier>();
         platform->Soldiers = {soldier->RefAs<Soldier>()};
         object.SetActive(true);
-        soldier->Unlock(kLevel, SoldierTypeForLevel(kLevel, Database::Instance(w).GetTransformationLevelsData()));
+        soldier->Unlock(kLevel,
+                        SoldierTypeForLevel(kLevel, Database::Instance(w).GetTransformationLevelsData()));
         soldier->PrepareForBattle(platform);
         // Ten seconds of fire would kill a level-100 soldier many times over.
         soldier->MaxHealth = soldier->Health = 1 << 30;

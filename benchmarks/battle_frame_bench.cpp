@@ -13,12 +13,12 @@
 //   bullets            bullets in flight per frame, on average (same span)
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "alloc_counter.hpp"
@@ -68,7 +68,7 @@ constexpr const char* kLevel = R"json({
 })json";
 
 class BattleWorld {
-public:
+  public:
     explicit BattleWorld(bool rebuild)
         : world_(std::make_unique<rt::World>(hm_bench::GameWorldOptions(folder_.path()))) {
         rt::World& w = *world_;
@@ -123,7 +123,7 @@ public:
     }
     bool StillFive() const { return arena_->battlePlatforms.size() == 4 && !arena_->gameEnded; }
 
-private:
+  private:
     hm_bench::ScratchFolder folder_{"battle"};  // outlives the world
     std::unique_ptr<rt::World> world_;
     EndingManager* arena_ = nullptr;
@@ -145,7 +145,8 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     state.counters["fighting"] = static_cast<double>(fighting) / kSampleFrames;
     state.counters["bullets"] = static_cast<double>(bullets) / kSampleFrames;
-    if (!world.StillFive()) state.SkipWithError("a platform left the battle: the frames measured were not all mid-battle");
+    if (!world.StillFive())
+        state.SkipWithError("a platform left the battle: the frames measured were not all mid-battle");
 }
 BENCHMARK(BM_BattleFrame)->ArgName("rebuild")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

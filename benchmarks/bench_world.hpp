@@ -1,11 +1,11 @@
 #pragma once
 // What the game benchmarks build their worlds from: a data folder of their
 // own, removed afterwards, and the shipped content with the game's types.
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 #include "game/game_types.hpp"
 #include "runtime/core/world.hpp"
@@ -14,11 +14,12 @@
 namespace hm_bench {
 
 class ScratchFolder {
-public:
+  public:
     explicit ScratchFolder(std::string_view name) {
         static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() / ("hexmarch-bench-" + std::string(name) + "-" +
-                                                          std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        path_ = std::filesystem::temp_directory_path() /
+                ("hexmarch-bench-" + std::string(name) + "-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(counter++));
         std::filesystem::create_directories(path_);
     }
     ~ScratchFolder() {
@@ -29,7 +30,7 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

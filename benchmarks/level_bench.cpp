@@ -16,11 +16,11 @@
 //                      Goal: 20 ms at most.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include "app/headless/autoplay_player.hpp"
 #include "app/headless/headless_app.hpp"

@@ -60,8 +60,18 @@ constexpr int kPoolSize = 200;
 
 constexpr std::array<glm::vec2, 5> kStarts = {{{-14, -12}, {12, -14}, {15, 10}, {-10, 14}, {2, 1}}};
 // The peer draws these from a seeded generator; its README lists them.
-constexpr std::array<glm::vec2, 12> kObstacles = {
-    {{-3, 11}, {-11, 0}, {6, 15}, {-7, -7}, {1, -4}, {7, -14}, {6, 0}, {-1, 6}, {-13, 11}, {7, -5}, {-6, -2}, {-8, 10}}};
+constexpr std::array<glm::vec2, 12> kObstacles = {{{-3, 11},
+                                                   {-11, 0},
+                                                   {6, 15},
+                                                   {-7, -7},
+                                                   {1, -4},
+                                                   {7, -14},
+                                                   {6, 0},
+                                                   {-1, 6},
+                                                   {-13, 11},
+                                                   {7, -5},
+                                                   {-6, -2},
+                                                   {-8, 10}}};
 
 struct Counts {
     int shots = 0, hits = 0, blocked = 0, expired = 0;
@@ -263,7 +273,8 @@ void BuildArena(rt::World& w, PeerBattle& battle) {
     }
     // In order, so that each pair goes to the end of the physics' sorted list.
     for (size_t a = 0; a < spheres.size(); ++a)
-        for (size_t b = a + 1; b < spheres.size(); ++b) rt::Physics::IgnoreCollision(*spheres[a], *spheres[b]);
+        for (size_t b = a + 1; b < spheres.size(); ++b)
+            rt::Physics::IgnoreCollision(*spheres[a], *spheres[b]);
     for (PeerBullet* b : battle.bullets) b->gameObject().SetActive(false);
 }
 

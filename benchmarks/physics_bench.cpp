@@ -247,8 +247,7 @@ void BM_PhysicsStepBattle(benchmark::State& state) {
     for (auto _ : state) battle.Step();
     hm_bench::ReportAllocationsPerIteration(state, before, "allocs_per_step");
     const double steps = static_cast<double>(state.iterations());
-    state.counters["bullet_allocs_per_step"] =
-        static_cast<double>(BulletRequests() - bulletBefore) / steps;
+    state.counters["bullet_allocs_per_step"] = static_cast<double>(BulletRequests() - bulletBefore) / steps;
     state.counters["contact_calls_per_step"] = static_cast<double>(battle.calls() - calls) / steps;
     state.counters["hits_per_step"] = static_cast<double>(battle.shots() - shots) / steps;
 }
@@ -307,8 +306,7 @@ void BM_PhysicsStepBattlePlainBullet(benchmark::State& state) {
     for (auto _ : state) step();
     hm_bench::ReportAllocationsPerIteration(state, before, "allocs_per_step");
     const double steps = static_cast<double>(state.iterations());
-    state.counters["bullet_allocs_per_step"] =
-        static_cast<double>(BulletRequests() - bulletBefore) / steps;
+    state.counters["bullet_allocs_per_step"] = static_cast<double>(BulletRequests() - bulletBefore) / steps;
     state.counters["hits_per_step"] =
         static_cast<double>(shots - shotsBefore - (escaped - escapedBefore)) / steps;
     state.counters["escaped_per_step"] = static_cast<double>(escaped - escapedBefore) / steps;

@@ -39,18 +39,10 @@ std::vector<rt::Transform*> MakeObjects(rt::World& world, int count) {
 void StartTween(rt::World& world, rt::Transform& t, int i, float& sink) {
     const float f = static_cast<float>(i % 17);
     switch (i % 4) {
-        case 0:
-            rt::tween::MoveLocal(t, {f, 1, -f}, 1.0f).SetLoops(-1);
-            break;
-        case 1:
-            rt::tween::MoveX(t, f, 0.75f).SetEase(rt::Ease::Linear).SetLoops(-1);
-            break;
-        case 2:
-            rt::tween::Scale(t, 1.3f, 0.5f).SetEase(rt::Ease::InOutQuad).SetLoops(-1);
-            break;
-        default:
-            rt::tween::Value(world, 0.0f, f, 1.25f, [&sink](float v) { sink += v; }).SetLoops(-1);
-            break;
+        case 0: rt::tween::MoveLocal(t, {f, 1, -f}, 1.0f).SetLoops(-1); break;
+        case 1: rt::tween::MoveX(t, f, 0.75f).SetEase(rt::Ease::Linear).SetLoops(-1); break;
+        case 2: rt::tween::Scale(t, 1.3f, 0.5f).SetEase(rt::Ease::InOutQuad).SetLoops(-1); break;
+        default: rt::tween::Value(world, 0.0f, f, 1.25f, [&sink](float v) { sink += v; }).SetLoops(-1); break;
     }
 }
 

@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (json.is_discarded()) return 0;
     std::vector<rt::Problem> problems;
     std::vector<std::string> warnings;
-    rt::AnimatorController controller = rt::ParseAnimatorController(json, "fuzz", "fuzz.json", problems, warnings);
+    rt::AnimatorController controller =
+        rt::ParseAnimatorController(json, "fuzz", "fuzz.json", problems, warnings);
     if (!controller.valid && problems.empty()) __builtin_trap();  // an invalid result always says why
     return 0;
 }

@@ -22,7 +22,8 @@ inline const std::filesystem::path& PreferenceFileFolder(const char* name, std::
         return path;
     }();
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove(entry.path(), ec);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        std::filesystem::remove(entry.path(), ec);
     std::ofstream(folder / rt::PreferenceStore::kFileName, std::ios::binary)
         .write(text.data(), static_cast<std::streamsize>(text.size()));
     return folder;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <type_traits>
-#include <typeinfo>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <typeinfo>
 
 #include "game/battle/battle_platform.hpp"
 #include "game/battle/ending_manager.hpp"
@@ -32,23 +32,22 @@ constexpr float kPlatformReach = 3.0f;   // two hexagons touch closer than this
 constexpr float kObstacleReach = 2.75f;  // half an obstacle and a hexagon
 constexpr float kObstacleCost = 10.0f;
 constexpr float kDefeatCost = 5.0f;
-constexpr float kSafeOdds = 0.7f;        // a duel is worth it when we kill this much faster
-constexpr float kPreyDistance = 6.0f;    // near enough to reach before the others close in
+constexpr float kSafeOdds = 0.7f;      // a duel is worth it when we kill this much faster
+constexpr float kPreyDistance = 6.0f;  // near enough to reach before the others close in
 // Weighing the ways out of a crowded arena:
-constexpr int kWays = 24;                // directions tried, besides staying put
-constexpr float kGlance = 0.3f * 7.0f;   // how far a moment's run at full stick takes the squad
-constexpr float kFar = 20.0f;            // farther than this from a stronger rival is as good as any
-constexpr float kCover = 3.0f;           // a weaker rival nearer to the stronger one than we end up
-constexpr float kBrush = 20.0f;          // and the cost of each unit closer than kClear to one we spare
+constexpr int kWays = 24;               // directions tried, besides staying put
+constexpr float kGlance = 0.3f * 7.0f;  // how far a moment's run at full stick takes the squad
+constexpr float kFar = 20.0f;           // farther than this from a stronger rival is as good as any
+constexpr float kCover = 3.0f;          // a weaker rival nearer to the stronger one than we end up
+constexpr float kBrush = 20.0f;         // and the cost of each unit closer than kClear to one we spare
 constexpr float kClear = 6.0f;
-constexpr float kPassing = 0.6f;         // rivals this much weaker cost more to meet than they are worth
-constexpr float kRoom = 11.0f;           // off the middle, the walls close in
+constexpr float kPassing = 0.6f;  // rivals this much weaker cost more to meet than they are worth
+constexpr float kRoom = 11.0f;    // off the middle, the walls close in
 constexpr float kWall = 3.0f;
-constexpr float kAim = 0.3f;             // half the farthest a finger drifts off the lane it means
+constexpr float kAim = 0.3f;  // half the farthest a finger drifts off the lane it means
 
 // What is near counts most: what is far can still be fetched later.
 float Weight(float ahead) { return std::exp(-std::max(ahead, 0.0f) / 12.0f); }
-
 
 bool Shown(const rt::Component& c) { return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy(); }
 
@@ -102,14 +101,15 @@ float BestLane(const TrackGlance& g) {
         // Walk the lane, the squad's value growing with what it takes.
         float value = static_cast<float>(g.mine);
         // While the squad crosses over to the lane, things it passes count too.
-        const float crossing = careful ? std::fabs(lane - g.hereX) / std::max(sideways, 1.0f) * forward + 1.5f : 0.0f;
+        const float crossing =
+            careful ? std::fabs(lane - g.hereX) / std::max(sideways, 1.0f) * forward + 1.5f : 0.0f;
         for (const TrackGlance::Thing& s : g.things) {
             const float weight = s.weight;
             const bool safe = s.safe;
             // Out of reach a thing adds nothing: its arithmetic would come to
             // zero (a NaN, in its distance or weight, still goes the long way).
             const bool weighed = !std::isnan(weight);
-            const float reach = !weighed ? std::numeric_limits<float>::quiet_NaN()
+            const float reach = !weighed      ? std::numeric_limits<float>::quiet_NaN()
                                 : s.value < 0 ? kObstacleEdge
                                               : kThreatEdge;
             float dx = s.x - lane;
@@ -148,7 +148,6 @@ float BestLane(const TrackGlance& g) {
     return bestLane;
 }
 
-
 std::optional<AutoPlayer::Style> AutoPlayer::StyleNamed(std::string_view name) {
     if (name == "careful") return Style::Careful;
     if (name == "careless") return Style::Careless;
@@ -166,8 +165,16 @@ void AutoPlayer::LookAround() {
     // One walk over the scene, in its own order, for everything looked for.
     // Whether a component is one of them depends on its concrete type alone:
     // the casts are asked once per type and remembered by its type_info.
-    enum : uint8_t { kRunner = 1, kPlatform = 2, kObstacle = 4, kStick = 8, kButton = 16, kHud = 32, kArena = 64,
-                     kHelicopter = 128 };
+    enum : uint8_t {
+        kRunner = 1,
+        kPlatform = 2,
+        kObstacle = 4,
+        kStick = 8,
+        kButton = 16,
+        kHud = 32,
+        kArena = 64,
+        kHelicopter = 128
+    };
     struct Kind {
         const std::type_info* type = nullptr;
         uint8_t is = 0;
@@ -215,7 +222,6 @@ void AutoPlayer::LookAround() {
     for (const auto& p : view_.platforms) places_.push_back(&p->transform());
     for (const auto& o : view_.obstacles) places_.push_back(&o->transform());
     seen_.resize(view_.platforms.size() + view_.obstacles.size());
-
 }
 
 // The button whose click does `operation`, if one is on the screen.
@@ -338,7 +344,8 @@ bool AutoPlayer::PlayTrack() {
             const float velocity = (p.x - last.x) / frame;
             if (std::fabs(velocity) < 40.0f) x += velocity * std::clamp(ahead / forward, 0.0f, 0.6f);
         }
-        const int value = careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
+        const int value =
+            careful ? other->levelValue : static_cast<int>(std::lround(other->levelValue * misread_));
         seen[count++] = {x, ahead, std::max(value, 0), Weight(ahead), false, 1.0f};
     }
     for (size_t i = 0, n = view_.obstacles.size(); i < n; ++i) {
@@ -407,8 +414,7 @@ glm::vec3 WayOut(std::span<const ArenaRival> rivals, glm::vec3 here, glm::vec3 m
     // Staying put comes first, so that it wins when nothing is gained by going.
     for (int i = -1; i < kWays; ++i) {
         const float angle = 6.2831853f * static_cast<float>(i) / kWays;
-        const glm::vec3 way =
-            i < 0 ? glm::vec3(0.0f) : glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
+        const glm::vec3 way = i < 0 ? glm::vec3(0.0f) : glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
         const glm::vec3 p = here + way * kGlance;
         float score = 0.0f;
         for (const ArenaRival& r : rivals) {
@@ -425,8 +431,8 @@ glm::vec3 WayOut(std::span<const ArenaRival> rivals, glm::vec3 here, glm::vec3 m
             }
         }
         const glm::vec3 off = p - middle;
-        score -= kWall * (std::max(0.0f, std::fabs(off.x) - kRoom) +
-                          std::max(0.0f, std::fabs(off.z) - kRoom));
+        score -=
+            kWall * (std::max(0.0f, std::fabs(off.x) - kRoom) + std::max(0.0f, std::fabs(off.z) - kRoom));
         if (score > best) {
             best = score;
             bestWay = way;
@@ -522,7 +528,8 @@ bool AutoPlayer::PlayArena() {
         glm::vec3 inward = middle - here;
         inward.y = 0.0f;
         const float off = std::max(std::fabs(inward.x), std::fabs(inward.z));
-        if (off > 8.0f && glm::length(inward) > 1e-3f) heading += glm::normalize(inward) * (off - 8.0f) * 0.5f;
+        if (off > 8.0f && glm::length(inward) > 1e-3f)
+            heading += glm::normalize(inward) * (off - 8.0f) * 0.5f;
     }
     if (careful && rivals.size() > 1 && prey == nullptr)
         heading = WayOut(rivals, here, middle, threatened, mine->levelValue);

@@ -41,13 +41,13 @@ struct TrackGlance {
         float later;   // what a threat or obstacle counts for, far enough ahead to be dodged later
     };
     std::span<const Thing> things;  // nearest first
-    float hereX = 0.0f;     // the squad, in the world
-    float offset = 0.0f;    // and off the track's middle
-    float bounds = 0.5f;    // how far off the middle it can go
-    float sideways = 1.0f;  // how far sideways it gets per frame at most
-    float forward = 1.0f;   // its speed along the track
-    float bias = 0.0f;      // a careless player's misjudgement of the lane
-    int mine = 0;           // the squad's value
+    float hereX = 0.0f;             // the squad, in the world
+    float offset = 0.0f;            // and off the track's middle
+    float bounds = 0.5f;            // how far off the middle it can go
+    float sideways = 1.0f;          // how far sideways it gets per frame at most
+    float forward = 1.0f;           // its speed along the track
+    float bias = 0.0f;              // a careless player's misjudgement of the lane
+    int mine = 0;                   // the squad's value
     bool careful = true;
 };
 
@@ -69,7 +69,7 @@ glm::vec3 WayOut(std::span<const ArenaRival> rivals, glm::vec3 here, glm::vec3 m
                  int32_t mine);
 
 class AutoPlayer {
-public:
+  public:
     // A careful player weighs everything ahead; a careless one looks less far,
     // misjudges now and then and dawdles in the arena. An idle one runs the
     // track as a careful one does and then leaves the joystick alone: the
@@ -84,7 +84,7 @@ public:
     // The input for the frame about to run.
     rt::FrameInput NextFrame();
 
-private:
+  private:
     enum class Grip { None, Track, Joystick, Button };
 
     // What is on the screen in this scene, found once per scene.
@@ -122,13 +122,13 @@ private:
     float misread_ = 1.0f;  // and of the numbers on the labels
     float aim_ = 0.0f;      // how far off the chosen lane the finger steers, redrawn now and then
     int aimFrames_ = 0;
-    bool strike_ = false;   // press Space in this frame
+    bool strike_ = false;  // press Space in this frame
     // Where each platform of the view stood last frame, if it was on the track.
     struct LastX {
         float x = 0.0f;
         bool seen = false;
     };
-    std::vector<LastX> lastX_;  // by index in view_.platforms
+    std::vector<LastX> lastX_;            // by index in view_.platforms
     std::vector<rt::Transform*> places_;  // of view_.platforms, then of view_.obstacles
     // Per-frame scratch, kept so a frame allocates nothing once it has grown.
     std::vector<TrackGlance::Thing> seen_;  // room for every platform and obstacle of the view

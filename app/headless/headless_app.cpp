@@ -70,7 +70,8 @@ int RunHeadless(const HeadlessOptions& options) {
     }
     std::optional<AutoPlayer> player;
     if (!options.autoplay.empty() && !replay)
-        player.emplace(world, AutoPlayer::StyleNamed(options.autoplay).value_or(AutoPlayer::Style::Careful), seed);
+        player.emplace(world, AutoPlayer::StyleNamed(options.autoplay).value_or(AutoPlayer::Style::Careful),
+                       seed);
 
     std::optional<rt::InputRecorder> recorder;
     if (!options.recordFile.empty()) recorder.emplace(rt::InputLogHeader{world.input().screenSize(), seed});
@@ -88,9 +89,10 @@ int RunHeadless(const HeadlessOptions& options) {
                 attemptsSeen = levels.finishedAttempts();
                 attemptDeadline = frame + kFramesPerAttempt;
             } else if (frame >= attemptDeadline) {
-                std::cerr << "hexmarch: level attempt " << attemptsSeen + 1 << " (\"" << world.activeSceneName()
-                          << "\") did not end within five minutes of game time\n";
-                report.Write({{"event", "error"}, {"message", "level attempt did not end"},
+                std::cerr << "hexmarch: level attempt " << attemptsSeen + 1 << " (\""
+                          << world.activeSceneName() << "\") did not end within five minutes of game time\n";
+                report.Write({{"event", "error"},
+                              {"message", "level attempt did not end"},
                               {"frame", world.time().frameCount}});
                 status = 3;
                 break;
@@ -109,7 +111,8 @@ int RunHeadless(const HeadlessOptions& options) {
         world.Step(kHeadlessFrameSeconds);
         if (!world.loadProblems().empty()) {
             PrintProblems(world.loadProblems());
-            report.Write({{"event", "error"}, {"message", world.loadProblems().front().Text()},
+            report.Write({{"event", "error"},
+                          {"message", world.loadProblems().front().Text()},
                           {"frame", world.time().frameCount}});
             status = 1;
             break;

@@ -13,9 +13,9 @@ struct HeadlessOptions {
     std::string reportFile;
     bool reportSounds = false;  // add a line to the report for every sound started
     bool reportMemory = false;  // add the process's resident memory to each level's report line
-    std::string recordFile;  // write the run's input here
-    std::string replayFile;  // feed the input from this log (and take its seed)
-    std::string autoplay;    // "", "careful", "careless" or "idle": the built-in player plays
+    std::string recordFile;     // write the run's input here
+    std::string replayFile;     // feed the input from this log (and take its seed)
+    std::string autoplay;       // "", "careful", "careless" or "idle": the built-in player plays
     std::string openingScene = "Opening";
     bool echoLog = true;
     bool printLevels = true;  // one readable line per level attempt on standard output

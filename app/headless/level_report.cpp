@@ -197,7 +197,7 @@ void LevelReport::Close(bool buttonPressed) {
     } else {
         out << "lost on the track";
     }
-    out << ", " << a.kills << (a.kills == 1 ? " kill, " : " kills, ") << a.money << " coins, rank #" << a.rankBefore
-        << " \u2192 #" << rankAfter << '\n';
+    out << ", " << a.kills << (a.kills == 1 ? " kill, " : " kills, ") << a.money << " coins, rank #"
+        << a.rankBefore << " \u2192 #" << rankAfter << '\n';
     out.flush();
 }

@@ -17,7 +17,7 @@ class World;
 class BattlePlatform;
 
 class LevelReport {
-public:
+  public:
     // Construct it before the opening scene loads: its handlers for the menu
     // buttons must run before the level manager's.
     LevelReport(rt::World& world, ReportWriter& report, std::ostream* readable, bool reportMemory = false);
@@ -32,7 +32,7 @@ public:
     // Reports an attempt that ended without its button (the run stopped first).
     void Flush();
 
-private:
+  private:
     // What the helicopter's strike bullets of the scene have done so far.
     struct StrikeFigures {
         int shots = 0;

@@ -6,13 +6,13 @@
 #include "runtime/schema/json.hpp"
 
 class ReportWriter {
-public:
+  public:
     // An empty path writes nothing.
     explicit ReportWriter(const std::string& path);
     bool ok() const { return !enabled_ || out_.good(); }
     void Write(const rt::Json& line);
 
-private:
+  private:
     bool enabled_ = false;
     std::ofstream out_;
 };

@@ -74,10 +74,8 @@ Num Clean(Num n) {
 std::string PyDump(const Json& value) {
     switch (value.type()) {
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-            return value.dump();
-        case Json::value_t::number_float:
-            return FloatText(value.get<double>());
+        case Json::value_t::number_unsigned: return value.dump();
+        case Json::value_t::number_float: return FloatText(value.get<double>());
         case Json::value_t::array: {
             std::string out = "[";
             for (std::size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + PyDump(value[i]);
@@ -92,8 +90,7 @@ std::string PyDump(const Json& value) {
             }
             return out + "}";
         }
-        default:
-            return value.dump(-1, ' ', true);
+        default: return value.dump(-1, ' ', true);
     }
 }
 

@@ -277,9 +277,7 @@ std::string TrackSvg(const LevelDescription& level, const TrackLook& look, const
 
     for (const TrackItem& item : level.items) {
         switch (item.kind) {
-            case TrackItem::Kind::Platform:
-                Hexagon(c, look, item.z, item.x, item.value, "platform");
-                break;
+            case TrackItem::Kind::Platform: Hexagon(c, look, item.z, item.x, item.value, "platform"); break;
             case TrackItem::Kind::Obstacle:
                 c.out << "<rect class=\"obstacle\" x=\"" << Num(c.X(item.z - kObstacleAlong / 2)) << "\" y=\""
                       << Num(c.Y(item.x - kObstacleAcross / 2)) << "\" width=\""

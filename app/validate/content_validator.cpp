@@ -29,7 +29,7 @@ namespace {
 
 // The checker builds objects; none of them may touch the player's data folder.
 class ScratchFolder {
-public:
+  public:
     ScratchFolder()
         : path_(fs::temp_directory_path() / ("hexmarch-validate-" + std::to_string(::getpid()))) {}
     ~ScratchFolder() {
@@ -40,7 +40,7 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -108,7 +108,7 @@ std::vector<T*> ComponentsIn(const std::vector<rt::GameObject*>& roots) {
 // a runner platform never plays its battle death), so it is only checked for
 // an operation that some component type declares.
 class AnimationEventCheck {
-public:
+  public:
     void Check(const std::vector<rt::GameObject*>& roots, const std::string& file,
                std::vector<rt::Problem>& problems) {
         for (rt::Animator* animator : ComponentsIn<rt::Animator>(roots)) {
@@ -119,9 +119,11 @@ public:
             for (const rt::AnimatorLayer& layer : controller->layers)
                 for (const rt::AnimatorState& state : layer.states)
                     for (const rt::AnimationEvent& event : state.events) {
-                        if (event.up > 0 ? AnyTypeDeclares(types, event.operation) : Declared(object, event.operation))
+                        if (event.up > 0 ? AnyTypeDeclares(types, event.operation)
+                                         : Declared(object, event.operation))
                             continue;
-                        if (!reported_.insert(controller->name + "/" + state.name + "/" + event.operation).second)
+                        if (!reported_.insert(controller->name + "/" + state.name + "/" + event.operation)
+                                 .second)
                             continue;
                         problems.push_back({file, object.Path(), "Animator.controller",
                                             "state \"" + state.name + "\" of \"" + controller->name +
@@ -131,16 +133,16 @@ public:
         }
     }
 
-private:
+  private:
     static bool AnyTypeDeclares(const rt::TypeRegistry& types, const std::string& operation) {
         for (const std::string& name : types.Names())
-            if (const rt::ComponentType* type = types.Find(name); type && type->FindOperation(operation)) return true;
+            if (const rt::ComponentType* type = types.Find(name); type && type->FindOperation(operation))
+                return true;
         return false;
     }
     static bool Declared(const rt::GameObject& object, const std::string& operation) {
-        return std::any_of(object.components().begin(), object.components().end(), [&](const auto& c) {
-            return c->type().FindOperation(operation) != nullptr;
-        });
+        return std::any_of(object.components().begin(), object.components().end(),
+                           [&](const auto& c) { return c->type().FindOperation(operation) != nullptr; });
     }
     std::set<std::string> reported_;
 };
@@ -181,16 +183,20 @@ void CheckLevelScene(rt::World& world, const std::string& scene, AnimationEventC
         if (arenas.empty()) problems.push_back({file, "", "EndingManager", "a level needs an arena"});
         for (const EndingManager* arena : arenas) {
             const std::string at = arena->gameObject().Path();
-            const auto points = std::count_if(arena->platformsPositions.begin(), arena->platformsPositions.end(),
-                                              [](const auto& t) { return static_cast<bool>(t); });
+            const auto points =
+                std::count_if(arena->platformsPositions.begin(), arena->platformsPositions.end(),
+                              [](const auto& t) { return static_cast<bool>(t); });
             if (points < 4)
-                problems.push_back({file, at, "EndingManager.platformsPositions",
-                                    "holds " + std::to_string(points) + " spawn points; four enemies need four"});
+                problems.push_back(
+                    {file, at, "EndingManager.platformsPositions",
+                     "holds " + std::to_string(points) + " spawn points; four enemies need four"});
             const bool escape = std::any_of(arena->escapePath.begin(), arena->escapePath.end(),
                                             [](const auto& t) { return static_cast<bool>(t); });
-            if (!escape) problems.push_back({file, at, "EndingManager.escapePath", "needs at least one escape point"});
+            if (!escape)
+                problems.push_back({file, at, "EndingManager.escapePath", "needs at least one escape point"});
             if (!arena->platformTemplate) {
-                problems.push_back({file, at, "EndingManager.platformTemplate", "needs a battle platform template"});
+                problems.push_back(
+                    {file, at, "EndingManager.platformTemplate", "needs a battle platform template"});
             } else {
                 CheckBattlePlatform(*arena->platformTemplate, file, at + " (platformTemplate)", problems);
             }
@@ -209,7 +215,8 @@ void CheckLevelScene(rt::World& world, const std::string& scene, AnimationEventC
                         owner = pooler;
                     }
             if (pools.empty()) {
-                problems.push_back({file, "", "Pooler", std::string("no Pooler holds the pool \"") + tag + "\""});
+                problems.push_back(
+                    {file, "", "Pooler", std::string("no Pooler holds the pool \"") + tag + "\""});
             } else if (pool == nullptr) {
                 problems.push_back({file, pools.front()->gameObject().Path(), "Pooler.m_Pools",
                                     std::string("needs a pool tagged \"") + tag + "\""});
@@ -243,8 +250,8 @@ int LevelCount(rt::World& world, ContentReport& report) {
         }
     }
     if (levelCount < 2) {
-        report.problems.push_back(
-            rt::Problem{opening.string(), "LevelManager", "LevelManager.levelCount", "must name at least 2 levels"});
+        report.problems.push_back(rt::Problem{opening.string(), "LevelManager", "LevelManager.levelCount",
+                                              "must name at least 2 levels"});
         return 0;
     }
     return levelCount;
@@ -257,9 +264,9 @@ void CheckLevelsExist(rt::World& world, int levelCount, ContentReport& report) {
     for (int i = 1; i <= levelCount; ++i) {
         const std::string scene = LevelScene(i);
         if (!world.SceneExists(scene))
-            report.problems.push_back(rt::Problem{opening.string(), "LevelManager", "LevelManager.levelCount",
-                                                  "counts " + std::to_string(levelCount) + " levels but \"" + scene +
-                                                      "\" does not exist"});
+            report.problems.push_back(rt::Problem{
+                opening.string(), "LevelManager", "LevelManager.levelCount",
+                "counts " + std::to_string(levelCount) + " levels but \"" + scene + "\" does not exist"});
     }
 }
 
@@ -306,14 +313,16 @@ ContentReport ValidateContent(const fs::path& contentRoot) {
         if (!json) continue;
         std::vector<std::string> warnings;
         rt::ParseAnimatorController(*json, file.stem().string(), file.string(), report.problems, warnings);
-        for (const std::string& w : warnings) report.problems.push_back(rt::Problem{file.string(), "", "", w});
+        for (const std::string& w : warnings)
+            report.problems.push_back(rt::Problem{file.string(), "", "", w});
     }
     CheckLevelsExist(world, levelCount, report);
 
     // Each broken template is reported where it was first read.
     std::vector<rt::Problem> unique;
     for (const rt::Problem& p : report.problems) {
-        bool seen = std::any_of(unique.begin(), unique.end(), [&](const rt::Problem& q) { return q.Text() == p.Text(); });
+        bool seen = std::any_of(unique.begin(), unique.end(),
+                                [&](const rt::Problem& q) { return q.Text() == p.Text(); });
         if (!seen && p.message.find("see the first report") == std::string::npos) unique.push_back(p);
     }
     report.problems = std::move(unique);

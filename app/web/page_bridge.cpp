@@ -61,13 +61,16 @@ void OpenStoredFolder(const char* folder) { hexmarch_js_open_storage(folder); }
 void FlushStoredFolder() { hexmarch_js_flush_storage(); }
 
 void VibratePattern(const std::vector<int>& milliseconds) {
-    if (!milliseconds.empty()) hexmarch_js_vibrate(milliseconds.data(), static_cast<int>(milliseconds.size()));
+    if (!milliseconds.empty())
+        hexmarch_js_vibrate(milliseconds.data(), static_cast<int>(milliseconds.size()));
 }
 
 void WatchPageVisibility() { hexmarch_js_watch_visibility(); }
 
 void MarkFirstFrame() { hexmarch_js_mark_first_frame(); }
 
-void RecordFrameTime(bool battle, double milliseconds) { hexmarch_js_record_frame(battle ? 1 : 0, milliseconds); }
+void RecordFrameTime(bool battle, double milliseconds) {
+    hexmarch_js_record_frame(battle ? 1 : 0, milliseconds);
+}
 
 }  // namespace hm_web

@@ -19,14 +19,14 @@ EM_JS(int, hexmarch_js_start_audio, (int rate, int frames, void* mixer, float* b
     if (!Context) return 0;
     let context;
     try {
-        context = new Context({ sampleRate: rate });
+        context = new Context({sampleRate : rate});
     } catch (e) {
         return 0;
     }
     const node = context.createScriptProcessor(frames, 0, 2);
-    const mix = typeof getWasmTableEntry === 'function' ? getWasmTableEntry(pull) : wasmTable.get(pull);
+    const mix = typeof getWasmTableEntry == = 'function' ? getWasmTableEntry(pull) : wasmTable.get(pull);
     window.hexmarchAudioBlocks = 0;
-    node.onaudioprocess = (event) => {
+    node.onaudioprocess = (event) = > {
         const left = event.outputBuffer.getChannelData(0);
         const right = event.outputBuffer.getChannelData(1);
         const n = left.length;
@@ -39,9 +39,12 @@ EM_JS(int, hexmarch_js_start_audio, (int rate, int frames, void* mixer, float* b
         window.hexmarchAudioBlocks++;
     };
     node.connect(context.destination);
-    const resume = () => { if (context.state !== 'running') context.resume(); };
-    for (const type of ['pointerdown', 'touchstart', 'keydown']) window.addEventListener(type, resume, { capture: true });
-    Module.hexmarchAudio = { context, node, resume };
+    const resume = () = > {
+        if (context.state != = 'running') context.resume();
+    };
+    for (const type of['pointerdown', 'touchstart', 'keydown'])
+        window.addEventListener(type, resume, {capture : true});
+    Module.hexmarchAudio = {context, node, resume};
     return 1;
 });
 
@@ -50,7 +53,8 @@ EM_JS(void, hexmarch_js_stop_audio, (), {
     if (!audio) return;
     audio.node.onaudioprocess = null;
     audio.node.disconnect();
-    for (const type of ['pointerdown', 'touchstart', 'keydown']) window.removeEventListener(type, audio.resume, { capture: true });
+    for (const type of['pointerdown', 'touchstart', 'keydown'])
+        window.removeEventListener(type, audio.resume, {capture : true});
     audio.context.close();
     Module.hexmarchAudio = null;
 });

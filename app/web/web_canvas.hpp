@@ -10,7 +10,7 @@ namespace hm_web {
 inline constexpr const char* kCanvasSelector = "#canvas";
 
 class WebCanvas {
-public:
+  public:
     // Reads the canvas's box and the device pixel ratio again and resizes the
     // drawing buffer when they changed (a resize, a turn of the phone, a zoom
     // to another screen). Once per frame: it costs one layout query.
@@ -21,7 +21,7 @@ public:
     // game's screen pixels (origin bottom-left).
     glm::vec2 FromClient(double x, double y) const;
 
-private:
+  private:
     glm::dvec2 origin_{0.0};
     glm::dvec2 size_{1.0};
     glm::ivec2 pixels_{1};

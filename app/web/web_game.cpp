@@ -48,8 +48,9 @@ std::unique_ptr<WebGame> WebGame::Start(const WebOptions& options) {
 bool WebGame::Setup() {
     // The package holds its files in order; one cut short in transit lacks its last.
     if (rt::ReadWholeFile(options_.contentEnd).text.empty()) {
-        ShowOnPage(PageMessage::Error, "The packed content index.data is cut short or damaged; reload the page, "
-                                       "or copy the site folder to the host again.");
+        ShowOnPage(PageMessage::Error,
+                   "The packed content index.data is cut short or damaged; reload the page, "
+                   "or copy the site folder to the host again.");
         return false;
     }
     canvas_.Refresh();
@@ -67,12 +68,15 @@ bool WebGame::Setup() {
     world.platform().storage().OnWritten([this](const std::string& file) {
         report_.Write({{"event", "saved"}, {"file", file}, {"frame", world_->time().frameCount}});
     });
-    world.platform().haptics().SetBackend([](rt::HapticKind kind) { VibratePattern(VibrationPatternFor(kind)); });
-    world.System<rt::AudioSystem>().StartOutput(audio_, std::filesystem::path(options_.contentRoot) / "audio");
+    world.platform().haptics().SetBackend(
+        [](rt::HapticKind kind) { VibratePattern(VibrationPatternFor(kind)); });
+    world.System<rt::AudioSystem>().StartOutput(audio_,
+                                                std::filesystem::path(options_.contentRoot) / "audio");
     world.input().SetScreenSize(glm::vec2(canvas_.pixels()));
 
     try {
-        renderer_.emplace(options_.fontFile, [&world](const std::string& line) { world.log().Warning(line); });
+        renderer_.emplace(options_.fontFile,
+                          [&world](const std::string& line) { world.log().Warning(line); });
     } catch (const std::exception& e) {
         ShowOnPage(PageMessage::Error, std::string("The game cannot draw in this browser: ") + e.what());
         return false;
@@ -108,7 +112,8 @@ void WebGame::Pause(bool paused) {
 }
 
 void WebGame::SyncPlayerPause() {
-    if (std::optional<bool> change = pause_.SetPlayerPaused(world_->platform().pause().paused())) Pause(*change);
+    if (std::optional<bool> change = pause_.SetPlayerPaused(world_->platform().pause().paused()))
+        Pause(*change);
 }
 
 bool WebGame::Step() {

@@ -10,25 +10,25 @@
 
 #include "app/desktop/gl/frame_renderer.hpp"
 #include "app/desktop/model/pause_state.hpp"
-#include "app/web/web_audio_output.hpp"
-#include "runtime/ui/touch_capture.hpp"
 #include "app/desktop/model/run_stage.hpp"
 #include "app/desktop/model/step_clock.hpp"
 #include "app/headless/autoplay_player.hpp"
 #include "app/headless/headless_app.hpp"
 #include "app/headless/level_report.hpp"
 #include "app/headless/report_writer.hpp"
+#include "app/web/web_audio_output.hpp"
 #include "app/web/web_canvas.hpp"
 #include "app/web/web_input.hpp"
 #include "runtime/core/world.hpp"
+#include "runtime/ui/touch_capture.hpp"
 
 namespace hm_web {
 
 struct WebOptions {
     std::string autoplay;  // "", "careful" or "careless": the built-in player plays
     uint64_t seed = 1;
-    int levels = -1;       // with the built-in player: stop after this many attempts
-    bool timing = false;   // hand each frame's stage and times to the page (benchmarks)
+    int levels = -1;      // with the built-in player: stop after this many attempts
+    bool timing = false;  // hand each frame's stage and times to the page (benchmarks)
     std::string contentRoot = "/content";
     std::string dataFolder = "/data";
     std::string fontFile = "/font/DejaVuSans.ttf";
@@ -36,7 +36,7 @@ struct WebOptions {
 };
 
 class WebGame {
-public:
+  public:
     // Nothing when the game cannot start; the reason is then on the page.
     static std::unique_ptr<WebGame> Start(const WebOptions& options);
     ~WebGame();
@@ -49,7 +49,7 @@ public:
     void SetVisible(bool visible);
     bool over() const { return over_; }
 
-private:
+  private:
     explicit WebGame(const WebOptions& options);
     bool Setup();
     // One game step; false when the run is over.

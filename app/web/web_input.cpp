@@ -16,10 +16,10 @@ bool KeyOf(std::string_view code, rt::Key& key) {
         rt::Key key;
     };
     static constexpr Named kKeys[] = {
-        {"Space", rt::Key::Space},   {"KeyA", rt::Key::A},         {"KeyZ", rt::Key::Z},
-        {"KeyW", rt::Key::W},        {"KeyS", rt::Key::S},         {"KeyD", rt::Key::D},
+        {"Space", rt::Key::Space},    {"KeyA", rt::Key::A},           {"KeyZ", rt::Key::Z},
+        {"KeyW", rt::Key::W},         {"KeyS", rt::Key::S},           {"KeyD", rt::Key::D},
         {"ArrowLeft", rt::Key::Left}, {"ArrowRight", rt::Key::Right}, {"ArrowUp", rt::Key::Up},
-        {"ArrowDown", rt::Key::Down}, {"Enter", rt::Key::Enter},   {"NumpadEnter", rt::Key::Enter},
+        {"ArrowDown", rt::Key::Down}, {"Enter", rt::Key::Enter},      {"NumpadEnter", rt::Key::Enter},
     };
     for (const Named& k : kKeys) {
         if (k.code == code) {
@@ -70,7 +70,8 @@ int WebInput::OnTouch(int type, const EmscriptenTouchEvent* event, void* self) {
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& t = event->touches[i];
         if (!t.isChanged) continue;
-        const glm::vec2 at = in.canvas_.FromClient(static_cast<double>(t.clientX), static_cast<double>(t.clientY));
+        const glm::vec2 at =
+            in.canvas_.FromClient(static_cast<double>(t.clientX), static_cast<double>(t.clientY));
         const int64_t id = t.identifier;
         switch (type) {
             case EMSCRIPTEN_EVENT_TOUCHSTART: in.player_.PointerDown(id, at); break;
@@ -86,7 +87,8 @@ int WebInput::OnTouch(int type, const EmscriptenTouchEvent* event, void* self) {
 int WebInput::OnMouse(int type, const EmscriptenMouseEvent* event, void* self) {
     auto& in = *static_cast<WebInput*>(self);
     if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    const glm::vec2 at = in.canvas_.FromClient(static_cast<double>(event->clientX), static_cast<double>(event->clientY));
+    const glm::vec2 at =
+        in.canvas_.FromClient(static_cast<double>(event->clientX), static_cast<double>(event->clientY));
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (in.ignoring_) return EM_TRUE;
@@ -112,8 +114,10 @@ int WebInput::OnKey(int type, const EmscriptenKeyboardEvent* event, void* self) 
     // Keys the game does not use (Escape, F11, the browser's shortcuts) stay the browser's.
     if (!KeyOf(event->code, key) || event->ctrlKey || event->metaKey || event->altKey) return EM_FALSE;
     if (in.ignoring_) return EM_TRUE;
-    if (type == EMSCRIPTEN_EVENT_KEYDOWN) in.player_.KeyDown(key, event->repeat != 0);
-    else in.player_.KeyUp(key);
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN)
+        in.player_.KeyDown(key, event->repeat != 0);
+    else
+        in.player_.KeyUp(key);
     return EM_TRUE;  // Space and the arrows would scroll the page
 }
 

@@ -11,7 +11,7 @@
 namespace hm_web {
 
 class WebInput {
-public:
+  public:
     // The mouse's own pointer id, apart from fingers and the virtual ones.
     static constexpr int64_t kMousePointer = INT64_MIN;
 
@@ -31,7 +31,7 @@ public:
         return player_.NextFrame({}, targets, dt);
     }
 
-private:
+  private:
     static int OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
     static int OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
     static int OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);

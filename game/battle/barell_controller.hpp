@@ -12,7 +12,7 @@ struct Collision;
 class BattlePlatform;
 
 class BarellController : public rt::Component {
-public:
+  public:
     static constexpr int32_t kDamage = 1;
     static constexpr float kGoneAfter = 1.0f;  // real time
 
@@ -25,7 +25,7 @@ public:
 
     static void Declare(rt::Declaration<BarellController>& d);
 
-private:
+  private:
     void Damage(BattlePlatform& platform);
     rt::Routine Explode();
 };

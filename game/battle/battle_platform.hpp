@@ -28,7 +28,7 @@ class Soldier;
 class JoystickMovement;
 
 class BattlePlatform : public rt::Component {
-public:
+  public:
     // Exchange of fire between two touching platforms.
     static constexpr float kExchangeSeconds = 0.4f;
     static constexpr float kPushForce = 1000.0f;
@@ -51,7 +51,7 @@ public:
     rt::Ref<rt::GameObject> filledHex;
     rt::Ref<rt::GameObject> emptyHex;
     rt::Ref<rt::Renderer> filledHexRenderer;
-    rt::Ref<rt::Renderer> emptyhexRenderer;  // carried, not read
+    rt::Ref<rt::Renderer> emptyhexRenderer;      // carried, not read
     rt::Color playerColor = rt::Color::Clear();  // carried, not read
     rt::Color enemyColor = rt::Color::Clear();   // carried, not read
     rt::Color flashColor = rt::Color::Clear();
@@ -81,11 +81,11 @@ public:
 
     static void Declare(rt::Declaration<BattlePlatform>& d);
 
-protected:
+  protected:
     // The driver of computer-controlled platforms, after every frame's updates.
     void LateUpdate() override;
 
-private:
+  private:
     void CheckSide();
     void CheckPlatformFilled(bool forceUnlock);
     rt::Routine SoldiersDeath();

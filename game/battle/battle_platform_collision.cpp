@@ -63,7 +63,8 @@ void BattlePlatform::Throw(BattlePlatform& platform, BattlePlatform& otherPlatfo
     HoldMovement(otherPlatform);
 
     const glm::vec3 from = platform.transform().position();
-    const glm::vec3 to = otherPlatform.rb ? otherPlatform.rb->position() : otherPlatform.transform().position();
+    const glm::vec3 to =
+        otherPlatform.rb ? otherPlatform.rb->position() : otherPlatform.transform().position();
     glm::vec3 direction = to - from;
     const float length = glm::length(direction);
     // Two platforms at one point have no line between them; push along the initiator's facing.

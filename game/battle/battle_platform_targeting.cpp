@@ -22,7 +22,8 @@ void BattlePlatform::SortCandidatesByDistance() {
     // buffer from the heap on every call, that is every frame of a battle.
     const glm::vec3 here = transform().position();
     const auto nearer = [here](const rt::Ref<BattlePlatform>& a, const rt::Ref<BattlePlatform>& b) {
-        return glm::distance(here, a->transform().position()) < glm::distance(here, b->transform().position());
+        return glm::distance(here, a->transform().position()) <
+               glm::distance(here, b->transform().position());
     };
     for (auto it = TargetPlatforms.begin(); it != TargetPlatforms.end(); ++it)
         std::rotate(std::upper_bound(TargetPlatforms.begin(), it, *it, nearer), it, std::next(it));
@@ -30,7 +31,8 @@ void BattlePlatform::SortCandidatesByDistance() {
 
 void BattlePlatform::PickTarget() {
     TargetPlatforms.clear();
-    if (rt::Ref<BattlePlatform> player = EventManager::GetPlayerBattlePlatform.Ask(); player && player->isAlive)
+    if (rt::Ref<BattlePlatform> player = EventManager::GetPlayerBattlePlatform.Ask();
+        player && player->isAlive)
         TargetPlatforms.push_back(std::move(player));
     if (const std::vector<rt::Ref<BattlePlatform>>* enemies = EventManager::GetEnemyBattlePlatforms.Ask()) {
         for (const auto& enemy : *enemies)
@@ -62,7 +64,8 @@ void BattlePlatform::PickTarget() {
             if (escapePath.empty()) return;
             const glm::vec3 here = transform().position();
             if (!EscapePoint || glm::distance(EscapePoint->position(), here) < kEscapeReachedDistance)
-                EscapePoint = escapePath[static_cast<size_t>(random().Range(0, static_cast<int>(escapePath.size())))];
+                EscapePoint =
+                    escapePath[static_cast<size_t>(random().Range(0, static_cast<int>(escapePath.size())))];
             if (EscapePoint && agent) agent->SetDestination(EscapePoint->position());
             return;
         }

@@ -4,7 +4,7 @@
 #include "runtime/animation/state_hook.hpp"
 
 class BlattleGroundNavMesh : public rt::StateHook {
-public:
+  public:
     void OnStateEnter(rt::Animator& animator, const std::string& state, int layer) override;
     void OnStateExit(rt::Animator& animator, const std::string& state, int layer) override;
 };

@@ -4,7 +4,7 @@
 #include "runtime/render/camera_rig_extension.hpp"
 
 class cameralock : public rt::CameraRigExtension {
-public:
+  public:
     float m_XPosition = 0.0f;
     float m_YPosition = 0.0f;
 

@@ -164,7 +164,8 @@ rt::Routine EndingManager::DeactivatePlatform(rt::Ref<BattlePlatform> platform) 
         rt::GameObject& mark = *platform->deathMark;
         mark.SetActive(true);
         mark.transform().SetParent(nullptr, true);
-        if (rt::Camera* camera = rt::Camera::main(world())) mark.transform().LookAt(camera->transform().position());
+        if (rt::Camera* camera = rt::Camera::main(world()))
+            mark.transform().LookAt(camera->transform().position());
     }
     const BattlePlatform* player = PlayerBattlePlatform();
     if (platform->Coin && player != nullptr && platform->lastAttacker.get() == player) {

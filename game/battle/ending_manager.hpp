@@ -19,12 +19,12 @@ class NavMeshSurface;
 class BattlePlatform;
 
 class EndingManager : public rt::Component {
-public:
+  public:
     static constexpr int32_t kEnemyCount = 4;
     static constexpr float kArrivalSeconds = 1.5f;
-    static constexpr float kBattleStartDelay = 2.0f;   // real time
-    static constexpr float kDeactivateDelay = 2.0f;    // scaled time
-    static constexpr float kEndDelay = 1.0f;           // real time
+    static constexpr float kBattleStartDelay = 2.0f;    // real time
+    static constexpr float kDeactivateDelay = 2.0f;     // scaled time
+    static constexpr float kEndDelay = 1.0f;            // real time
     static constexpr float kClosingCameraDelay = 0.2f;  // real time
     static constexpr int32_t kClosingCameraPriority = 3;
     static constexpr int32_t kKillReward = 100;
@@ -57,13 +57,13 @@ public:
 
     static void Declare(rt::Declaration<EndingManager>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void PlaceEnemy(int index);
     int32_t DrawEnemyLevel(int index, int32_t playerLevel);
     void CheckforWinner();

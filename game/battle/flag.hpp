@@ -9,7 +9,7 @@ class Renderer;
 }  // namespace rt
 
 class Flag : public rt::Component {
-public:
+  public:
     rt::Ref<rt::Animator> flagAnim;
     rt::Ref<rt::Renderer> flagRenderer;
 
@@ -17,7 +17,7 @@ public:
 
     static void Declare(rt::Declaration<Flag>& d);
 
-private:
+  private:
     // Scene bindings pass the result as an integer: non-zero is a win.
     void ActivateFromScene(int win) { Activate(win != 0); }
 };

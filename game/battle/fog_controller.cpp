@@ -14,9 +14,12 @@ void FogController::ChangeFogIntensity() {
     if (renderer == nullptr) return;
     rt::Ref<rt::MeshRenderer> fog = renderer->RefAs<rt::MeshRenderer>();
     // The renderer's own material instance: other fog objects keep theirs.
-    rt::tween::Value(world(), 1.0f, 0.0f, kFadeSeconds, [fog](float value) {
-        if (fog) fog->material().SetFloat(kFogIntensity, value);
-    }).SetTarget(renderer).SetLink(*renderer);
+    rt::tween::Value(world(), 1.0f, 0.0f, kFadeSeconds,
+                     [fog](float value) {
+                         if (fog) fog->material().SetFloat(kFogIntensity, value);
+                     })
+        .SetTarget(renderer)
+        .SetLink(*renderer);
 }
 
 void FogController::Declare(rt::Declaration<FogController>& d) {

@@ -3,11 +3,11 @@
 #include "runtime/core/component.hpp"
 
 class FogController : public rt::Component {
-public:
+  public:
     static constexpr float kFadeSeconds = 1.0f;
 
     static void Declare(rt::Declaration<FogController>& d);
 
-private:
+  private:
     void ChangeFogIntensity();
 };

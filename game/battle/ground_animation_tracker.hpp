@@ -4,10 +4,10 @@
 #include "runtime/core/component.hpp"
 
 class GroundAnimationTracker : public rt::Component {
-public:
+  public:
     static void Declare(rt::Declaration<GroundAnimationTracker>& d);
 
-private:
+  private:
     void StartUpdateNavMesh();
     void EndUpdateNavMesh();
 };

@@ -81,9 +81,11 @@ rt::Routine HelicopterSpecialAttack::Firing() {
         Soldier* soldier = platform->Soldiers.empty() ? nullptr : platform->Soldiers.front().get();
         Pooler* pooler = Pooler::Instance();
         if (pooler != nullptr && soldier != nullptr && soldier->HitPoint) {
-            std::optional<Pooler::ObjectList> shot = pooler->UpdateFromPool(
-                kSpecialAttackBullets, 1, {0.0f, 0.0f, 0.0f}, std::nullopt, std::nullopt, glm::quat(0, 0, 0, 0));
-            Bullet* bullet = shot && !shot->empty() && shot->front() ? shot->front()->GetComponent<Bullet>() : nullptr;
+            std::optional<Pooler::ObjectList> shot =
+                pooler->UpdateFromPool(kSpecialAttackBullets, 1, {0.0f, 0.0f, 0.0f}, std::nullopt,
+                                       std::nullopt, glm::quat(0, 0, 0, 0));
+            Bullet* bullet =
+                shot && !shot->empty() && shot->front() ? shot->front()->GetComponent<Bullet>() : nullptr;
             if (bullet != nullptr) {
                 if (bulletPosition) bullet->transform().SetPosition(bulletPosition->position());
                 const glm::vec3 from = bullet->transform().position();
@@ -113,5 +115,6 @@ void HelicopterSpecialAttack::Declare(rt::Declaration<HelicopterSpecialAttack>& 
     d.Field("helicopterAnimator", &HelicopterSpecialAttack::helicopterAnimator)
         .Field("bulletPosition", &HelicopterSpecialAttack::bulletPosition)
         .Field("targetPlatforms", &HelicopterSpecialAttack::targetPlatforms);
-    d.Operation("Unlock", &HelicopterSpecialAttack::Unlock).Operation("Attack", &HelicopterSpecialAttack::Attack);
+    d.Operation("Unlock", &HelicopterSpecialAttack::Unlock)
+        .Operation("Attack", &HelicopterSpecialAttack::Attack);
 }

@@ -13,7 +13,7 @@ class Animator;
 class BattlePlatform;
 
 class HelicopterSpecialAttack : public SpecialAttack {
-public:
+  public:
     rt::Ref<rt::Animator> helicopterAnimator;
     rt::Ref<rt::Transform> bulletPosition;
     std::vector<rt::Ref<BattlePlatform>> targetPlatforms;  // in firing order
@@ -24,11 +24,11 @@ public:
 
     static void Declare(rt::Declaration<HelicopterSpecialAttack>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     rt::Routine Firing();
 };

@@ -14,7 +14,9 @@ void JoystickManager::Awake() {
     Instance = RefAs<JoystickManager>();
 }
 
-float JoystickManager::HorizontalInput() const { return joystickControl ? joystickControl->Horizontal() : 0.0f; }
+float JoystickManager::HorizontalInput() const {
+    return joystickControl ? joystickControl->Horizontal() : 0.0f;
+}
 
 float JoystickManager::VerticalInput() const { return joystickControl ? joystickControl->Vertical() : 0.0f; }
 

@@ -12,7 +12,7 @@ class Joystick;
 }  // namespace rt
 
 class JoystickManager : public rt::Component {
-public:
+  public:
     // The first holder created; it stays registered for as long as it exists.
     static inline rt::Ref<JoystickManager> Instance;
 
@@ -27,6 +27,6 @@ public:
 
     static void Declare(rt::Declaration<JoystickManager>& d);
 
-protected:
+  protected:
     void Awake() override;
 };

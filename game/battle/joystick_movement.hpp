@@ -12,7 +12,7 @@ class JoystickManager;
 class BattlePlatform;
 
 class JoystickMovement : public rt::Component {
-public:
+  public:
     float moveSpeed = 0.0f;
     rt::Ref<rt::Rigidbody> rb;
     rt::Ref<JoystickManager> joystickManager;  // taken before the first frame
@@ -23,7 +23,7 @@ public:
 
     static void Declare(rt::Declaration<JoystickMovement>& d);
 
-protected:
+  protected:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;

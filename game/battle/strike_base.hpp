@@ -7,7 +7,7 @@
 #include "runtime/schema/declaration.hpp"
 
 class SpecialAttack : public rt::Component {
-public:
+  public:
     float FireRate = 1.0f;  // shots per second
     float BulletSpeed = 20.0f;
     int32_t Damage = 1;

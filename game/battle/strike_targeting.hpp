@@ -9,7 +9,7 @@
 class HelicopterSpecialAttack;
 
 class StrikeTargeting : public rt::Component {
-public:
+  public:
     rt::Ref<HelicopterSpecialAttack> strike;
 
     void AttackRivals();

@@ -31,5 +31,6 @@ void UKPlatform::Declare(rt::Declaration<UKPlatform>& d) {
         .Field("RearRotorSpeed", &UKPlatform::RearRotorSpeed)
         .Field("FuselageAvialable", &UKPlatform::FuselageAvialable)
         .Field("FuselageAnimator", &UKPlatform::FuselageAnimator);
-    d.Operation("ActiveFulsage", &UKPlatform::ActiveFulsage).Operation("UpdateFuselage", &UKPlatform::UpdateFuselage);
+    d.Operation("ActiveFulsage", &UKPlatform::ActiveFulsage)
+        .Operation("UpdateFuselage", &UKPlatform::UpdateFuselage);
 }

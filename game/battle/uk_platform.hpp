@@ -9,7 +9,7 @@ class Animator;
 }  // namespace rt
 
 class UKPlatform : public rt::Component {
-public:
+  public:
     rt::Ref<rt::Transform> MainRotor;  // turned about its own y axis
     float MainRotorSpeed = 0.0f;       // degrees per second
     rt::Ref<rt::Transform> RearRotor;  // turned about its own x axis
@@ -19,10 +19,10 @@ public:
 
     static void Declare(rt::Declaration<UKPlatform>& d);
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void ActiveFulsage();
     void UpdateFuselage();
 };

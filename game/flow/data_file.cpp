@@ -119,7 +119,8 @@ std::vector<std::string> CheckTuning(const Data& data) {
         out.push_back("ColorData.HexColors: fewer than " + std::to_string(kSoldierKindCount) + " colours");
     const auto& levels = data.SoldiersTransformLevels;
     if (static_cast<int>(levels.size()) != kSoldierKindCount)
-        out.push_back("SoldiersTransformLevels: expected " + std::to_string(kSoldierKindCount) + " thresholds");
+        out.push_back("SoldiersTransformLevels: expected " + std::to_string(kSoldierKindCount) +
+                      " thresholds");
     if (!std::is_sorted(levels.begin(), levels.end()) ||
         std::adjacent_find(levels.begin(), levels.end()) != levels.end())
         out.push_back("SoldiersTransformLevels: thresholds must ascend");

@@ -2,10 +2,10 @@
 
 #include "game/flow/data_file.hpp"
 #include "runtime/core/world.hpp"
-#include "runtime/schema/declaration.hpp"
-#include "runtime/schema/content_library.hpp"
 #include "runtime/platform/log.hpp"
 #include "runtime/platform/platform_services.hpp"
+#include "runtime/schema/content_library.hpp"
+#include "runtime/schema/declaration.hpp"
 
 namespace {
 constexpr const char* kAssetName = "Data";

@@ -8,7 +8,7 @@
 #include "runtime/core/component.hpp"
 
 class Database : public rt::Component {
-public:
+  public:
     // The one instance of the process: found among the loaded scenes or made
     // on first use.
     static Database& Instance(rt::World& world);
@@ -37,12 +37,12 @@ public:
 
     static void Declare(rt::Declaration<Database>& d);
 
-protected:
+  protected:
     void Awake() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-private:
+  private:
     void LoadData();
     // Set when the file on disk could not be read or kept aside: saving would destroy it.
     bool saveBlocked_ = false;

@@ -44,7 +44,8 @@ struct EventManager {
     static RT_ENTRY_CONSTINIT inline rt::Action<BattlePlatform*> RemovePlatform;
     static RT_ENTRY_CONSTINIT inline rt::Action<> ActivateSpecial;
     static RT_ENTRY_CONSTINIT inline rt::Function<rt::Ref<BattlePlatform>> GetPlayerBattlePlatform;
-    static RT_ENTRY_CONSTINIT inline rt::Function<std::vector<rt::Ref<BattlePlatform>>*> GetEnemyBattlePlatforms;
+    static RT_ENTRY_CONSTINIT inline rt::Function<std::vector<rt::Ref<BattlePlatform>>*>
+        GetEnemyBattlePlatforms;
     static RT_ENTRY_CONSTINIT inline rt::Action<int32_t, int32_t> SetPlayersCount;
     static RT_ENTRY_CONSTINIT inline rt::Action<bool> UpdateNavMesh;
     static RT_ENTRY_CONSTINIT inline rt::Action<> PlayerKill;

@@ -5,7 +5,7 @@
 #include "runtime/core/component.hpp"
 
 class LevelManager : public rt::Component {
-public:
+  public:
     int levelCount = 1;
     // Space skips to the next level (a tester's shortcut). Off in the shipped
     // game: Space is also the arena's special attack, and a skip counts as a win.
@@ -18,11 +18,11 @@ public:
 
     static void Declare(rt::Declaration<LevelManager>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void StopAllTweens();
 };

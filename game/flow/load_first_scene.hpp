@@ -3,6 +3,6 @@
 
 // Starts the first level load from the opening scene.
 class LoadFirstScene : public rt::Component {
-protected:
+  protected:
     void Start() override;
 };

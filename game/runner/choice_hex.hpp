@@ -14,7 +14,7 @@ class TrailRenderer;
 class Platform;
 
 class ChoiceHex : public rt::Component {
-public:
+  public:
     std::vector<rt::Ref<Platform>> platforms;
     std::vector<rt::Ref<rt::TrailRenderer>> platformsTrails;  // one per platform, inactive until the choice
     rt::Ref<rt::Animator> anim;
@@ -23,6 +23,6 @@ public:
 
     static void Declare(rt::Declaration<ChoiceHex>& d);
 
-protected:
+  protected:
     void Start() override;
 };

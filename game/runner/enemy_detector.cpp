@@ -31,5 +31,6 @@ void EnemyDetector::OnTriggerStay(rt::Collider& other) {
 }
 
 void EnemyDetector::Declare(rt::Declaration<EnemyDetector>& d) {
-    d.Field("enemyPlatforms", &EnemyDetector::enemyPlatforms).Field("playerPlatforms", &EnemyDetector::playerPlatforms);
+    d.Field("enemyPlatforms", &EnemyDetector::enemyPlatforms)
+        .Field("playerPlatforms", &EnemyDetector::playerPlatforms);
 }

@@ -7,7 +7,7 @@
 #include "runtime/core/ref.hpp"
 
 class EnemyDetector : public rt::Component {
-public:
+  public:
     std::vector<rt::Ref<rt::Transform>> enemyPlatforms;   // only grows
     std::vector<rt::Ref<rt::Transform>> playerPlatforms;  // only grows
 

@@ -13,21 +13,21 @@ class Renderer;
 }  // namespace rt
 
 class Obstacle : public rt::Component {
-public:
-    std::string ObstacleMat;   // material asset of the normal look
-    std::string DeadObstacle;  // material asset of the fever look
+  public:
+    std::string ObstacleMat;                       // material asset of the normal look
+    std::string DeadObstacle;                      // material asset of the fever look
     std::vector<rt::Ref<rt::Renderer>> renderers;  // found before the first frame
 
     void KillObstacle(int32_t duration);
 
     static void Declare(rt::Declaration<Obstacle>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
 
-private:
+  private:
     void SetMaterials(const std::string& material);
     rt::Routine RestoreAfter(int32_t duration);
 };

@@ -65,7 +65,8 @@ void Platform::SetPlatformColor(int32_t value) {
         color = colors.finishedHexColor;
     } else {
         // The kind of the platform's own value, whatever value the caller passed.
-        const auto kind = static_cast<size_t>(SoldierTypeIndex(SoldierTypeForLevel(levelValue, tranformations)));
+        const auto kind =
+            static_cast<size_t>(SoldierTypeIndex(SoldierTypeForLevel(levelValue, tranformations)));
         if (kind >= colors.HexColors.size()) return;  // data without a colour for this kind
         color = colors.HexColors[kind];
     }

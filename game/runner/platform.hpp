@@ -24,7 +24,7 @@ class PlayerPlatformsController;
 class PlayerMovementController;
 
 class Platform : public rt::Component {
-public:
+  public:
     // Rules of an encounter and of an obstacle hit.
     static constexpr int32_t kDefeatCost = 5;
     static constexpr int32_t kObstacleCost = 10;
@@ -42,12 +42,12 @@ public:
     rt::Ref<rt::GameObject> HexModel;
     rt::Ref<ChoiceHex> choiceHex;  // set by the group the platform belongs to
     bool isPlayer = false;
-    rt::Ref<rt::Component> outline;  // the outline highlight; carried, not read
+    rt::Ref<rt::Component> outline;                          // the outline highlight; carried, not read
     rt::Ref<PlayerPlatformsController> platformsController;  // found among the parents (player only)
     rt::Ref<PlayerMovementController> playerMovement;        // found among the parents (player only)
     rt::Color flashColor = rt::Color::White();
     bool IsInvincible = false;
-    std::string normalHexMat;      // material asset names
+    std::string normalHexMat;  // material asset names
     std::string invincibleHexMat;
     rt::Ref<rt::GameObject> SpeedVFX;
 
@@ -73,12 +73,12 @@ public:
 
     static void Declare(rt::Declaration<Platform>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
 
-private:
+  private:
     void Settle(const rt::Ref<Platform>& winner, const rt::Ref<Platform>& loser);
     void MergeEnd(const rt::Ref<Platform>& playerPlatform, const rt::Ref<rt::GameObject>& target);
     void ShowLabel(int32_t value, bool isEnemy);

@@ -35,8 +35,8 @@ constexpr float kMergeScale = 0.7f;
 // limit, and a lost run's value may keep falling.
 int32_t SaturatingAdd(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -97,7 +97,8 @@ void Platform::Throw(Platform& winner, Platform& loser) {
         // Two platforms at the very same spot give no direction: straight ahead then.
         const glm::vec3 d = glm::length(offset) > 0.0f ? glm::normalize(offset) : glm::vec3(0.0f);
         const float x = std::clamp(p.x + d.x * kFlight, p.x - kFlightSideways, p.x + kFlightSideways);
-        encounter.Insert(0.0f, rt::tween::Move(*target, {x, p.y + d.y * kFlight, p.z + kFlight}, kFlightTime));
+        encounter.Insert(0.0f,
+                         rt::tween::Move(*target, {x, p.y + d.y * kFlight, p.z + kFlight}, kFlightTime));
         loser.SetTrigger("Rotate");
     }
     encounter.InsertCallback(kSettleTime, [this, winnerRef, loserRef] { Settle(winnerRef, loserRef); });

@@ -6,7 +6,7 @@
 #include "runtime/core/component.hpp"
 
 class PlatformPatrol : public rt::Component {
-public:
+  public:
     static constexpr float kTrackEdge = 13.5f;  // crossings never go past this world x
 
     glm::vec2 limit{0.0f};  // world x of the start (x) and of the first crossing's end (y)
@@ -17,6 +17,6 @@ public:
 
     static void Declare(rt::Declaration<PlatformPatrol>& d);
 
-protected:
+  protected:
     void Start() override;
 };

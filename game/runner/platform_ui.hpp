@@ -13,7 +13,7 @@ class Text;
 }  // namespace rt
 
 class PlatformUI : public rt::Component {
-public:
+  public:
     int interval = 3;  // follows its anchor every interval-th frame
     rt::Ref<rt::Text> levelText;
     rt::Ref<rt::Image> backgroundImage;
@@ -25,9 +25,9 @@ public:
 
     static void Declare(rt::Declaration<PlatformUI>& d);
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void Follow();
 };

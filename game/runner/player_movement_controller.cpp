@@ -64,12 +64,9 @@ void PlayerMovementController::ReadTouch() {
             }
             break;
         }
-        case rt::TouchPhase::Ended:
-            StopMoving();
-            break;
+        case rt::TouchPhase::Ended: StopMoving(); break;
         case rt::TouchPhase::Stationary:
-        case rt::TouchPhase::Canceled:
-            break;
+        case rt::TouchPhase::Canceled: break;
     }
 }
 

@@ -12,7 +12,7 @@ class CameraRig;
 }  // namespace rt
 
 class PlayerMovementController : public rt::Component {
-public:
+  public:
     float playerSpeed = 0.0f;          // current forward speed; the scene value is the starting speed
     float playerOriginalSpeed = 0.0f;  // the starting speed, kept from before the first frame
     float playerRotatingSpeed = 0.0f;  // hexagon spin while steering, degrees per second
@@ -41,12 +41,12 @@ public:
 
     static void Declare(rt::Declaration<PlayerMovementController>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void ReadTouch();
 };

@@ -42,13 +42,15 @@ void PlayerPlatformsController::OnPlayerCollect(int32_t amount) {
     rt::GameObject& popUp =
         world().Instantiate(*CollectVfx, {here.x, kPopUpHeight, here.z}, glm::quat(1, 0, 0, 0), &transform());
     rt::Text* label = nullptr;
-    if (popUp.transform().childCount() > 0) label = popUp.transform().GetChild(0).gameObject().GetComponent<rt::Text>();
+    if (popUp.transform().childCount() > 0)
+        label = popUp.transform().GetChild(0).gameObject().GetComponent<rt::Text>();
     if (label != nullptr) label->text = "+" + std::to_string(amount);
 
     rt::Ref<rt::GameObject> popUpRef = popUp.ref();
     // The copy stays behind, inactive, until the scene goes.
     rt::tween::Sequence(world())
-        .Append(rt::tween::MoveLocalX(popUp.transform(), side == 0 ? kPopUpSideways : -kPopUpSideways, kPopUpStep))
+        .Append(rt::tween::MoveLocalX(popUp.transform(), side == 0 ? kPopUpSideways : -kPopUpSideways,
+                                      kPopUpStep))
         .Append(rt::tween::MoveLocalY(popUp.transform(), kPopUpRise, kPopUpStep))
         .AppendCallback([popUpRef] {
             if (popUpRef) popUpRef->SetActive(false);

@@ -20,7 +20,7 @@ class PlayerMovementController;
 class EnemyDetector;
 
 class PlayerPlatformsController : public rt::Component {
-public:
+  public:
     // The pop-up's path, relative to the controller.
     static constexpr float kPopUpHeight = 3.5f;
     static constexpr float kPopUpSideways = 3.5f;
@@ -48,11 +48,11 @@ public:
 
     static void Declare(rt::Declaration<PlayerPlatformsController>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     rt::Routine FeverEffectFor(int32_t duration);
     rt::Routine BoardBattlePlatform();
 };

@@ -19,7 +19,8 @@ void PlayerTrigger::OnTriggerEnter(rt::Collider& other) {
         bool called = false;
         // Every component of the target that declares the operation.
         for (const auto& component : call.target->components())
-            if (!component->destroyed()) called = component->CallOperation(call.operation, call.argument) || called;
+            if (!component->destroyed())
+                called = component->CallOperation(call.operation, call.argument) || called;
         if (!called)
             log().Warning("PlayerTrigger on " + gameObject().Path() + ": nothing on " + call.target->Path() +
                           " declares \"" + call.operation + "\"");

@@ -23,7 +23,7 @@ struct PlayerTriggerCall {
 };
 
 class PlayerTrigger : public rt::Component {
-public:
+  public:
     std::vector<PlayerTriggerCall> onPlayerEnter;
     bool once = true;  // fires on the first entry only
     bool fired = false;

@@ -10,7 +10,7 @@ class Renderer;
 }  // namespace rt
 
 class ZoneGate : public rt::Component {
-public:
+  public:
     static constexpr float kFadeTime = 0.15f;
     static constexpr float kWidenTime = 0.25f;
     static constexpr float kBoundsMargin = 1.5f;  // kept clear of the widened ground's edge

@@ -4,7 +4,8 @@
 #include "runtime/ui/image.hpp"
 #include "runtime/ui/text.hpp"
 
-void LeaderboardCell::SetCell(const std::string& _name, int32_t _order, int32_t _score, const std::string& _flag) {
+void LeaderboardCell::SetCell(const std::string& _name, int32_t _order, int32_t _score,
+                              const std::string& _flag) {
     if (flag) flag->sprite = _flag;
     Namestr = _name;
     Orderstr = _order;

@@ -15,7 +15,7 @@ class Text;
 struct CellData;
 
 class LeaderboardCell : public rt::Component {
-public:
+  public:
     rt::Ref<rt::Image> flag;
     rt::Ref<rt::Text> order;
     rt::Ref<rt::Text> Name;
@@ -37,6 +37,6 @@ public:
 
     static void Declare(rt::Declaration<LeaderboardCell>& d);
 
-private:
+  private:
     void ShowAll();
 };

@@ -22,7 +22,8 @@ LeaderboardData LeaderboardData::BuiltIn(rt::World& world, const std::string& na
     std::vector<rt::Problem> problems;
     const rt::Json* json = content.DataAsset(name, &problems);
     if (json == nullptr) {  // the content library has said why
-        world.log().Warning("The leaderboard data asset \"" + name + "\" could not be read; the leaderboard starts empty");
+        world.log().Warning("The leaderboard data asset \"" + name +
+                            "\" could not be read; the leaderboard starts empty");
         return out;
     }
     rt::ReadContext c;

@@ -22,12 +22,15 @@ namespace rt {
 template <>
 struct Codec<LeaderboardDataAsset> {
     static bool Read(const Json& j, LeaderboardDataAsset& out, ReadContext& c) {
-        if (!j.is_string()) return c.Fail(std::string("expected a data asset name, found ") + JsonKindName(j)), false;
+        if (!j.is_string())
+            return c.Fail(std::string("expected a data asset name, found ") + JsonKindName(j)), false;
         out.name = j.get<std::string>();
         out.record.reset();
         return true;
     }
     static Json Write(const LeaderboardDataAsset& v) { return v.name; }
-    static void Copy(const LeaderboardDataAsset& from, LeaderboardDataAsset& to, const CloneMap&) { to = from; }
+    static void Copy(const LeaderboardDataAsset& from, LeaderboardDataAsset& to, const CloneMap&) {
+        to = from;
+    }
 };
 }  // namespace rt

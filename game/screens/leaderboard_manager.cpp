@@ -27,8 +27,8 @@ constexpr int kNextButtonLead = 9;
 // Ranks and scores come from the store and may be anything: never overflow.
 int32_t SaturatingAdd(int32_t value, int64_t delta) {
     const int64_t sum = static_cast<int64_t>(value) + delta;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t Between(int32_t from, int32_t to, float progress) {
@@ -151,28 +151,23 @@ void LeaderboardManager::MoveGroupOut(bool isWin) {
     const rt::Ref<rt::Transform> entry = isWin ? CellParentTopTarget : CellParentDownTarget;
     if (!CellParent || !exit) return;
     // Parked on the other side, ready to come back in the way the rows scroll.
-    groupOut_ = rt::tween::Move(*CellParent, exit->position(), 0.2f)
-                    .OnComplete([group = CellParent, entry] {
-                        if (!group) return;
-                        group->gameObject().SetActive(false);
-                        if (entry) group->SetPosition(entry->position());
-                    });
+    groupOut_ = rt::tween::Move(*CellParent, exit->position(), 0.2f).OnComplete([group = CellParent, entry] {
+        if (!group) return;
+        group->gameObject().SetActive(false);
+        if (entry) group->SetPosition(entry->position());
+    });
 }
 
 void LeaderboardManager::StartCounters(int32_t oldScore, int32_t newScore, int32_t oldRank, int32_t newRank,
                                        float duration) {
     if (!PlayerCell) return;
     const rt::Ref<LeaderboardCell> cell = PlayerCell;
-    rt::tween::Value(world(), 0.0f, 1.0f, duration,
-                     [cell, oldScore, newScore](float p) {
-                         if (cell) cell->ShowScore(Between(oldScore, newScore, p));
-                     })
-        .SetLink(*PlayerCell);
-    rt::tween::Value(world(), 0.0f, 1.0f, duration,
-                     [cell, oldRank, newRank](float p) {
-                         if (cell) cell->ShowOrder(Between(oldRank, newRank, p));
-                     })
-        .SetLink(*PlayerCell);
+    rt::tween::Value(world(), 0.0f, 1.0f, duration, [cell, oldScore, newScore](float p) {
+        if (cell) cell->ShowScore(Between(oldScore, newScore, p));
+    }).SetLink(*PlayerCell);
+    rt::tween::Value(world(), 0.0f, 1.0f, duration, [cell, oldRank, newRank](float p) {
+        if (cell) cell->ShowOrder(Between(oldRank, newRank, p));
+    }).SetLink(*PlayerCell);
 }
 
 void LeaderboardManager::ScrollRow(bool isWin, int32_t oldRank, int step) {
@@ -216,15 +211,19 @@ void LeaderboardManager::SetFinalCells() {
         int rankOffset;
         int scoreSign;
     };
-    const Row rows[] = {{&record.Cell1, -3, 1}, {&record.Cell2, -2, 1}, {&record.Cell3, -1, 1},
-                        {&record.Cell4, 1, -1}, {&record.Cell5, 2, -1}};
+    const Row rows[] = {{&record.Cell1, -3, 1},
+                        {&record.Cell2, -2, 1},
+                        {&record.Cell3, -1, 1},
+                        {&record.Cell4, 1, -1},
+                        {&record.Cell5, 2, -1}};
     // The first five names are kept for the scrolling rows.
     const int firstName = Count(names) > 5 ? 5 : 0;
     for (const Row& row : rows) {
         const std::string& name = PickFrom(names, random().Range(firstName, Count(names)));
         const int offset = random().Range(1000, 1200);
         const std::string& flag = PickFrom(flags, random().Range(0, Count(flags)));
-        row.data->SetCell(name, SaturatingAdd(rank, row.rankOffset), SaturatingAdd(points, row.scoreSign * offset), flag);
+        row.data->SetCell(name, SaturatingAdd(rank, row.rankOffset),
+                          SaturatingAdd(points, row.scoreSign * offset), flag);
     }
 
     // Saved as soon as the rows are final: the next button may load the next
@@ -258,7 +257,9 @@ void LeaderboardManager::BringGroupIn() {
         return;
     }
     CellParent->gameObject().SetActive(true);
-    rt::tween::Move(*CellParent, CellParentCenter->position(), 1.0f).SetEase(rt::Ease::InOutQuad).OnComplete(settle);
+    rt::tween::Move(*CellParent, CellParentCenter->position(), 1.0f)
+        .SetEase(rt::Ease::InOutQuad)
+        .OnComplete(settle);
 }
 
 void LeaderboardManager::Declare(rt::Declaration<LeaderboardManager>& d) {

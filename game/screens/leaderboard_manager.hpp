@@ -23,7 +23,7 @@ class Random;
 class LeaderboardCell;
 
 class LeaderboardManager : public rt::Component {
-public:
+  public:
     // Left empty by the scene: the shipped list, data asset "LeaderboardNames".
     std::vector<std::string> names;
     std::vector<std::string> flags;  // flag picture names
@@ -67,14 +67,14 @@ public:
 
     static void Declare(rt::Declaration<LeaderboardManager>& d);
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     rt::Routine LeaderBoardAnimation(bool isWin);
     ::LeaderboardData& Record() { return LeaderboardData.Get(world()); }
     void LoadDefaultNames();

@@ -9,7 +9,7 @@
 #include "runtime/schema/declaration.hpp"
 
 class PauseMenu : public rt::Component {
-public:
+  public:
     rt::Ref<rt::GameObject> pausePanel;
     rt::Ref<rt::GameObject> settingsPanel;
     rt::Ref<rt::GameObject> quitButton;  // on the pause panel; hidden where quitting is not offered
@@ -23,11 +23,11 @@ public:
 
     static void Declare(rt::Declaration<PauseMenu>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void OnPauseChanged(bool paused);
     void Show(rt::GameObject* panel);
     bool settingsFromPause_ = false;  // the settings panel goes back to the pause panel

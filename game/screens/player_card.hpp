@@ -10,7 +10,7 @@ class Image;
 }
 
 class PlayerCard : public rt::Component {
-public:
+  public:
     rt::Color inactiveColor;
     rt::Color activeColor;
     rt::Ref<rt::Image> BGImage;

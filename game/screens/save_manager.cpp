@@ -20,7 +20,9 @@ std::vector<std::string> FlagPictureNames(rt::World& world) {
     if (flags == nullptr) return names;  // the content library has warned
     auto pictures = flags->is_object() ? flags->find("pictures") : flags->end();
     if (pictures == flags->end() || !pictures->is_array()) {
-        world.log().Warning("Flags.json: field 'pictures' is not a list of picture names; stored leaderboard flags are not restored");
+        world.log().Warning(
+            "Flags.json: field 'pictures' is not a list of picture names; stored leaderboard flags are not "
+            "restored");
         return names;
     }
     for (const rt::Json& p : *pictures)
@@ -30,7 +32,8 @@ std::vector<std::string> FlagPictureNames(rt::World& world) {
 
 // A stored flag is a picture name; one that names no flag picture shows none.
 void RestoreFlags(rt::World& world, LeaderboardDataHolder& holder) {
-    CellData* rows[] = {&holder.playerCell, &holder.Cell1, &holder.Cell2, &holder.Cell3, &holder.Cell4, &holder.Cell5};
+    CellData* rows[] = {&holder.playerCell, &holder.Cell1, &holder.Cell2,
+                        &holder.Cell3,      &holder.Cell4, &holder.Cell5};
     const char* rowNames[] = {"playerCell", "Cell1", "Cell2", "Cell3", "Cell4", "Cell5"};
     std::vector<std::string> known;
     bool loaded = false;
@@ -42,8 +45,8 @@ void RestoreFlags(rt::World& world, LeaderboardDataHolder& holder) {
             loaded = true;
         }
         if (std::find(known.begin(), known.end(), flag) != known.end()) continue;
-        world.log().Warning(std::string("\"") + SaveManager::kKey + "\": field '" + rowNames[i] + ".flag' names no flag picture (\"" +
-                            flag + "\"); the row shows no flag");
+        world.log().Warning(std::string("\"") + SaveManager::kKey + "\": field '" + rowNames[i] +
+                            ".flag' names no flag picture (\"" + flag + "\"); the row shows no flag");
         flag.clear();
     }
 }
@@ -122,8 +125,8 @@ void SaveManager::Save(const ::LeaderboardData& data) {
     rt::PreferenceStore& store = world().platform().preferences();
     store.SetString(kKey, Utils::Serialize(holder));
     if (rt::FileResult written = store.Save(); !written)
-        log().Warning(std::string("The leaderboard could not be written to the preference store (") + written.error +
-                      "); it stays in memory and is written with the next save");
+        log().Warning(std::string("The leaderboard could not be written to the preference store (") +
+                      written.error + "); it stays in memory and is written with the next save");
 }
 
 void SaveManager::Declare(rt::Declaration<SaveManager>& d) {

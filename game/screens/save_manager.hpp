@@ -5,7 +5,7 @@
 #include "game/services/singleton_mb.hpp"
 
 class SaveManager : public SingletonMB<SaveManager> {
-public:
+  public:
     static constexpr const char* kKey = "LeaderboardData";
     // Where a stored record that could not be read is kept, so it is never lost.
     static constexpr const char* kBackupKey = "LeaderboardData.damaged";
@@ -19,6 +19,6 @@ public:
 
     static void Declare(rt::Declaration<SaveManager>& d);
 
-protected:
+  protected:
     void Start() override;
 };

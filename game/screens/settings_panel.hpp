@@ -15,7 +15,7 @@ class Text;
 }
 
 class SettingsPanel : public rt::Component {
-public:
+  public:
     rt::Ref<rt::Text> soundLabel;
     rt::Ref<rt::Text> musicLabel;
     rt::Ref<rt::Text> vibrationLabel;
@@ -37,11 +37,11 @@ public:
 
     static void Declare(rt::Declaration<SettingsPanel>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void Toggle(bool rt::Settings::*setting);
     void ShowState(rt::Text* label, bool on) const;
 };

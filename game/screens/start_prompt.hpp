@@ -6,16 +6,16 @@
 #include "runtime/schema/declaration.hpp"
 
 class StartPrompt : public rt::Component {
-public:
+  public:
     void Hide();
 
     static void Declare(rt::Declaration<StartPrompt>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     bool pressed_ = false;  // a finger came down on the button and has not been lifted yet
 };

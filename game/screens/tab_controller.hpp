@@ -6,7 +6,7 @@
 #include "runtime/schema/declaration.hpp"
 
 class TabController : public rt::Component {
-public:
+  public:
     int32_t tabCount = 0;  // the sibling position that puts a tab in front
 
     void SetTabFront(rt::GameObject& tabObject);

@@ -22,8 +22,8 @@ namespace {
 
 int32_t SaturatingAdd(int32_t value, int32_t delta) {
     const int64_t sum = static_cast<int64_t>(value) + delta;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The pop-up starts where the defeated platform's coin is.
@@ -165,7 +165,10 @@ void UIManager::FeverUsed(int32_t duration) {
     };
     if (!feverFillImage) {
         // No gauge to watch: the drain still ends when the fever does.
-        rt::tween::Sequence(world()).AppendInterval(static_cast<float>(duration)).AppendCallback(drained).SetLink(*this);
+        rt::tween::Sequence(world())
+            .AppendInterval(static_cast<float>(duration))
+            .AppendCallback(drained)
+            .SetLink(*this);
         return;
     }
     rt::tween::Kill(*feverFillImage);

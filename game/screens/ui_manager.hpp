@@ -19,7 +19,7 @@ class Text;
 class BattlePlatform;
 
 class UIManager : public rt::Component {
-public:
+  public:
     rt::Ref<rt::Text> levelText;
     rt::Ref<rt::Text> playersCountText;
     rt::Ref<rt::GameObject> fightUI;  // also the parent of money pop-ups
@@ -65,12 +65,12 @@ public:
 
     static void Declare(rt::Declaration<UIManager>& d);
 
-protected:
+  protected:
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
 
-private:
+  private:
     // Where a world point shows on the money pop-up's canvas.
     glm::vec3 PopupPosition(const glm::vec3& world) const;
     void ShowMenuPanel(rt::CanvasGroup& menu);

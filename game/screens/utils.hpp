@@ -26,7 +26,7 @@ struct Utils {
         return out;
     }
 
-private:
+  private:
     template <class T>
     static std::string Read(std::string_view text, T& out) {
         const rt::Json json = rt::Json::parse(text.begin(), text.end(), nullptr, false);

@@ -8,9 +8,10 @@ void AnalyticsInitializer::Start() {
     rt::PlatformServices& platform = world().platform();
     if (platform.operatingSystem() == rt::OperatingSystem::IOS) {
         // Each outcome of the permission request starts the client.
-        platform.analytics().SetTrackingPermissionListener([ref = RefAs<AnalyticsInitializer>()](rt::TrackingPermission) {
-            if (ref) ref->StartClient();
-        });
+        platform.analytics().SetTrackingPermissionListener(
+            [ref = RefAs<AnalyticsInitializer>()](rt::TrackingPermission) {
+                if (ref) ref->StartClient();
+            });
         return;
     }
     StartClient();

@@ -4,7 +4,7 @@
 // Starts the analytics client at launch; on iOS it waits for the answer to
 // the tracking-permission request, whatever that answer is.
 class AnalyticsInitializer : public rt::Component {
-public:
+  public:
     void OnTrackingNotDetermined() { StartClient(); }
     void OnTrackingRestricted() { StartClient(); }
     void OnTrackingDenied() { StartClient(); }
@@ -12,10 +12,10 @@ public:
 
     static void Declare(rt::Declaration<AnalyticsInitializer>& d);
 
-protected:
+  protected:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     void StartClient();
 };

@@ -11,7 +11,7 @@ template <class T>
 class SingletonMB : public SingletonComponent<T, UtilsSingletonFamily> {};
 
 class KeepAcrossScenes : public rt::Component {
-protected:
+  protected:
     void Start() override { world().DontDestroyOnLoad(gameObject()); }
 };
 

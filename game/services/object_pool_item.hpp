@@ -15,7 +15,7 @@ struct PoolEventArgs {};
 
 // Handlers do not travel with a copied record: a copied pool starts unobserved.
 class PoolChangeEvent : public rt::Action<Pooler*, const PoolEventArgs&> {
-public:
+  public:
     PoolChangeEvent() = default;
     PoolChangeEvent(const PoolChangeEvent&) : rt::Action<Pooler*, const PoolEventArgs&>() {}
     PoolChangeEvent& operator=(const PoolChangeEvent&) { return *this; }

@@ -103,7 +103,8 @@ Pooler::ObjectList Pooler::SpawnFromPool(const std::string& tag, int amount, con
     if (item != nullptr) CheckExtandPool(*item, amount);
     ObjectList spawned;
     // A pool that may not grow hands out at most what it holds.
-    if (item != nullptr && !item->Expandable) amount = std::min<int>(amount, static_cast<int>(item->m_Pool.size()));
+    if (item != nullptr && !item->Expandable)
+        amount = std::min<int>(amount, static_cast<int>(item->m_Pool.size()));
     for (int i = 0; i < amount; ++i) {
         if (item == nullptr) {
             log().Warning(kInvalidTag + tag);
@@ -116,14 +117,16 @@ Pooler::ObjectList Pooler::SpawnFromPool(const std::string& tag, int amount, con
 }
 
 rt::GameObject* Pooler::SpawnFromPool(const std::string& tag, glm::vec3 position, const glm::quat& rotation,
-                                      std::optional<glm::vec3> minPosition, std::optional<glm::vec3> maxPosition) {
+                                      std::optional<glm::vec3> minPosition,
+                                      std::optional<glm::vec3> maxPosition) {
     ObjectPoolItem* item = Find(tag);
     if (item == nullptr) return nullptr;
     return SpawnFromPool(*item, position, rotation, minPosition, maxPosition);
 }
 
 rt::GameObject* Pooler::SpawnFromPool(ObjectPoolItem& item, glm::vec3 position, const glm::quat& rotation,
-                                      std::optional<glm::vec3> minPosition, std::optional<glm::vec3> maxPosition) {
+                                      std::optional<glm::vec3> minPosition,
+                                      std::optional<glm::vec3> maxPosition) {
     if (item.m_Pool.empty()) return nullptr;
     rt::Ref<rt::GameObject> front = std::move(item.m_Pool.front());
     item.m_Pool.pop_front();
@@ -131,7 +134,8 @@ rt::GameObject* Pooler::SpawnFromPool(ObjectPoolItem& item, glm::vec3 position, 
     rt::GameObject* object = front.get();
     if (object == nullptr) return nullptr;  // a copy destroyed behind the pool's back
     object->SetActive(true);
-    if (minPosition && maxPosition) position = Vector3Extention::Random(position, *minPosition, *maxPosition, random());
+    if (minPosition && maxPosition)
+        position = Vector3Extention::Random(position, *minPosition, *maxPosition, random());
     object->transform().SetPosition(position);
     // Callers pass an all-zero rotation and aim the object themselves.
     const bool degenerate = rotation.x == 0 && rotation.y == 0 && rotation.z == 0 && rotation.w == 0;
@@ -179,7 +183,9 @@ void Pooler::DeSpawnFromPoolFirst(ObjectPoolItem& item) {
     Changed(item);
 }
 
-void Pooler::DespawnObjectFromPool(const std::string& tag, rt::GameObject& object) { DeSpawnFromPool(tag, object); }
+void Pooler::DespawnObjectFromPool(const std::string& tag, rt::GameObject& object) {
+    DeSpawnFromPool(tag, object);
+}
 
 void Pooler::DeSpawnFromPool(const std::string& tag, rt::GameObject& object) {
     ObjectPoolItem* item = Find(tag);

@@ -13,7 +13,7 @@
 #include "runtime/core/inline_vector.hpp"
 
 class Pooler : public SingletonMB<Pooler> {
-public:
+  public:
     // Callers spawn one or a few at a time: such a list stays off the heap.
     using ObjectList = rt::InlineVector<rt::Ref<rt::GameObject>, 4>;
     using ChangeHandler = rt::Delegate<void(Pooler*, const PoolEventArgs&)>;
@@ -38,10 +38,10 @@ public:
 
     static void Declare(rt::Declaration<Pooler>& d);
 
-protected:
+  protected:
     void Initialize() override;
 
-private:
+  private:
     ObjectPoolItem* Find(const std::string& tag);
     void CheckExtandPool(const std::string& tag, int amount);
     void CheckExtandPool(ObjectPoolItem& item, int amount);

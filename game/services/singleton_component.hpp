@@ -7,7 +7,7 @@
 
 template <class T, class Family>
 class SingletonComponent : public rt::Component {
-public:
+  public:
     // The registered instance, or none; never creates or looks for one.
     static T* Instance() { return instance.get(); }
 
@@ -18,7 +18,7 @@ public:
         d.Field("DontDestroy", &SingletonComponent::DontDestroy);
     }
 
-protected:
+  protected:
     static inline rt::Ref<T> instance;
 
     virtual void Initialize() {}
@@ -36,7 +36,7 @@ protected:
     void OnDestroy() override { Release(); }
     void OnApplicationQuit() override { Release(); }
 
-private:
+  private:
     void Release() {
         if (instance.get() != static_cast<T*>(this)) return;
         instance.reset();

@@ -12,7 +12,8 @@ void SocialClientInit::Start() {
         (*settings)["socialAppId"].is_string()) {
         options.appId = (*settings)["socialAppId"].get<std::string>();
     } else {
-        world().log().Warning("data/Settings.json gives no \"socialAppId\"; the social client starts without one");
+        world().log().Warning(
+            "data/Settings.json gives no \"socialAppId\"; the social client starts without one");
     }
     world().platform().social().Initialize(options);
 }

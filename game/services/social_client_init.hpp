@@ -4,6 +4,6 @@
 // Starts the social network client at launch with the application identifier
 // from the content settings.
 class SocialClientInit : public rt::Component {
-protected:
+  protected:
     void Start() override;
 };

@@ -22,7 +22,8 @@ void Bullet::SetBullet(int32_t _damage, float _bulletSpeed, rt::Ref<rt::Transfor
     // An index outside the lists shows no model and no impact rather than reading past them.
     const bool lookKnown = index >= 0;
     const auto at = static_cast<size_t>(index);
-    rt::Ref<rt::GameObject> model = lookKnown && at < bulletModels.size() ? bulletModels[at] : rt::Ref<rt::GameObject>();
+    rt::Ref<rt::GameObject> model =
+        lookKnown && at < bulletModels.size() ? bulletModels[at] : rt::Ref<rt::GameObject>();
     rt::Ref<rt::ParticleEffect> impact =
         lookKnown && at < impactVFXs.size() ? impactVFXs[at] : rt::Ref<rt::ParticleEffect>();
     // A bullet the pool recycled mid-flight still shows the look of its last shot.

@@ -18,7 +18,7 @@ struct Collision;
 class BattlePlatform;
 
 class Bullet : public rt::Component {
-public:
+  public:
     rt::Ref<rt::Transform> Target;  // the aimed-at point
     rt::Ref<rt::Rigidbody> rb;
     rt::Ref<rt::Collider> bulletCollider;
@@ -42,7 +42,7 @@ public:
 
     static void Declare(rt::Declaration<Bullet>& d);
 
-private:
+  private:
     void BulletImpact(bool targetHit);
     void DeactivateBullet();
 };

@@ -25,7 +25,8 @@ void EventTracker::OnTransformationComplete(int direction) {
     if (owner == nullptr || owner->transformationDirection != static_cast<float>(direction)) return;
     owner->isTransforming = false;
     const auto index = static_cast<size_t>(SoldierTypeIndex(owner->soldierType));
-    if (index < owner->soldierModel.size() && owner->soldierModel[index] && owner->soldierModel[index]->springBones)
+    if (index < owner->soldierModel.size() && owner->soldierModel[index] &&
+        owner->soldierModel[index]->springBones)
         owner->soldierModel[index]->springBones->SetEnabled(true);
 }
 

@@ -7,7 +7,7 @@
 class Soldier;
 
 class EventTracker : public rt::Component {
-public:
+  public:
     rt::Ref<Soldier> soldier;
 
     // Animation events; both carry one integer.
@@ -16,9 +16,9 @@ public:
 
     static void Declare(rt::Declaration<EventTracker>& d);
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     Soldier* FindSoldier();
 };

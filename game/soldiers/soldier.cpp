@@ -163,7 +163,8 @@ void Soldier::SetOriginalMaterials() {
 }
 
 void Soldier::PrepareForBattle(BattlePlatform* battlePlatform) {
-    endingPlatform = battlePlatform != nullptr ? battlePlatform->RefAs<BattlePlatform>() : rt::Ref<BattlePlatform>();
+    endingPlatform =
+        battlePlatform != nullptr ? battlePlatform->RefAs<BattlePlatform>() : rt::Ref<BattlePlatform>();
     MaxHealth = Health = Value;
     Damage = Value < 8 ? 1 : Value / 8;
     FireRate = static_cast<float>(Value) * 0.25f;
@@ -218,7 +219,8 @@ void Soldier::FireShot(const rt::Ref<BattlePlatform>& shooter, bool instantHit) 
     if (bulletPosition) bullet->transform().SetPosition(bulletPosition->position());
     // SetBullet turns the bullet towards this very point before anything moves
     // it again: a turn here as well would be repeated to the bit.
-    bullet->SetBullet(Damage, BulletSpeed, m_Target->HitPoint, SoldierTypeIndex(soldierType), shooter, instantHit);
+    bullet->SetBullet(Damage, BulletSpeed, m_Target->HitPoint, SoldierTypeIndex(soldierType), shooter,
+                      instantHit);
     if (muzzleFlash) muzzleFlash->Play();
 }
 
@@ -317,7 +319,8 @@ rt::Routine Soldier::FlashAnimation(rt::Color FlashColor) {
     if (soldierRenderer) WriteColor(soldierRenderer->material(), FlashColor);
     co_await rt::WaitRealtime{0.15f};
     for (size_t i = 0; i < accRenderersList.size(); ++i)
-        if (accRenderersList[i] && i < accColorsList.size()) WriteColor(accRenderersList[i]->material(), accColorsList[i]);
+        if (accRenderersList[i] && i < accColorsList.size())
+            WriteColor(accRenderersList[i]->material(), accColorsList[i]);
     if (soldierRenderer) WriteColor(soldierRenderer->material(), originalSoldierColor);
 }
 

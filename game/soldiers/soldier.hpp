@@ -26,7 +26,7 @@ class SoldierUI;
 class SoldierSetting;
 
 class Soldier : public rt::Component {
-public:
+  public:
     int32_t Value = 1;
     SoldierType soldierType = SoldierType::NormalSoldier;
     rt::Ref<Soldier> m_Target;
@@ -37,8 +37,8 @@ public:
     int32_t Health = 1;
     rt::Ref<SoldierUI> soldierUI;
     rt::Ref<rt::Collider> soldierCollider;
-    rt::Ref<BattlePlatform> endingPlatform;  // empty on the runner track
-    rt::Ref<Platform> platform;              // found among the parents; empty in the arena
+    rt::Ref<BattlePlatform> endingPlatform;             // empty on the runner track
+    rt::Ref<Platform> platform;                         // found among the parents; empty in the arena
     std::vector<rt::Ref<SoldierSetting>> soldierModel;  // one per kind, in kind order
     // Parts of the variant currently shown.
     rt::Ref<rt::Transform> HitPoint;
@@ -72,7 +72,9 @@ public:
     void SetInvincibleMaterials();
     void SetOriginalMaterials();
     void PrepareForBattle(BattlePlatform* endingPlatform);
-    void PrepareForBattle(const rt::Ref<BattlePlatform>& endingPlatform) { PrepareForBattle(endingPlatform.get()); }
+    void PrepareForBattle(const rt::Ref<BattlePlatform>& endingPlatform) {
+        PrepareForBattle(endingPlatform.get());
+    }
 
     // Combat.
     void Attack(rt::Ref<Soldier> _target);
@@ -87,10 +89,10 @@ public:
 
     static void Declare(rt::Declaration<Soldier>& d);
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void UnlockSpringBone();
     void SwitchOffSpringBones(SoldierType type);
     void SaveAccessories();

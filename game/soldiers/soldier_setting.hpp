@@ -12,7 +12,7 @@ class SpringBone;
 }  // namespace rt
 
 class SoldierSetting : public rt::Component {
-public:
+  public:
     rt::Ref<rt::Transform> HitPoint;
     rt::Ref<rt::Transform> bulletPosition;
     rt::Ref<rt::GameObject> soldierObject;

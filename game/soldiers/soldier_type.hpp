@@ -21,8 +21,9 @@ inline constexpr SoldierType kHighestSoldierType = SoldierType::ReaperSoldier;
 
 inline constexpr int SoldierTypeIndex(SoldierType type) { return static_cast<int>(type); }
 
-inline constexpr const char* kSoldierTypeNames[] = {"NormalSoldier", "BigSoldier",  "GiantSoldier", "SieldedSoldier",
-                                                    "PunkSoldier",   "HaloSoldier", "ReaperSoldier"};
+inline constexpr const char* kSoldierTypeNames[] = {"NormalSoldier",  "BigSoldier",  "GiantSoldier",
+                                                    "SieldedSoldier", "PunkSoldier", "HaloSoldier",
+                                                    "ReaperSoldier"};
 template <>
 struct rt::EnumNames<SoldierType> {
     static constexpr const char* const* names = kSoldierTypeNames;

@@ -43,7 +43,8 @@ void SoldierUI::SetUI(rt::Color color, int32_t level, bool isPlayer) {
 void SoldierUI::UpdateUI(int32_t health, int32_t maxHealth) {
     if (!HealthImage) return;
     // A soldier without health (level 0) shows an empty bar, not a division by zero.
-    HealthImage->fillAmount = maxHealth > 0 ? static_cast<float>(health) / static_cast<float>(maxHealth) : 0.0f;
+    HealthImage->fillAmount =
+        maxHealth > 0 ? static_cast<float>(health) / static_cast<float>(maxHealth) : 0.0f;
 }
 
 void SoldierUI::Update() {

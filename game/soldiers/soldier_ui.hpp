@@ -14,7 +14,7 @@ class Text;
 }  // namespace rt
 
 class SoldierUI : public rt::Component {
-public:
+  public:
     rt::Ref<rt::Image> HealthImage;
     rt::Ref<rt::Text> nameText;
     rt::Ref<rt::Text> countryText;
@@ -27,6 +27,6 @@ public:
 
     static void Declare(rt::Declaration<SoldierUI>& d);
 
-protected:
+  protected:
     void Update() override;
 };

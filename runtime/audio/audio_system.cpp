@@ -11,7 +11,9 @@ AudioSystem::AudioSystem(World& world) : world_(world) {
     ApplySettings();
 }
 
-AudioSystem::~AudioSystem() { world_.platform().settings().changed.Unregister<&AudioSystem::ApplySettings>(this); }
+AudioSystem::~AudioSystem() {
+    world_.platform().settings().changed.Unregister<&AudioSystem::ApplySettings>(this);
+}
 
 void AudioSystem::ApplySettings() {
     const Settings& settings = world_.platform().settings().current();

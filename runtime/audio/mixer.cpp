@@ -88,9 +88,7 @@ void Mixer::StartVoice(const Command& command) {
 
 void Mixer::Apply(const Command& command) {
     switch (command.kind) {
-        case Command::Kind::Play:
-            StartVoice(command);
-            break;
+        case Command::Kind::Play: StartVoice(command); break;
         case Command::Kind::Stop:
             for (Voice& v : voices_)
                 if (v.sound != nullptr && v.handle == command.voice) v.sound = nullptr;
@@ -111,9 +109,7 @@ void Mixer::Apply(const Command& command) {
             musicNow_ = {command.sound, 0, 0, 0, 0};
             Ramp(musicNow_, 1.0f, command.fadeSeconds);
             break;
-        case Command::Kind::StopMusic:
-            Ramp(musicNow_, 0.0f, command.fadeSeconds);
-            break;
+        case Command::Kind::StopMusic: Ramp(musicNow_, 0.0f, command.fadeSeconds); break;
     }
 }
 

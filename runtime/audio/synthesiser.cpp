@@ -28,16 +28,11 @@ float Envelope(const SoundLayer& l, float t, float length) {
 
 float Oscillator(Wave wave, float phase, float duty) {  // phase in [0, 1)
     switch (wave) {
-        case Wave::Sine:
-            return std::sin(kTwoPi * phase);
-        case Wave::Square:
-            return phase < duty ? 1.0f : -1.0f;
-        case Wave::Triangle:
-            return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
-        case Wave::Saw:
-            return 2.0f * phase - 1.0f;
-        case Wave::Noise:
-            break;
+        case Wave::Sine: return std::sin(kTwoPi * phase);
+        case Wave::Square: return phase < duty ? 1.0f : -1.0f;
+        case Wave::Triangle: return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+        case Wave::Saw: return 2.0f * phase - 1.0f;
+        case Wave::Noise: break;
     }
     return 0;
 }

@@ -27,7 +27,6 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-
 void Component::Update() { unusedHooks_ |= kUpdateHook; }
 void Component::FixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
 void Component::LateUpdate() { unusedHooks_ |= kLateUpdateHook; }
@@ -54,10 +53,13 @@ void Component::StopAllRoutines() { owner_->world().routines().StopAll(*this); }
 void Component::Invoke(std::string_view operation, float delay) {
     if (!owner_->activeInHierarchy()) return;
     if (!owner_->world().routines().Schedule(*this, operation, delay))
-        log().Warning("Nothing scheduled: " + type_->name + " declares no operation \"" + std::string(operation) + "\"");
+        log().Warning("Nothing scheduled: " + type_->name + " declares no operation \"" +
+                      std::string(operation) + "\"");
 }
 
-void Component::CancelInvoke(std::string_view operation) { owner_->world().routines().Cancel(*this, operation); }
+void Component::CancelInvoke(std::string_view operation) {
+    owner_->world().routines().Cancel(*this, operation);
+}
 void Component::CancelInvoke() { owner_->world().routines().CancelAll(*this); }
 bool Component::IsInvoking(std::string_view operation) const {
     return owner_->world().routines().IsScheduled(*this, operation);

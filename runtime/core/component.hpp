@@ -37,7 +37,7 @@ struct ComponentHooks;
 }
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -93,7 +93,7 @@ public:
     }
     Ref<Component> ref() { return Ref<Component>(self_.lock()); }
 
-protected:
+  protected:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
@@ -108,7 +108,7 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     // Override the ones the type uses. The frame loop and the physics world
     // stop calling a hook once they see the base version run, which is why
     // the base versions are out of reach.
@@ -137,11 +137,11 @@ private:
     // off one that never did has nothing to end (most pooled components). Set
     // by the scheduler itself, so no way in can leave it stale.
     bool usedRoutines_ = false;
-    uint8_t unusedHooks_ = 0;  // kFixedUpdateHook... found not overridden
-    uint8_t listedHooks_ = 0;  // the World's hook lists that hold it
-    uint8_t restingHooks_ = 0; // kUpdateHook while its Update is not needed
-    uint8_t unusedContacts_ = 0;  // detail::ComponentHooks::kTriggerEnter... found not overridden
-    uint64_t serial_ = 0;      // creation order within its World
+    uint8_t unusedHooks_ = 0;      // kFixedUpdateHook... found not overridden
+    uint8_t listedHooks_ = 0;      // the World's hook lists that hold it
+    uint8_t restingHooks_ = 0;     // kUpdateHook while its Update is not needed
+    uint8_t unusedContacts_ = 0;   // detail::ComponentHooks::kTriggerEnter... found not overridden
+    uint64_t serial_ = 0;          // creation order within its World
     uint32_t scheduledCalls_ = 0;  // the scheduler's calls for it still to run
     static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
 };
@@ -151,7 +151,7 @@ private:
 template <class T>
 T* ComponentCast(Component* c) {
     using U = std::remove_cv_t<T>;
-    if constexpr (std::is_base_of_v<Component, U> && requires(Component* p) { static_cast<U*>(p); }) {
+    if constexpr (std::is_base_of_v<Component, U> && requires(Component * p) { static_cast<U*>(p); }) {
         constexpr auto test = [](const Component* x) { return dynamic_cast<const U*>(x) != nullptr; };
         return c->IsA(typeid(U), test) ? static_cast<U*>(c) : nullptr;
     } else {

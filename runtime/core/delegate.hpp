@@ -56,7 +56,7 @@ class Delegate;
 
 template <class R, class... Args>
 class Delegate<R(Args...)> {
-public:
+  public:
     using Thunk = R (*)(void*, Args...);
 
     // An empty delegate: compares equal only to other empty ones; calling it is a bug.
@@ -88,7 +88,7 @@ public:
 
     friend bool operator==(const Delegate&, const Delegate&) = default;
 
-private:
+  private:
     constexpr Delegate(void* instance, Thunk thunk) : instance_(instance), thunk_(thunk) {}
 
     template <auto Method>

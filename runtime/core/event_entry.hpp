@@ -55,7 +55,7 @@ namespace detail {
 // A copy of a handler list, made on the stack when the list is short.
 template <class Handler>
 class Snapshot {
-public:
+  public:
     explicit Snapshot(const std::vector<Handler>& list) : size_(list.size()) {
         Handler* target = inline_;
         if (size_ > kSnapshotInlineCapacity) {
@@ -73,7 +73,7 @@ public:
     const Handler* begin() const { return data_; }
     const Handler* end() const { return data_ + size_; }
 
-private:
+  private:
     static_assert(std::is_trivially_copyable_v<Handler> && std::is_trivially_destructible_v<Handler>);
 
     union {
@@ -87,7 +87,7 @@ private:
 // The registration list shared by action and question entries.
 template <class Signature>
 class HandlerList {
-public:
+  public:
     using Handler = Delegate<Signature>;
 
     HandlerList(const HandlerList&) = delete;
@@ -128,7 +128,7 @@ public:
     std::size_t size() const { return handlers_.size(); }
     bool empty() const { return handlers_.empty(); }
 
-protected:
+  protected:
     constexpr HandlerList() = default;
     ~HandlerList() = default;
 
@@ -140,7 +140,7 @@ protected:
 // An action entry: handlers take Args and return nothing.
 template <class... Args>
 class Action : public detail::HandlerList<void(Args...)> {
-public:
+  public:
     using Handler = Delegate<void(Args...)>;
 
     constexpr Action() = default;
@@ -162,9 +162,9 @@ public:
 // answerer (each scene keeps its answerers present while askers run), and a
 // misconfigured scene then reads an empty answer instead of crashing.
 template <class R>
-    requires std::default_initializable<R>
+requires std::default_initializable<R>
 class Function : public detail::HandlerList<R()> {
-public:
+  public:
     using Handler = Delegate<R()>;
 
     constexpr Function() = default;

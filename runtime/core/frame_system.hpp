@@ -7,7 +7,7 @@ class GameObject;
 class World;
 
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
     // Fixed step, after the components' FixedUpdate calls.
     virtual void PhysicsStep(float /*dt*/) {}
@@ -24,7 +24,7 @@ public:
     // tells the World not to call again (a teardown frees thousands).
     virtual void OnDestroyObject(GameObject& /*object*/) { destroyUnused_ = true; }
 
-private:
+  private:
     friend class World;
     bool activationUnused_ = false;
     bool destroyUnused_ = false;

@@ -20,7 +20,7 @@ class Component;
 class World;
 
 class GameObject {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -68,17 +68,19 @@ public:
     size_t IndexOf(const Component& component) const;
 
     Ref<GameObject> ref() const { return Ref<GameObject>(self_.lock()); }
-    Ref<Transform> transformRef() const { return Ref<Transform>(self_.lock(), const_cast<Transform*>(&transform_)); }
+    Ref<Transform> transformRef() const {
+        return Ref<Transform>(self_.lock(), const_cast<Transform*>(&transform_));
+    }
 
     // Going inactive is under way: activeInHierarchy() already reads false, but
     // some of its components and children may not have been switched off yet.
     bool switchingOff() const { return switchingOff_; }
 
     bool pendingDestroy() const { return pendingDestroy_; }
-    bool persistent() const;   // survives scene loads (itself or its root)
+    bool persistent() const;  // survives scene loads (itself or its root)
     bool isTemplate() const { return isTemplate_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class SceneBuilder;
@@ -130,7 +132,9 @@ T* GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
     using U = std::remove_cv_t<T>;
-    constexpr bool remembered = std::is_base_of_v<Component, U> && requires(Component* p) { static_cast<U*>(p); };
+    constexpr bool remembered = std::is_base_of_v<Component, U> && requires(Component * p) {
+        static_cast<U*>(p);
+    };
     if constexpr (remembered) {
         for (const Found& f : found_)
             if (f.type == &typeid(U)) return static_cast<U*>(f.component);

@@ -26,7 +26,7 @@ namespace rt {
 #endif
 
 class ObjectArena {
-public:
+  public:
     static constexpr std::size_t kAlignment = 16;
     static constexpr std::size_t kLargestBlock = 1024;  // larger ones go to operator new
     static constexpr std::size_t kChunkBytes = 64 * 1024;
@@ -58,7 +58,7 @@ public:
         }
 #endif
         // Aligned explicitly: operator new's own alignment is 8 on some platforms (wasm).
-        return ::operator new(bytes, std::align_val_t{kAlignment});
+        return ::operator new (bytes, std::align_val_t{kAlignment});
     }
     void Deallocate(void* p, std::size_t bytes) {
 #ifndef RT_OBJECT_ARENA_PASSTHROUGH
@@ -71,13 +71,13 @@ public:
 #endif
         static_cast<void>(bytes);
         // unsized: clang leaves sized deallocation off by default
-        ::operator delete(p, std::align_val_t{kAlignment});
+        ::operator delete (p, std::align_val_t{kAlignment});
     }
 
     ObjectArena(const ObjectArena&) = delete;
     ObjectArena& operator=(const ObjectArena&) = delete;
 
-private:
+  private:
     ObjectArena() = default;
     ~ObjectArena() = default;
 
@@ -89,7 +89,7 @@ private:
 
     void NewChunk() {
         // What is left of the old chunk is too small for this block; it stays unused.
-        void* raw = ::operator new(sizeof(Chunk), std::align_val_t{kAlignment});
+        void* raw = ::operator new (sizeof(Chunk), std::align_val_t{kAlignment});
         chunks_.emplace_back(::new (raw) Chunk);  // left uninitialised
         next_ = chunks_.back()->bytes;
         chunkEnd_ = next_ + kChunkBytes;
@@ -101,7 +101,7 @@ private:
     // Chunks are aligned explicitly too: plain new only promises the
     // platform's default alignment, and malloc may give less (8 on wasm).
     struct ChunkDeleter {
-        void operator()(Chunk* chunk) const { ::operator delete(chunk, std::align_val_t{kAlignment}); }
+        void operator()(Chunk* chunk) const { ::operator delete (chunk, std::align_val_t{kAlignment}); }
     };
     std::size_t holders_ = 1;
     FreeBlock* free_[kClasses] = {};
@@ -113,7 +113,7 @@ private:
 // For std::allocate_shared: each block it hands out holds the arena.
 template <class T>
 class ArenaAllocator {
-public:
+  public:
     using value_type = T;
     static_assert(alignof(T) <= ObjectArena::kAlignment);
 
@@ -137,7 +137,7 @@ public:
         return a.arena_ == b.arena_;
     }
 
-private:
+  private:
     template <class U>
     friend class ArenaAllocator;
     ObjectArena* arena_;

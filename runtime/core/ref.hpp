@@ -11,7 +11,7 @@ namespace rt {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& target) : life_(target), raw_(target.get()) {}
@@ -19,8 +19,7 @@ public:
     template <class Owner>
     Ref(const std::shared_ptr<Owner>& owner, T* raw) : life_(std::shared_ptr<T>(owner, raw)), raw_(raw) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : life_(other.life_), raw_(other.raw_) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : life_(other.life_), raw_(other.raw_) {}
 
     T* get() const { return life_.expired() ? nullptr : raw_; }
     T* operator->() const { return get(); }
@@ -34,7 +33,10 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
-    void reset() { life_.reset(); raw_ = nullptr; }
+    void reset() {
+        life_.reset();
+        raw_ = nullptr;
+    }
 
     template <class U>
     Ref<U> cast() const {
@@ -46,7 +48,7 @@ public:
         return out;
     }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     std::weak_ptr<T> life_;

@@ -22,9 +22,7 @@ void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) const noexcept 
             task->kind = RoutineTask::WaitKind::Real;
             task->until = static_cast<double>(task->time->realtime) + seconds;
             break;
-        default:
-            task->kind = RoutineTask::WaitKind::Frame;
-            break;
+        default: task->kind = RoutineTask::WaitKind::Frame; break;
     }
 }
 
@@ -159,7 +157,8 @@ bool RoutineScheduler::Schedule(Component& owner, std::string_view operation, fl
 void RoutineScheduler::Cancel(const Component& owner, std::string_view operation) {
     // From the newest: a call cancelled early was mostly scheduled lately, and
     // the walk ends once the owner's calls are all seen.
-    for (uint32_t left = owner.scheduledCalls_, i = static_cast<uint32_t>(calls_.size()); left > 0 && i > firstCall_;) {
+    for (uint32_t left = owner.scheduledCalls_, i = static_cast<uint32_t>(calls_.size());
+         left > 0 && i > firstCall_;) {
         ScheduledCall& call = calls_[--i];
         if (call.cancelled || call.owner != &owner) continue;
         --left;

@@ -32,7 +32,7 @@ struct RoutineTask {
 };
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -59,7 +59,7 @@ public:
     // Resumes the routines and runs the operations that are due this frame.
     void RunDue();
 
-private:
+  private:
     struct ScheduledCall {
         Component* owner;
         const OperationInfo* operation;  // lives in the type registry for the World's lifetime

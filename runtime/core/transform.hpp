@@ -3,11 +3,11 @@
 // Conventions: +Y up, +Z forward, +X right; Euler angles in degrees, applied
 // roll (Z), then pitch (X), then yaw (Y). World values are worked out when
 // first read after a change at or above the transform, and kept until the next.
+#include <cstdint>
+#include <cstring>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace rt {
@@ -21,7 +21,7 @@ glm::quat QuatFromEuler(const glm::vec3& degrees);
 glm::vec3 EulerFromQuat(const glm::quat& rotation);  // each angle in [0, 360)
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     ~Transform();
     Transform(const Transform&) = delete;
@@ -69,7 +69,7 @@ public:
     void Rotate(const glm::vec3& eulerDegrees);  // about local axes
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 
-private:
+  private:
     friend class World;
     friend class detail::MovedTransforms;
     // What a change leaves to be made again, here and below. A move or a

@@ -48,7 +48,8 @@ Random& World::random() { return platform_->random(); }
 // Objects -------------------------------------------------------------------
 
 GameObject& World::NewObject(std::string name) {
-    auto object = std::allocate_shared<GameObject>(ArenaAllocator<GameObject>(*arena_), *this, std::move(name));
+    auto object =
+        std::allocate_shared<GameObject>(ArenaAllocator<GameObject>(*arena_), *this, std::move(name));
     GameObject& made = *object;
     made.self_ = object;
     made.sceneGeneration_ = sceneGeneration_;
@@ -91,8 +92,8 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     return InstantiateImpl(original, parent, nullptr, nullptr, {true, false});
 }
 
-GameObject& World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
-                               Transform* parent) {
+GameObject& World::Instantiate(const GameObject& original, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
     return InstantiateImpl(original, parent, &position, &rotation, {true, false});
 }
 
@@ -241,7 +242,8 @@ void World::RefreshActivity(GameObject& object, bool parentActive) {
         // Children may still differ (a child re-parented under this one).
         for (size_t i = 0; i < object.children_.size(); ++i) {
             GameObject* child = object.children_[i];
-            const bool childShould = child->activeSelf_ && active && !child->suspended_ && !child->isTemplate_;
+            const bool childShould =
+                child->activeSelf_ && active && !child->suspended_ && !child->isTemplate_;
             if (childShould != child->activeInHierarchy_) RefreshActivity(*child, active);
         }
         return;
@@ -270,7 +272,8 @@ void World::RefreshActivity(GameObject& object, bool parentActive) {
     const size_t last = activityStack_.size();
     for (size_t i = first; i < last; ++i) {
         GameObject* child = activityStack_[i];
-        if (child->parent_ == &object && !SettledOff(*child)) RefreshActivity(*child, object.activeInHierarchy_);
+        if (child->parent_ == &object && !SettledOff(*child))
+            RefreshActivity(*child, object.activeInHierarchy_);
     }
     activityStack_.resize(first);
     object.switchingOff_ = wasSwitchingOff;
@@ -329,7 +332,8 @@ void World::HookList::Remove(Component& c) {
 }
 
 void World::AddLive(Component& c) {
-    constexpr uint8_t kAllHooks = Component::kFixedUpdateHook | Component::kUpdateHook | Component::kLateUpdateHook;
+    constexpr uint8_t kAllHooks =
+        Component::kFixedUpdateHook | Component::kUpdateHook | Component::kLateUpdateHook;
     const auto& byType = records_->unusedHooksByType;
     if (((c.unusedHooks_ | c.restingHooks_) & kAllHooks) != kAllHooks && !byType.empty()) {
         auto known = byType.find(&typeid(c));
@@ -452,7 +456,8 @@ bool World::LoadSceneNow(const std::string& sceneName, std::vector<Problem>* pro
         LoadScene(sceneName);
         return SceneExists(sceneName);
     }
-    return ReplaceScene(sceneName, [&](SceneBuilder& b) { return b.BuildScene(sceneName); }, problems);
+    return ReplaceScene(
+        sceneName, [&](SceneBuilder& b) { return b.BuildScene(sceneName); }, problems);
 }
 
 bool World::CheckScene(const std::string& sceneName, std::vector<Problem>& problems) {
@@ -508,7 +513,8 @@ GameObject* World::FindObject(std::string_view path) const {
     std::string_view first = path.substr(0, path.find('/'));
     std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
     for (GameObject* root : roots_) {
-        if (root->name_ == first && !root->pendingDestroy_) return rest.empty() ? root : root->FindChild(rest);
+        if (root->name_ == first && !root->pendingDestroy_)
+            return rest.empty() ? root : root->FindChild(rest);
     }
     return nullptr;
 }
@@ -531,11 +537,10 @@ void World::ForEachLive(HookList& list) {
     for (;;) {
         if (seen != list.edits) {
             seen = list.edits;
-            i = static_cast<size_t>(std::upper_bound(components.begin(), components.end(), lastSerial,
-                                                     [](uint64_t serial, const Component* x) {
-                                                         return serial < x->serial_;
-                                                     }) -
-                                    components.begin());
+            i = static_cast<size_t>(
+                std::upper_bound(components.begin(), components.end(), lastSerial,
+                                 [](uint64_t serial, const Component* x) { return serial < x->serial_; }) -
+                components.begin());
         }
         if (i >= components.size()) break;
         Component* c = components[i++];

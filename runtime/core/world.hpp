@@ -33,7 +33,7 @@ struct WorldAccess;
 }
 
 class World {
-public:
+  public:
     explicit World(WorldOptions options);
     ~World();
     World(const World&) = delete;
@@ -103,7 +103,7 @@ public:
     const TypeRegistry& types() const { return *types_; }
     ContentLibrary& content() { return *content_; }
 
-private:
+  private:
     // The runtime's own way in (objects, components, transforms, scene files).
     friend struct detail::WorldAccess;
 
@@ -141,7 +141,8 @@ private:
     void DestroyComponentNow(Component& component);
     void EndOfFrame();
     void RunStarts();
-    bool ReplaceScene(const std::string& sceneName, const std::function<std::vector<GameObject*>(SceneBuilder&)>& build,
+    bool ReplaceScene(const std::string& sceneName,
+                      const std::function<std::vector<GameObject*>(SceneBuilder&)>& build,
                       std::vector<Problem>* problems);
     // The hook is a constant so that each walk makes a plain virtual call.
     template <void (Component::*Call)()>
@@ -177,9 +178,9 @@ private:
     void HierarchyEdited() { ++hierarchyEdits_; }
     std::vector<Component*> frameBuffer_;
     std::vector<Component*> pendingStarts_;
-    std::vector<Component*> starting_;          // RunStarts' batch, capacity kept
-    std::vector<GameObject*> activityStack_;    // RefreshActivity's child lists, nested calls stacked
-    std::vector<GameObject*> destroyStack_;     // DestroyNow's sub-trees, the same way
+    std::vector<Component*> starting_;        // RunStarts' batch, capacity kept
+    std::vector<GameObject*> activityStack_;  // RefreshActivity's child lists, nested calls stacked
+    std::vector<GameObject*> destroyStack_;   // DestroyNow's sub-trees, the same way
     std::vector<GameObject*> pendingObjectDestroys_;
     std::vector<Component*> pendingComponentDestroys_;
     bool componentsDirty_ = false;

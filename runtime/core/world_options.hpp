@@ -10,8 +10,8 @@ namespace rt {
 class TypeRegistry;
 
 struct WorldOptions {
-    std::filesystem::path contentRoot;            // holds scenes/, templates/, data/, animation/
-    std::shared_ptr<const TypeRegistry> types;    // runtime types only when empty
+    std::filesystem::path contentRoot;          // holds scenes/, templates/, data/, animation/
+    std::shared_ptr<const TypeRegistry> types;  // runtime types only when empty
     PlatformOptions platform;
 };
 

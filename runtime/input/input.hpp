@@ -33,7 +33,7 @@ struct FrameInput {
 };
 
 class Input {
-public:
+  public:
     // The front end hands over the frame's input before the frame runs.
     void SetFrame(FrameInput frame) {
         frame_ = std::move(frame);
@@ -56,7 +56,7 @@ public:
     glm::vec2 screenSize() const { return screenSize_; }
     void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
 
-private:
+  private:
     FrameInput frame_;
     uint64_t serial_ = 0;
     glm::vec2 screenSize_{1080.0f, 1920.0f};

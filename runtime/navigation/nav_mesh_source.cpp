@@ -69,7 +69,8 @@ void NavMeshSource::WorldGeometry(NavMeshSourceGeometry& g, std::vector<glm::vec
     g.boundsMax = geometry_.boundsMax;
 }
 
-void NavMeshSource::Make(const glm::mat4& toWorld, NavMeshSourceGeometry& g, std::vector<glm::vec2>& flat) const {
+void NavMeshSource::Make(const glm::mat4& toWorld, NavMeshSourceGeometry& g,
+                         std::vector<glm::vec2>& flat) const {
     g.kind = kind;
     g.vertices.clear();
     g.triangles.clear();

@@ -3,10 +3,10 @@
 // ground to walk on or an obstacle that carves a hole (widened by the agent
 // radius) into whatever ground lies under it. Kept apart from the physics
 // colliders so navigation never depends on the physics module.
+#include <cstddef>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <cstddef>
 #include <vector>
 
 #include "runtime/core/component.hpp"

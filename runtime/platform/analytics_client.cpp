@@ -4,14 +4,10 @@ namespace rt {
 
 const char* TrackingPermissionName(TrackingPermission outcome) {
     switch (outcome) {
-        case TrackingPermission::NotDetermined:
-            return "NotDetermined";
-        case TrackingPermission::Restricted:
-            return "Restricted";
-        case TrackingPermission::Denied:
-            return "Denied";
-        case TrackingPermission::Authorized:
-            return "Authorized";
+        case TrackingPermission::NotDetermined: return "NotDetermined";
+        case TrackingPermission::Restricted: return "Restricted";
+        case TrackingPermission::Denied: return "Denied";
+        case TrackingPermission::Authorized: return "Authorized";
     }
     return "Unknown";
 }

@@ -4,18 +4,12 @@ namespace rt {
 
 const char* HapticKindName(HapticKind kind) {
     switch (kind) {
-        case HapticKind::HeavyImpact:
-            return "HeavyImpact";
-        case HapticKind::MediumImpact:
-            return "MediumImpact";
-        case HapticKind::SoftImpact:
-            return "SoftImpact";
-        case HapticKind::Success:
-            return "Success";
-        case HapticKind::Failure:
-            return "Failure";
-        case HapticKind::Vibrate:
-            return "Vibrate";
+        case HapticKind::HeavyImpact: return "HeavyImpact";
+        case HapticKind::MediumImpact: return "MediumImpact";
+        case HapticKind::SoftImpact: return "SoftImpact";
+        case HapticKind::Success: return "Success";
+        case HapticKind::Failure: return "Failure";
+        case HapticKind::Vibrate: return "Vibrate";
     }
     return "Unknown";
 }
@@ -26,7 +20,8 @@ void Haptics::Pulse(HapticKind kind) {
     // Room for the whole record at the first pulse.
     if (recorded_.capacity() < kMaxRecorded) recorded_.reserve(kMaxRecorded);
     // A long run keeps its latest pulses only: the oldest half goes at the cap.
-    if (recorded_.size() >= kMaxRecorded) recorded_.erase(recorded_.begin(), recorded_.begin() + kMaxRecorded / 2);
+    if (recorded_.size() >= kMaxRecorded)
+        recorded_.erase(recorded_.begin(), recorded_.begin() + kMaxRecorded / 2);
     recorded_.push_back(kind);
     if (backend_) backend_(kind);
 }

@@ -35,10 +35,8 @@ size_t Log::CountContaining(LogLevel level, std::string_view fragment) const {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info:
-            return "info";
-        case LogLevel::Warning:
-            return "warning";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
     }
     return "unknown";
 }

@@ -24,18 +24,12 @@ OperatingSystem CurrentOperatingSystem() {
 
 const char* OperatingSystemName(OperatingSystem system) {
     switch (system) {
-        case OperatingSystem::Linux:
-            return "Linux";
-        case OperatingSystem::Windows:
-            return "Windows";
-        case OperatingSystem::MacOS:
-            return "macOS";
-        case OperatingSystem::IOS:
-            return "iOS";
-        case OperatingSystem::Android:
-            return "Android";
-        case OperatingSystem::Other:
-            return "Other";
+        case OperatingSystem::Linux: return "Linux";
+        case OperatingSystem::Windows: return "Windows";
+        case OperatingSystem::MacOS: return "macOS";
+        case OperatingSystem::IOS: return "iOS";
+        case OperatingSystem::Android: return "Android";
+        case OperatingSystem::Other: return "Other";
     }
     return "Other";
 }

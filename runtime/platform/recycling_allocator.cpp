@@ -47,7 +47,8 @@ void* RecyclingAllocator::Allocate(std::size_t size) {
         return header + 1;
     }
     const std::size_t classSize = std::bit_ceil(size < kSmallestClass ? kSmallestClass : size);
-    const auto sizeClass = static_cast<std::uint32_t>(std::countr_zero(classSize) - std::countr_zero(kSmallestClass));
+    const auto sizeClass =
+        static_cast<std::uint32_t>(std::countr_zero(classSize) - std::countr_zero(kSmallestClass));
     {
         std::lock_guard lock(mutex_);
         if (FreeBlock* block = free_[sizeClass]) {

@@ -1,5 +1,5 @@
-#include "runtime/platform/log.hpp"
 #include "runtime/render/material_library.hpp"
+#include "runtime/platform/log.hpp"
 
 #include <filesystem>
 #include <string>

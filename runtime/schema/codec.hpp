@@ -26,7 +26,7 @@ namespace rt {
 // Originals and their copies; sealed (sorted) once the copy stands, before
 // any reference is looked up.
 class CloneMap {
-public:
+  public:
     void Reserve(size_t objects) { pairs_.reserve(objects); }
     void Add(const GameObject* original, GameObject* copy) { pairs_.push_back({original, copy}); }
     void Seal() {
@@ -34,12 +34,13 @@ public:
                   [](const Pair& a, const Pair& b) { return std::less<>()(a.original, b.original); });
     }
     GameObject* Map(const GameObject* original) const {
-        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
-                                   [](const Pair& p, const GameObject* o) { return std::less<>()(p.original, o); });
+        auto it =
+            std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                             [](const Pair& p, const GameObject* o) { return std::less<>()(p.original, o); });
         return it == pairs_.end() || it->original != original ? nullptr : it->copy;
     }
 
-private:
+  private:
     struct Pair {
         const GameObject* original;
         GameObject* copy;
@@ -64,7 +65,8 @@ struct PlainCopy {
 template <>
 struct Codec<bool> : PlainCopy<bool> {
     static bool Read(const Json& j, bool& out, ReadContext& c) {
-        if (!j.is_boolean()) return c.Fail(std::string("expected a boolean, found ") + JsonKindName(j)), false;
+        if (!j.is_boolean())
+            return c.Fail(std::string("expected a boolean, found ") + JsonKindName(j)), false;
         out = j.get<bool>();
         return true;
     }
@@ -172,7 +174,8 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCopy<E> {
             }
             return c.Fail("unknown value \"" + j.get<std::string>() + "\""), false;
         }
-        if (!j.is_number_integer()) return c.Fail(std::string("expected an enum value, found ") + JsonKindName(j)), false;
+        if (!j.is_number_integer())
+            return c.Fail(std::string("expected an enum value, found ") + JsonKindName(j)), false;
         auto v = j.get<int64_t>();
         if (N::count > 0 && (v < 0 || v >= N::count)) return c.Fail("enum value out of range"), false;
         out = static_cast<E>(v);
@@ -269,7 +272,7 @@ struct Codec<Ref<T>> {
             }
             Component* made = comps[index].get();
             T* typed = nullptr;
-            if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+            if constexpr (requires(Component * p) { static_cast<T*>(p); }) {
                 typed = &made->type() == &original->components()[index]->type() ? static_cast<T*>(made)
                                                                                 : ComponentCast<T>(made);
             } else {

@@ -11,7 +11,8 @@
 
 namespace rt {
 
-ContentLibrary::ContentLibrary(World& world, std::filesystem::path root) : world_(world), root_(std::move(root)) {}
+ContentLibrary::ContentLibrary(World& world, std::filesystem::path root)
+    : world_(world), root_(std::move(root)) {}
 
 ContentLibrary::~ContentLibrary() {
     for (auto& asset : dataAssets_) ReleaseJson(asset.second);
@@ -19,8 +20,9 @@ ContentLibrary::~ContentLibrary() {
 
 std::optional<std::filesystem::path> ContentLibrary::PathOf(std::string_view folder, std::string_view name,
                                                             std::string_view extension) const {
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-        name.find("..") != std::string_view::npos || name.front() == '.' || name.find('\0') != std::string_view::npos)
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos ||
+        name.front() == '.' || name.find('\0') != std::string_view::npos)
         return std::nullopt;
     return root_ / std::filesystem::path(folder) / (std::string(name) + std::string(extension));
 }
@@ -50,7 +52,8 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::optional<Json> ContentLibrary::ReadJson(const std::filesystem::path& file, std::vector<Problem>& problems) const {
+std::optional<Json> ContentLibrary::ReadJson(const std::filesystem::path& file,
+                                             std::vector<Problem>& problems) const {
     std::optional<std::string> read = ReadFileText(file);
     if (!read) {
         problems.push_back(Problem{file.string(), "", "", "cannot be opened"});
@@ -84,7 +87,8 @@ GameObject* ContentLibrary::Template(const std::string& name, std::vector<Proble
         return nullptr;
     }
     if (failedTemplates_.count(name) != 0) {
-        problems.push_back(Problem{path->string(), "", "", "template could not be loaded (see the first report)"});
+        problems.push_back(
+            Problem{path->string(), "", "", "template could not be loaded (see the first report)"});
         return nullptr;
     }
     if (loadingTemplates_.count(name) != 0) {

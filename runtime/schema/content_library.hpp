@@ -21,7 +21,7 @@ class World;
 class GameObject;
 
 class ContentLibrary {
-public:
+  public:
     ContentLibrary(World& world, std::filesystem::path root);
     ~ContentLibrary();
     ContentLibrary(const ContentLibrary&) = delete;
@@ -58,7 +58,7 @@ public:
     // Depth guard for templates inside templates.
     static constexpr int kMaxTemplateDepth = 16;
 
-private:
+  private:
     World& world_;
     std::filesystem::path root_;
     std::map<std::string, GameObject*> templates_;

@@ -34,14 +34,15 @@ struct FieldInfo {
 // Fields of one record or component type, applied to a `void*` that points at
 // exactly that type.
 class FieldList {
-public:
+  public:
     template <class Owner, class M>
     void Add(std::string name, M Owner::*member) {
-        FieldInfo info{std::move(name),
-                       [member](void* o, const Json& j, ReadContext& c) {
-                           return Codec<M>::Read(j, static_cast<Owner*>(o)->*member, c);
-                       },
-                       [member](const void* o) { return Codec<M>::Write(static_cast<const Owner*>(o)->*member); }};
+        FieldInfo info{
+            std::move(name),
+            [member](void* o, const Json& j, ReadContext& c) {
+                return Codec<M>::Read(j, static_cast<Owner*>(o)->*member, c);
+            },
+            [member](const void* o) { return Codec<M>::Write(static_cast<const Owner*>(o)->*member); }};
         static_assert(sizeof(member) <= sizeof(info.member));
         std::memcpy(info.member, &member, sizeof(member));
         info.copy = [](const FieldInfo& field, const void* from, void* to, const CloneMap& map) {
@@ -70,7 +71,9 @@ public:
                            std::invoke(set, owner, value);
                            return true;
                        },
-                       [get](const void* o) { return Codec<M>::Write(std::invoke(get, *static_cast<const Owner*>(o))); }};
+                       [get](const void* o) {
+                           return Codec<M>::Write(std::invoke(get, *static_cast<const Owner*>(o)));
+                       }};
         const Accessors accessors{get, set};
         static_assert(sizeof(accessors) <= sizeof(info.member));
         std::memcpy(info.member, &accessors, sizeof(accessors));
@@ -97,28 +100,29 @@ public:
     Json WriteObject(const void* object) const;
     void CopyObject(const void* from, void* to, const CloneMap& map) const;
 
-private:
+  private:
     std::vector<FieldInfo> fields_;
 };
 
 // For plain records: `static void DeclareRecord(RecordDeclaration<T>& d)`.
 template <class T>
 class RecordDeclaration {
-public:
+  public:
     explicit RecordDeclaration(FieldList& list) : list_(list) {}
     template <class M, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    RecordDeclaration& Field(std::string name, M Owner::*member) {
+    requires std::is_base_of_v<Owner, T> RecordDeclaration& Field(std::string name, M Owner::*member) {
         list_.Add<T, M>(std::move(name), static_cast<M T::*>(member));
         return *this;
     }
 
-private:
+  private:
     FieldList& list_;
 };
 
 template <class T>
-concept DeclaredRecord = requires(RecordDeclaration<T>& d) { T::DeclareRecord(d); };
+concept DeclaredRecord = requires(RecordDeclaration<T>& d) {
+    T::DeclareRecord(d);
+};
 
 template <class T>
 const FieldList& RecordFields() {
@@ -141,7 +145,9 @@ struct Codec<T> {
         return RecordFields<T>().ReadObject(&out, j, c, false);
     }
     static Json Write(const T& v) { return RecordFields<T>().WriteObject(&v); }
-    static void Copy(const T& from, T& to, const CloneMap& map) { RecordFields<T>().CopyObject(&from, &to, map); }
+    static void Copy(const T& from, T& to, const CloneMap& map) {
+        RecordFields<T>().CopyObject(&from, &to, map);
+    }
 };
 
 struct OperationInfo {
@@ -159,7 +165,7 @@ struct ComponentType {
     FieldList fields;
     std::vector<OperationInfo> operations;
     void* (*self)(Component*) = nullptr;  // Component* -> the declared type's address
-    mutable CastMemo casts;  // filled by lookups by type
+    mutable CastMemo casts;               // filled by lookups by type
 
     const OperationInfo* FindOperation(std::string_view op) const {
         for (const auto& o : operations)
@@ -171,38 +177,35 @@ struct ComponentType {
 // For components: `static void Declare(rt::Declaration<T>& d)`.
 template <class T>
 class Declaration {
-public:
+  public:
     explicit Declaration(ComponentType& type) : type_(type) {}
 
     template <class M, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    Declaration& Field(std::string name, M Owner::*member) {
+    requires std::is_base_of_v<Owner, T> Declaration& Field(std::string name, M Owner::*member) {
         type_.fields.Add<T, M>(std::move(name), static_cast<M T::*>(member));
         return *this;
     }
     // A field read and written through a getter and a setter of the type.
     template <class Get, class Set>
-        requires std::is_member_function_pointer_v<Get> && std::is_member_function_pointer_v<Set>
-    Declaration& Field(std::string name, Get get, Set set) {
+    requires std::is_member_function_pointer_v<Get> && std::is_member_function_pointer_v<Set> Declaration&
+    Field(std::string name, Get get, Set set) {
         type_.fields.Add<T>(std::move(name), get, set);
         return *this;
     }
     template <class Owner>
-        requires std::is_base_of_v<Owner, T>
-    Declaration& Operation(std::string name, void (Owner::*op)()) {
+    requires std::is_base_of_v<Owner, T> Declaration& Operation(std::string name, void (Owner::*op)()) {
         type_.operations.push_back(
             OperationInfo{std::move(name), false, [op](Component& c, int) { (static_cast<T&>(c).*op)(); }});
         return *this;
     }
     template <class Owner>
-        requires std::is_base_of_v<Owner, T>
-    Declaration& Operation(std::string name, void (Owner::*op)(int)) {
+    requires std::is_base_of_v<Owner, T> Declaration& Operation(std::string name, void (Owner::*op)(int)) {
         type_.operations.push_back(
             OperationInfo{std::move(name), true, [op](Component& c, int v) { (static_cast<T&>(c).*op)(v); }});
         return *this;
     }
 
-private:
+  private:
     ComponentType& type_;
 };
 

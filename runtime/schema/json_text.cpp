@@ -17,7 +17,7 @@ namespace {
 // it meets something outside that subset; the caller then starts over with
 // the full parser, so a false here never needs to say why.
 class QuickReader {
-public:
+  public:
     explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     bool Document(Json& out) {
@@ -27,7 +27,7 @@ public:
         return p_ == end_;
     }
 
-private:
+  private:
     // Deeper files are left to the full parser, which does not recurse.
     static constexpr int kMaxDepth = 200;
 
@@ -43,7 +43,8 @@ private:
     }
 
     bool Literal(std::string_view word) {
-        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+            return false;
         p_ += word.size();
         return true;
     }

@@ -18,7 +18,7 @@ struct Problem {
 };
 
 class ReadContext {
-public:
+  public:
     std::string file;
     std::string objectPath;
     std::string field;  // dotted path of the field being read
@@ -38,13 +38,13 @@ public:
 
 // Adds ".name" or "[3]" to the field path for the time of a nested read.
 class FieldScope {
-public:
+  public:
     FieldScope(ReadContext& context, const std::string& part);
     ~FieldScope();
     FieldScope(const FieldScope&) = delete;
     FieldScope& operator=(const FieldScope&) = delete;
 
-private:
+  private:
     ReadContext& context_;
     size_t previousLength_;
 };

@@ -1,9 +1,9 @@
-#include "runtime/schema/type_registry.hpp"
 #include "runtime/animation/animation_types.hpp"
 #include "runtime/audio/audio_types.hpp"
 #include "runtime/navigation/navigation_types.hpp"
 #include "runtime/physics/physics_types.hpp"
 #include "runtime/render/render_types.hpp"
+#include "runtime/schema/type_registry.hpp"
 #include "runtime/ui/ui_types.hpp"
 
 namespace rt {

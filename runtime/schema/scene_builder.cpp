@@ -14,7 +14,7 @@ namespace rt {
 namespace {
 
 const char* const kObjectKeys[] = {"name", "tag", "active", "transform", "components", "children", "comment"};
-const char* const kInstanceKeys[] = {"template",   "name",     "tag",     "active", "transform",
+const char* const kInstanceKeys[] = {"template",  "name",       "tag",      "active", "transform",
                                      "overrides", "components", "children", "comment"};
 
 template <size_t N>
@@ -24,7 +24,8 @@ bool Allowed(const std::string& key, const char* const (&keys)[N]) {
 
 }  // namespace
 
-SceneBuilder::SceneBuilder(World& world, std::vector<Problem>& problems) : world_(world), problems_(problems) {}
+SceneBuilder::SceneBuilder(World& world, std::vector<Problem>& problems)
+    : world_(world), problems_(problems) {}
 
 ReadContext SceneBuilder::ContextFor(const std::string& objectPath) {
     ReadContext c;
@@ -33,7 +34,9 @@ ReadContext SceneBuilder::ContextFor(const std::string& objectPath) {
     c.problems = &problems_;
     c.fixups = &fixups_;
     c.resolveObject = [this](const std::string& path) { return Resolve(path); };
-    c.resolveTemplate = [this](const std::string& name) { return world_.content().Template(name, problems_); };
+    c.resolveTemplate = [this](const std::string& name) {
+        return world_.content().Template(name, problems_);
+    };
     return c;
 }
 

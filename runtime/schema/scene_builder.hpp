@@ -26,7 +26,7 @@ class World;
 class GameObject;
 
 class SceneBuilder {
-public:
+  public:
     SceneBuilder(World& world, std::vector<Problem>& problems);
 
     // The scene's top-level objects, asleep until the World wakes them.
@@ -36,7 +36,7 @@ public:
     // A template's master copy (never live); nullptr on failure.
     GameObject* BuildTemplate(const std::string& file, const Json& description);
 
-private:
+  private:
     GameObject* BuildObject(const Json& desc, GameObject* parent, const std::string& pathPrefix);
     void ApplyCommon(GameObject& object, const Json& desc, ReadContext& c, bool isInstance);
     void AddComponents(GameObject& object, const Json& list, ReadContext& c);

@@ -14,7 +14,7 @@
 namespace rt {
 
 class TypeRegistry {
-public:
+  public:
     TypeRegistry();  // registers the runtime's own component types
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
@@ -32,7 +32,7 @@ public:
                 };
         }
         type->self = [](Component* c) -> void* { return static_cast<T*>(c); };
-        if constexpr (requires(Declaration<T>& d) { T::Declare(d); }) {
+        if constexpr (requires(Declaration<T> & d) { T::Declare(d); }) {
             Declaration<T> d(*type);
             T::Declare(d);
         }
@@ -50,7 +50,7 @@ public:
     NamedEntries& entries() { return entries_; }
     const NamedEntries& entries() const { return entries_; }
 
-private:
+  private:
     void Add(std::unique_ptr<ComponentType> type);
     NamedEntries entries_;
     std::map<std::string, ComponentType*, std::less<>> byName_;

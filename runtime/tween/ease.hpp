@@ -26,16 +26,11 @@ enum class Ease : unsigned char {
 inline float EvaluateWithin(Ease ease, float t) {
     constexpr float kPi = std::numbers::pi_v<float>;
     switch (ease) {
-        case Ease::Linear:
-            return t;
-        case Ease::InQuad:
-            return t * t;
-        case Ease::OutQuad:
-            return t * (2.0f - t);
-        case Ease::InOutQuad:
-            return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-        case Ease::InCubic:
-            return t * t * t;
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return t * (2.0f - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+        case Ease::InCubic: return t * t * t;
         case Ease::OutCubic: {
             float u = 1.0f - t;
             return 1.0f - u * u * u;
@@ -45,12 +40,9 @@ inline float EvaluateWithin(Ease ease, float t) {
             float u = 1.0f - t;
             return 1.0f - 4.0f * u * u * u;
         }
-        case Ease::InSine:
-            return t >= 1.0f ? 1.0f : 1.0f - std::cos(t * kPi * 0.5f);
-        case Ease::OutSine:
-            return t >= 1.0f ? 1.0f : std::sin(t * kPi * 0.5f);
-        case Ease::InOutSine:
-            return t >= 1.0f ? 1.0f : 0.5f * (1.0f - std::cos(t * kPi));
+        case Ease::InSine: return t >= 1.0f ? 1.0f : 1.0f - std::cos(t * kPi * 0.5f);
+        case Ease::OutSine: return t >= 1.0f ? 1.0f : std::sin(t * kPi * 0.5f);
+        case Ease::InOutSine: return t >= 1.0f ? 1.0f : 0.5f * (1.0f - std::cos(t * kPi));
         case Ease::OutBack: {
             constexpr float c1 = 1.70158f;
             constexpr float c3 = c1 + 1.0f;

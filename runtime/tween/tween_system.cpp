@@ -1,5 +1,5 @@
-#include "runtime/platform/log.hpp"
 #include "runtime/tween/tween_system.hpp"
+#include "runtime/platform/log.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -45,12 +45,8 @@ int PassCount(const detail::TweenRecord& r) {
 [[gnu::always_inline]] inline void Apply(detail::TweenRecord& r, float e) {
     Transform* t = r.transform;
     switch (r.kind) {
-        case TweenKind::Move:
-            t->SetPosition(Mix(r.from, r.to, e));
-            break;
-        case TweenKind::MoveLocal:
-            t->SetLocalPosition(Mix(r.from, r.to, e));
-            break;
+        case TweenKind::Move: t->SetPosition(Mix(r.from, r.to, e)); break;
+        case TweenKind::MoveLocal: t->SetLocalPosition(Mix(r.from, r.to, e)); break;
         case TweenKind::MoveAxis: {
             glm::vec3 p = t->position();
             p[r.axis] = Mix(r.from.x, r.to.x, e);
@@ -69,9 +65,7 @@ int PassCount(const detail::TweenRecord& r) {
             t->SetPosition(p);
             break;
         }
-        case TweenKind::Scale:
-            t->SetLocalScale(Mix(r.from, r.to, e));
-            break;
+        case TweenKind::Scale: t->SetLocalScale(Mix(r.from, r.to, e)); break;
         case TweenKind::ScaleAxis: {
             glm::vec3 s = t->localScale();
             s[r.axis] = Mix(r.from.x, r.to.x, e);
@@ -88,8 +82,7 @@ int PassCount(const detail::TweenRecord& r) {
         case TweenKind::Value:
             if (r.onValue) r.onValue(Mix(r.from.x, r.to.x, e));
             break;
-        case TweenKind::Sequence:
-            break;
+        case TweenKind::Sequence: break;
     }
 }
 
@@ -261,33 +254,16 @@ bool TweenSystem::Capture(Record& r) {
     Transform* t = r.transform;
     switch (r.kind) {
         case TweenKind::Move:
-        case TweenKind::Jump:
-            r.from = t->position();
-            break;
-        case TweenKind::MoveLocal:
-            r.from = t->localPosition();
-            break;
-        case TweenKind::MoveAxis:
-            r.from.x = t->position()[r.axis];
-            break;
-        case TweenKind::MoveLocalAxis:
-            r.from.x = t->localPosition()[r.axis];
-            break;
-        case TweenKind::Scale:
-            r.from = t->localScale();
-            break;
-        case TweenKind::ScaleAxis:
-            r.from.x = t->localScale()[r.axis];
-            break;
-        case TweenKind::RotateLocal:
-            r.rotationFrom = t->localRotation();
-            break;
-        case TweenKind::Float:
-            r.from.x = r.get ? r.get() : 0.0f;
-            break;
+        case TweenKind::Jump: r.from = t->position(); break;
+        case TweenKind::MoveLocal: r.from = t->localPosition(); break;
+        case TweenKind::MoveAxis: r.from.x = t->position()[r.axis]; break;
+        case TweenKind::MoveLocalAxis: r.from.x = t->localPosition()[r.axis]; break;
+        case TweenKind::Scale: r.from = t->localScale(); break;
+        case TweenKind::ScaleAxis: r.from.x = t->localScale()[r.axis]; break;
+        case TweenKind::RotateLocal: r.rotationFrom = t->localRotation(); break;
+        case TweenKind::Float: r.from.x = r.get ? r.get() : 0.0f; break;
         case TweenKind::Value:
-        case TweenKind::Sequence:
-            break;
+        case TweenKind::Sequence: break;
     }
     return r.state == TweenState::Alive;
 }
@@ -312,9 +288,7 @@ void TweenSystem::LayOut(uint32_t index) {
                 item.start = static_cast<float>(end);
                 if (item.child != kNoRecord) lastStart = end;
                 break;
-            case Placement::Join:
-                item.start = static_cast<float>(lastStart);
-                break;
+            case Placement::Join: item.start = static_cast<float>(lastStart); break;
             case Placement::Insert:
                 item.start = std::max(0.0f, item.at);
                 if (item.child != kNoRecord) lastStart = item.start;

@@ -1,5 +1,5 @@
-#include "runtime/platform/log.hpp"
 #include "runtime/ui/button.hpp"
+#include "runtime/platform/log.hpp"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ void Button::Click() {
         }
         // Keep the components alive while their operations run.
         const std::vector<std::shared_ptr<Component>> components(target->components().begin(),
-                                                                target->components().end());
+                                                                 target->components().end());
         bool called = false;
         for (const auto& c : components) {
             if (c->destroyed()) continue;

@@ -1,5 +1,5 @@
-#include "runtime/input/input.hpp"
 #include "runtime/ui/canvas.hpp"
+#include "runtime/input/input.hpp"
 
 #include <algorithm>
 #include <cmath>

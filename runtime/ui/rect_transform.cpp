@@ -123,7 +123,8 @@ RectTransform::PlacementInputs RectTransform::placementInputs() const {
     return in;
 }
 
-static_assert(sizeof(RectTransform::PlacementInputs) == 15 * sizeof(float), "no padding: copied and kept whole");
+static_assert(sizeof(RectTransform::PlacementInputs) == 15 * sizeof(float),
+              "no padding: copied and kept whole");
 
 bool RectTransform::ContainsWorldPoint(glm::vec2 point) const {
     const Transform& t = transform();

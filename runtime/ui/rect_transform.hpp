@@ -93,12 +93,12 @@ class RectTransform : public Component {
     // caller that checks many elements holds them already.
     bool PlacementInputsAre(const PlacementInputs& seen, const Transform& own) const {
         const glm::vec3& local = own.localPosition();
-        const uint64_t diff = (BitsOf(anchorMin) ^ BitsOf(seen.anchorMin)) |
-                              (BitsOf(anchorMax) ^ BitsOf(seen.anchorMax)) | (BitsOf(pivot) ^ BitsOf(seen.pivot)) |
-                              (BitsOf(sizeDelta) ^ BitsOf(seen.sizeDelta)) |
-                              (BitsOf(anchored_.value) ^ BitsOf(seen.anchoredValue)) |
-                              (BitsOf(anchored_.placedLocal) ^ BitsOf(seen.placedLocal)) |
-                              (LeadingBitsOf(local) ^ BitsOf(seen.localXY));
+        const uint64_t diff =
+            (BitsOf(anchorMin) ^ BitsOf(seen.anchorMin)) | (BitsOf(anchorMax) ^ BitsOf(seen.anchorMax)) |
+            (BitsOf(pivot) ^ BitsOf(seen.pivot)) | (BitsOf(sizeDelta) ^ BitsOf(seen.sizeDelta)) |
+            (BitsOf(anchored_.value) ^ BitsOf(seen.anchoredValue)) |
+            (BitsOf(anchored_.placedLocal) ^ BitsOf(seen.placedLocal)) |
+            (LeadingBitsOf(local) ^ BitsOf(seen.localXY));
         return diff == 0 && static_cast<uint32_t>(anchored_.state) == seen.state;
     }
 

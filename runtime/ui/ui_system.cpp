@@ -1,5 +1,5 @@
-#include "runtime/input/input.hpp"
 #include "runtime/ui/ui_system.hpp"
+#include "runtime/input/input.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -161,7 +161,8 @@ void UISystem::ListBelow(std::vector<Element>& out, GameObject& object, uint32_t
     for (GameObject* child : object.children()) {
         const auto index = static_cast<uint32_t>(out.size());
         RectTransform* rectTransform = child->GetComponent<RectTransform>();
-        Element e{child, rectTransform, parent, 0, BareCanvas(*child, rectTransform), !child->children().empty()};
+        Element e{
+            child, rectTransform, parent, 0, BareCanvas(*child, rectTransform), !child->children().empty()};
         out.push_back(e);
         ListBelow(out, *child, index);
         out[index].end = static_cast<uint32_t>(out.size());
@@ -174,7 +175,8 @@ bool UISystem::ListedBelow(const std::vector<Element>& elements, uint32_t& next,
         if (next >= elements.size()) return false;
         const uint32_t index = next++;
         const Element& e = elements[index];
-        if (e.object != child || e.parent != parent || e.hasChildren == child->children().empty()) return false;
+        if (e.object != child || e.parent != parent || e.hasChildren == child->children().empty())
+            return false;
         const RectTransform* rectTransform = child->GetComponent<RectTransform>();
         if (e.rectTransform != rectTransform || e.canvas != BareCanvas(*child, rectTransform)) return false;
         if (!ListedBelow(elements, next, *child, index) || e.end != next) return false;
@@ -230,7 +232,8 @@ bool UISystem::ElementsUnchanged(const LayoutTree& tree) {
             e = first + e->end;
             continue;
         }
-        if (e->rectTransform != nullptr && !e->rectTransform->PlacementInputsAre(e->seen, e->object->transform()))
+        if (e->rectTransform != nullptr &&
+            !e->rectTransform->PlacementInputsAre(e->seen, e->object->transform()))
             return false;
         ++e;
     }
@@ -254,7 +257,8 @@ bool UISystem::PlaceTree(LayoutTree& tree, const std::optional<Rect>& top, std::
             continue;
         }
         if (moved != nullptr && wasActive && (e.parent == kTop || (*moved)[e.parent] == 0) &&
-            (e.rectTransform == nullptr || e.rectTransform->PlacementInputsAre(e.seen, e.object->transform()))) {
+            (e.rectTransform == nullptr ||
+             e.rectTransform->PlacementInputsAre(e.seen, e.object->transform()))) {
             ++i;
             continue;
         }
@@ -293,8 +297,9 @@ void UISystem::LayOutCanvases(bool screenSpaceOnly) {
         if (tree.canvas != canvas || tree.builtAt != edits) BuildTree(tree, *canvas);
         // A label in the world that settled and that nothing touched since:
         // the general case below, cut short.
-        if (tree.settled && tree.rootKind == kPlaced && tree.rootRect != nullptr && !tree.first->isScreenSpace() &&
-            tree.outerCanvas == nullptr && tree.outerRect == nullptr && !tree.seenOuter &&
+        if (tree.settled && tree.rootKind == kPlaced && tree.rootRect != nullptr &&
+            !tree.first->isScreenSpace() && tree.outerCanvas == nullptr && tree.outerRect == nullptr &&
+            !tree.seenOuter &&
             tree.rootRect->PlacementInputsAre(tree.rootSeen, tree.rootRect->gameObject().transform()) &&
             ElementsUnchanged(tree))
             continue;
@@ -306,7 +311,8 @@ void UISystem::LayOutCanvases(bool screenSpaceOnly) {
         if (tree.first->isScreenSpace()) {
             kind = kScreen;
             // The canvas just placed is usually the first, and its scale is at hand.
-            top = tree.first == canvas ? Canvas::ScreenRect(world_.input().screenSize(), scale) : tree.first->rect();
+            top = tree.first == canvas ? Canvas::ScreenRect(world_.input().screenSize(), scale)
+                                       : tree.first->rect();
         } else if (tree.rootRect != nullptr) {
             kind = kPlaced;
             if (tree.outerCanvas != nullptr)
@@ -320,10 +326,11 @@ void UISystem::LayOutCanvases(bool screenSpaceOnly) {
         bool elementsSettled = false;
         if (tree.settled && tree.rootKind == kind) {
             const bool rootUnchanged =
-                kind == kScreen ? SameRect(top, tree.seenTop)
-                                : kind != kPlaced || (SameRect(outer, tree.seenOuter) &&
-                                                      tree.rootRect->PlacementInputsAre(
-                                                          tree.rootSeen, tree.canvas->gameObject().transform()));
+                kind == kScreen
+                    ? SameRect(top, tree.seenTop)
+                    : kind != kPlaced || (SameRect(outer, tree.seenOuter) &&
+                                          tree.rootRect->PlacementInputsAre(
+                                              tree.rootSeen, tree.canvas->gameObject().transform()));
             // A placed root that only moved (a label following its anchor, a
             // popup rising) still needs the elements checked: their place
             // depends on its rectangle, not on where it is.

@@ -105,9 +105,9 @@ class UISystem : public FrameSystem {
         RectTransform* rectTransform;  // none: hands its children no rectangle
         uint32_t parent;               // the element whose rectangle it is placed in; kTop: the root's
         uint32_t end;                  // one past its subtree
-        bool canvas;                   // a nested canvas without a RectTransform: hands down an empty rectangle
+        bool canvas;  // a nested canvas without a RectTransform: hands down an empty rectangle
         bool hasChildren;
-        bool active = false;           // at the last layout
+        bool active = false;                    // at the last layout
         RectTransform::PlacementInputs seen{};  // after the last layout
     };
     static constexpr uint32_t kTop = UINT32_MAX;
@@ -160,10 +160,10 @@ class UISystem : public FrameSystem {
     std::vector<SortKey> sortKeys_;
     std::vector<Canvas*> sortedAll_;
     std::vector<Canvas*> sortedScreenSpace_;
-    std::vector<LayoutTree> trees_;  // per root canvas, in sortedAll_ order
+    std::vector<LayoutTree> trees_;        // per root canvas, in sortedAll_ order
     std::vector<LayoutTree> sortedTrees_;  // where trees_ is rebuilt in a new order
-    std::vector<Element> listed_;    // a tree's elements as listed anew, before they replace its own
-    std::vector<uint8_t> moved_;     // per element of the tree being placed: placed again
+    std::vector<Element> listed_;          // a tree's elements as listed anew, before they replace its own
+    std::vector<uint8_t> moved_;           // per element of the tree being placed: placed again
     std::vector<GameObject*> targets_;
     std::vector<Pointer> pointers_;
     std::vector<Ref<Button>> clicks_;

@@ -29,7 +29,9 @@ Thing Platform(float x, float ahead, int value) {
     return {x, ahead, value, std::exp(-std::max(ahead, 0.0f) / 12.0f), false, 1.0f};
 }
 
-Thing Obstacle(float x, float ahead) { return {x, ahead, -1, std::exp(-std::max(ahead, 0.0f) / 12.0f), false, 1.0f}; }
+Thing Obstacle(float x, float ahead) {
+    return {x, ahead, -1, std::exp(-std::max(ahead, 0.0f) / 12.0f), false, 1.0f};
+}
 
 TEST(AutoplayLanes, SteersToWhatItCanTakeAndAwayFromWhatWouldHurt) {
     struct Case {

@@ -30,16 +30,16 @@ struct Outcome {
 
 Outcome Balance(const hm_test::TempFolder& folder, const std::string& arguments) {
     const fs::path errors = folder.path() / "stderr.txt";
-    const std::string command =
-        "'" + hm_test::GameProgram().string() + "' balance " + arguments + " >/dev/null 2>'" + errors.string() + "'";
+    const std::string command = "'" + hm_test::GameProgram().string() + "' balance " + arguments +
+                                " >/dev/null 2>'" + errors.string() + "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(errors)};
 }
 
 TEST(BalanceRun, TheSameSeedsGiveTheSameSummaryWithAnyNumberOfJobs) {
     hm_test::TempFolder folder;
-    const std::string play =
-        "--levels 1,3 --seeds 2 --players careful,careless --content '" + hm_test::ContentFolder().string() + "'";
+    const std::string play = "--levels 1,3 --seeds 2 --players careful,careless --content '" +
+                             hm_test::ContentFolder().string() + "'";
     ASSERT_EQ(Balance(folder, play + " --jobs 4 --out '" + (folder.path() / "a").string() + "'").status, 0);
     ASSERT_EQ(Balance(folder, play + " --jobs 1 --out '" + (folder.path() / "b").string() + "'").status, 0);
     const std::string a = ReadText(folder.path() / "a" / "summary.json");

@@ -153,7 +153,8 @@ TEST(BalanceOptions, LevelAndPlayerLists) {
     EXPECT_EQ(ParseLevelList("1-12")->size(), 12u);
     EXPECT_EQ(*ParseLevelList("7,1,4-5,4"), (std::vector<int>{1, 4, 5, 7}));
     for (const char* bad : {"", "0", "3-1", "a", "1-", "2,,3"}) EXPECT_FALSE(ParseLevelList(bad)) << bad;
-    EXPECT_EQ(*ParsePlayerList("careless,careful,idle"), (std::vector<std::string>{"careless", "careful", "idle"}));
+    EXPECT_EQ(*ParsePlayerList("careless,careful,idle"),
+              (std::vector<std::string>{"careless", "careful", "idle"}));
     for (const char* bad : {"", "expert", "careful,careful"}) EXPECT_FALSE(ParsePlayerList(bad)) << bad;
 }
 

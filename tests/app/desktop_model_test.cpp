@@ -29,15 +29,15 @@
 #include "game/flow/event_manager.hpp"
 #include "game/game_types.hpp"
 #include "runtime/animation/animator.hpp"
+#include "runtime/core/world.hpp"
+#include "runtime/input/input.hpp"
 #include "runtime/render/camera.hpp"
 #include "runtime/render/mesh_renderer.hpp"
-#include "runtime/core/world.hpp"
 #include "runtime/schema/json.hpp"
 #include "runtime/schema/scene_builder.hpp"
 #include "runtime/ui/rect_transform.hpp"
 #include "runtime/ui/text.hpp"
 #include "tests/support/test_world.hpp"
-#include "runtime/input/input.hpp"
 
 namespace {
 
@@ -76,10 +76,13 @@ TEST(DesktopMeshes, EveryMeshTheContentNamesIsBuiltAndNotEmpty) {
     ASSERT_FALSE(used.empty());
     for (const std::string& name : used) {
         std::optional<MeshRecipe> recipe = BuildNamedMesh(name);
-        ASSERT_TRUE(recipe.has_value()) << "the content draws \"" << name << "\", which has no procedural mesh";
+        ASSERT_TRUE(recipe.has_value())
+            << "the content draws \"" << name << "\", which has no procedural mesh";
         EXPECT_GT(recipe->mesh.triangleCount(), 0u) << name;
         for (const MeshVertex& v : recipe->mesh.vertices) {
-            ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z)) << name;
+            ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) &&
+                        std::isfinite(v.position.z))
+                << name;
             ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << name;
         }
     }
@@ -136,14 +139,14 @@ TEST(DesktopPose, StatesMoveTheModelAsTheyShould) {
     const std::vector<Case> cases = {
         {"an unknown controller stays put", PoseInput{"nobody", {{"Jump", 0.5f, 0.4f, 1}}},
          [&](const glm::mat4& m) { EXPECT_TRUE(Near(Apply(m, head), head)); }},
-        {"a platform jump lifts it most half-way", PoseInput{"runner_platform", {{"Idle", 0, 0, 1}, {"Jump", 0.5f, 0.3f, 1}}},
+        {"a platform jump lifts it most half-way",
+         PoseInput{"runner_platform", {{"Idle", 0, 0, 1}, {"Jump", 0.5f, 0.3f, 1}}},
          [&](const glm::mat4& m) { EXPECT_NEAR(Apply(m, glm::vec3(0)).y, 1.6f, 1e-4f); }},
         {"a jump lands where it started", PoseInput{"runner_platform", {{"Jump", 1.0f, 0.6f, 1}}},
          [&](const glm::mat4& m) { EXPECT_TRUE(Near(Apply(m, glm::vec3(0)), glm::vec3(0))); }},
         {"a dying soldier falls over", Soldier({{"Die", 1.0f, 1.0f, 1}}),
          [&](const glm::mat4& m) { EXPECT_LT(Apply(m, head).y, 0.5f); }},
-        {"firing kicks the soldier back, then settles",
-         Soldier({{"Fire", 0.0f, 0.0f, 1}}),
+        {"firing kicks the soldier back, then settles", Soldier({{"Fire", 0.0f, 0.0f, 1}}),
          [&](const glm::mat4& m) { EXPECT_LT(Apply(m, glm::vec3(0, 1, 0)).z, -0.05f); }},
         {"only the shown kind's layer poses (the others weigh 0)",
          Soldier({{"Die", 1.0f, 1.0f, 0}, {"Idle", 0.0f, 0.0f, 1}}),
@@ -303,7 +306,8 @@ TEST(DesktopText, LabelsSitWhereTheirAlignmentSays) {
 
     const Extent two = ExtentOf(LayoutText(font, "A\nA", 40, rect, rt::TextAnchor::UpperLeft));
     const Extent one = ExtentOf(LayoutText(font, "A", 40, rect, rt::TextAnchor::UpperLeft));
-    EXPECT_NEAR(one.max.y - two.min.y - (one.max.y - one.min.y), font.lineHeight() * 40 / FontAtlas::kPixelHeight, 1.0f);
+    EXPECT_NEAR(one.max.y - two.min.y - (one.max.y - one.min.y),
+                font.lineHeight() * 40 / FontAtlas::kPixelHeight, 1.0f);
     EXPECT_TRUE(LayoutText(font, "", 40, rect, rt::TextAnchor::UpperLeft).empty());
 }
 
@@ -364,8 +368,10 @@ TEST(DesktopEffects, ImpactsTakeTheirLookColourAndExplosionsGrow) {
         for (const Particle& p : ps) r = std::max(r, glm::length(p.offset));
         return r;
     };
-    EXPECT_LT(reach(EffectParticles("barrel_explosion", 0.1f, 1, 3)), reach(EffectParticles("barrel_explosion", 0.8f, 1, 3)));
-    EXPECT_EQ(EffectParticles("muzzle_flash", 0.05f, 0.1f, 1).size(), EffectParticles("muzzle_flash", 0.05f, 0.1f, 9).size());
+    EXPECT_LT(reach(EffectParticles("barrel_explosion", 0.1f, 1, 3)),
+              reach(EffectParticles("barrel_explosion", 0.8f, 1, 3)));
+    EXPECT_EQ(EffectParticles("muzzle_flash", 0.05f, 0.1f, 1).size(),
+              EffectParticles("muzzle_flash", 0.05f, 0.1f, 9).size());
     EffectParticles("sparkles", 0.2f, 1, 1, &known);
     EXPECT_FALSE(known);
     EffectParticles("bullet_impact_9", 0.2f, 1, 1, &known);
@@ -374,7 +380,8 @@ TEST(DesktopEffects, ImpactsTakeTheirLookColourAndExplosionsGrow) {
 
 TEST(DesktopTrails, PointsExpireAndAStandingObjectLeavesNoRibbon) {
     TrailPath path;
-    for (int i = 0; i <= 10; ++i) path.Update({0, 0, static_cast<float>(i)}, 0.1f * static_cast<float>(i), 0.5f, true);
+    for (int i = 0; i <= 10; ++i)
+        path.Update({0, 0, static_cast<float>(i)}, 0.1f * static_cast<float>(i), 0.5f, true);
     ASSERT_EQ(path.points().size(), 6u) << "the last 0.5 s";
     EXPECT_FLOAT_EQ(path.points().front().position.z, 5.0f);
     for (int i = 0; i < 100; ++i) path.Update({0, 0, 10}, 1.0f + 0.01f * static_cast<float>(i), 0.5f, true);
@@ -401,7 +408,8 @@ TEST(DesktopColours, TheColourTheGameWroteIsTheOneShown) {
     const std::vector<Case> cases = {
         {"untouched", both, [](rt::Material&) {}, &both, grey},
         {"main colour written (a hexagon)", both, [&](rt::Material& m) { m.color = green; }, &both, green},
-        {"property written (a soldier)", both, [&](rt::Material& m) { m.SetColor(rt::kMainColorProperty, red); }, &both, red},
+        {"property written (a soldier)", both,
+         [&](rt::Material& m) { m.SetColor(rt::kMainColorProperty, red); }, &both, red},
         {"both written: the property, as the runtime says", both,
          [&](rt::Material& m) {
              m.color = green;
@@ -409,7 +417,8 @@ TEST(DesktopColours, TheColourTheGameWroteIsTheOneShown) {
          },
          &both, red},
         {"no property: the main colour", plain, [&](rt::Material& m) { m.color = green; }, &plain, green},
-        {"asset unknown: the runtime's display colour", both, [&](rt::Material& m) { m.color = green; }, nullptr, grey},
+        {"asset unknown: the runtime's display colour", both, [&](rt::Material& m) { m.color = green; },
+         nullptr, grey},
     };
     for (const Case& c : cases) {
         rt::Material instance = c.asset;
@@ -449,7 +458,8 @@ TEST(DesktopSnapshot, MeshesAreDrawnWhereTheirTransformsSayWithTheirColourAndPos
                         {"type": "ParticleEffect", "fields": {"effect": "speed_lines", "looping": true, "playOnAwake": true}}]},
         {"name": "Idle Effect", "components": [{"type": "ParticleEffect", "fields": {"effect": "muzzle_flash"}}]}]})");
     rt::World& world = *w.tw;
-    world.FindObject("Base")->GetComponent<rt::MeshRenderer>()->material().color = rt::Color(0.3f, 0.69f, 0.31f, 1);
+    world.FindObject("Base")->GetComponent<rt::MeshRenderer>()->material().color =
+        rt::Color(0.3f, 0.69f, 0.31f, 1);
 
     SceneSnapshot snap = TakeSnapshot(world, 0.5f);
     ASSERT_TRUE(snap.camera.fromCamera);
@@ -570,8 +580,8 @@ TEST(DesktopHud, TheBattleTextsNeverOverlapAtCommonWindowSizes) {
             const auto* text = dynamic_cast<const rt::Text*>(item.graphic);
             if (item.worldSpace || text == nullptr || item.alpha <= 0.003f || text->text.empty()) continue;
             Box box{text->text, glm::vec2(1e9f), glm::vec2(-1e9f)};
-            for (const TextQuad& q : LayoutText(font, text->text, static_cast<float>(text->fontSize), item.rect,
-                                                text->alignment)) {
+            for (const TextQuad& q : LayoutText(font, text->text, static_cast<float>(text->fontSize),
+                                                item.rect, text->alignment)) {
                 for (const glm::vec2 corner : {q.min, q.max}) {
                     const glm::vec2 p(item.matrix * glm::vec4(corner, 0, 1));
                     box.min = glm::min(box.min, p);
@@ -588,7 +598,8 @@ TEST(DesktopHud, TheBattleTextsNeverOverlapAtCommonWindowSizes) {
                 << size << ": \"" << a.text << "\" leaves the screen";
             for (size_t j = i + 1; j < boxes.size(); ++j) {
                 const Box& b = boxes[j];
-                const bool apart = a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+                const bool apart =
+                    a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
                 EXPECT_TRUE(apart) << size << ": \"" << a.text << "\" covers \"" << b.text << "\"";
             }
         }

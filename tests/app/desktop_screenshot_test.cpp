@@ -58,13 +58,16 @@ struct Picture {
     size_t Near(Rgb c, int tolerance) const {
         size_t n = 0;
         for (const Rgb& p : pixels)
-            if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance) ++n;
+            if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+                std::abs(p.b - c.b) <= tolerance)
+                ++n;
         return n;
     }
 };
 
 Rgb FromUnit(float r, float g, float b) {
-    return {static_cast<int>(r * 255.0f + 0.5f), static_cast<int>(g * 255.0f + 0.5f), static_cast<int>(b * 255.0f + 0.5f)};
+    return {static_cast<int>(r * 255.0f + 0.5f), static_cast<int>(g * 255.0f + 0.5f),
+            static_cast<int>(b * 255.0f + 0.5f)};
 }
 
 // The hexagon colour of each soldier kind, from the shipped data asset.
@@ -78,13 +81,14 @@ std::vector<Rgb> HexColours() {
 }
 
 class DesktopScreenshot : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
 #ifndef HEXMARCH_DESKTOP
         GTEST_SKIP() << "this build has no desktop front end (HEXMARCH_DESKTOP is off)";
 #endif
         xvfbRun_ = FindOnPath("xvfb-run");
-        if (xvfbRun_.empty()) GTEST_SKIP() << "no xvfb-run on this machine, so no display to open a window on";
+        if (xvfbRun_.empty())
+            GTEST_SKIP() << "no xvfb-run on this machine, so no display to open a window on";
     }
 
     // Runs the game in a window for `frames` frames and returns its screenshot.
@@ -92,11 +96,11 @@ protected:
         const fs::path png = folder_.path() / "out.png";
         const fs::path log = folder_.path() / "run.log";
         fs::remove(png);
-        const std::string command = "'" + xvfbRun_ + "' -a -s '-screen 0 800x600x24' '" +
-                                    hm_test::GameProgram().string() + "' --screenshot '" + png.string() + "' --frames " + std::to_string(frames) +
-                                    " --data-dir '" + (folder_.path() / "data").string() + "' --report '" +
-                                    (folder_.path() / "report.jsonl").string() + "' " + extraArguments + " > '" +
-                                    log.string() + "' 2>&1";
+        const std::string command =
+            "'" + xvfbRun_ + "' -a -s '-screen 0 800x600x24' '" + hm_test::GameProgram().string() +
+            "' --screenshot '" + png.string() + "' --frames " + std::to_string(frames) + " --data-dir '" +
+            (folder_.path() / "data").string() + "' --report '" + (folder_.path() / "report.jsonl").string() +
+            "' " + extraArguments + " > '" + log.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream logIn(log);
         log_.assign(std::istreambuf_iterator<char>(logIn), std::istreambuf_iterator<char>());
@@ -116,7 +120,8 @@ protected:
         Picture p;
         p.width = w;
         p.height = h;
-        for (int i = 0; i < w * h; ++i) p.pixels.push_back({data.get()[3 * i], data.get()[3 * i + 1], data.get()[3 * i + 2]});
+        for (int i = 0; i < w * h; ++i)
+            p.pixels.push_back({data.get()[3 * i], data.get()[3 * i + 1], data.get()[3 * i + 2]});
         return p;
 #else
         return std::nullopt;
@@ -176,7 +181,8 @@ TEST_F(DesktopScreenshot, ShippedTemplatesDrawTheirHexagonColoursLabelsAndHud) {
     const auto report = Report();
     ASSERT_FALSE(report.empty());
     bool levelLoaded = false;
-    for (const auto& line : report) levelLoaded |= line["event"] == "scene-loaded" && line["scene"] == "Level 1";
+    for (const auto& line : report)
+        levelLoaded |= line["event"] == "scene-loaded" && line["scene"] == "Level 1";
     EXPECT_TRUE(levelLoaded);
     EXPECT_EQ(report.back()["event"], "saved") << "quitting the window saves progress";
     EXPECT_EQ(report.back()["frame"], 90);

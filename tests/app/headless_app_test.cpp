@@ -100,7 +100,8 @@ TEST(Headless, APauseInAReplaySavesAndTheRunGoesOn) {
     for (int64_t frame : {kLift - 1, kLift}) {
         rt::InputLogFrame line;
         line.frame = frame;
-        line.input.touches.push_back({0, button, {0, 0}, frame < kLift ? rt::TouchPhase::Began : rt::TouchPhase::Ended});
+        line.input.touches.push_back(
+            {0, button, {0, 0}, frame < kLift ? rt::TouchPhase::Began : rt::TouchPhase::Ended});
         log << rt::FormatInputLogFrame(line) << '\n';
     }
     log.close();
@@ -110,7 +111,8 @@ TEST(Headless, APauseInAReplaySavesAndTheRunGoesOn) {
     ASSERT_EQ(RunHeadless(options), 0);
     std::vector<int64_t> saves;
     for (const auto& line : ReadReport(folder.path() / "report.jsonl"))
-        if (line["event"] == "saved" && line["file"] == "Database.txt") saves.push_back(line["frame"].get<int64_t>());
+        if (line["event"] == "saved" && line["file"] == "Database.txt")
+            saves.push_back(line["frame"].get<int64_t>());
     EXPECT_NE(std::find(saves.begin(), saves.end(), kLift + 1), saves.end()) << "saved when the click paused";
     EXPECT_EQ(saves.back(), 60) << "and played on to its last frame";
 }
@@ -129,13 +131,15 @@ TEST(Headless, SoundsAreRecordedAndReportedOnlyWhenAsked) {
         ASSERT_EQ(RunHeadless(options), 0);
         std::vector<std::string> sounds;
         for (const auto& line : ReadReport(folder.path() / "report.jsonl"))
-            if (line["event"] == "sound") sounds.push_back(line["sound"].get<std::string>() + "@" + line["frame"].dump());
+            if (line["event"] == "sound")
+                sounds.push_back(line["sound"].get<std::string>() + "@" + line["frame"].dump());
         heard.push_back(sounds);
     }
     EXPECT_TRUE(heard[0].empty());
     ASSERT_FALSE(heard[1].empty());
     EXPECT_EQ(heard[1].front(), "music-run@0") << "the run's loop starts with the level";
-    EXPECT_NE(std::find_if(heard[1].begin(), heard[1].end(), [](const std::string& s) { return s.rfind("absorb@", 0) == 0; }),
+    EXPECT_NE(std::find_if(heard[1].begin(), heard[1].end(),
+                           [](const std::string& s) { return s.rfind("absorb@", 0) == 0; }),
               heard[1].end())
         << "the autoplayer absorbs a platform in its first seconds";
 }

@@ -61,7 +61,8 @@ TEST_P(LevelInvariants, ABrokenInvariantIsReportedWhereItIs) {
     for (const rt::Problem& p : report.problems) all += p.Text() + "\n";
     ASSERT_FALSE(report.problems.empty());
     const bool found = std::any_of(report.problems.begin(), report.problems.end(), [&](const rt::Problem& p) {
-        return p.file == (content / c.problemFile).string() && p.objectPath == c.objectPath && p.field == c.field;
+        return p.file == (content / c.problemFile).string() && p.objectPath == c.objectPath &&
+               p.field == c.field;
     });
     EXPECT_TRUE(found) << all;
     for (const rt::Problem& p : report.problems)
@@ -79,32 +80,36 @@ std::vector<Case> Cases() {
         Case{"NoPoolerAtAll", "scenes/Level 4.json",
              [](rt::Json& s) {
                  auto& objects = s["objects"];
-                 objects.erase(std::find_if(objects.begin(), objects.end(),
-                                            [](const rt::Json& o) { return o.value("name", "") == "Pools"; }));
+                 objects.erase(std::find_if(objects.begin(), objects.end(), [](const rt::Json& o) {
+                     return o.value("name", "") == "Pools";
+                 }));
              },
              "scenes/Level 4.json", "", "Pooler"},
         Case{"ThreeSpawnPoints", "scenes/Level 5.json",
              [](rt::Json& s) {
-                 AddOverride(Object(s, "Arena"),
-                             {{"component", "EndingManager"}, {"fields", {{"platformsPositions", kThreeSpawnPoints}}}});
+                 AddOverride(Object(s, "Arena"), {{"component", "EndingManager"},
+                                                  {"fields", {{"platformsPositions", kThreeSpawnPoints}}}});
              },
              "scenes/Level 5.json", "Arena", "EndingManager.platformsPositions"},
         Case{"NoEscapePoint", "scenes/Level 6.json",
              [](rt::Json& s) {
-                 AddOverride(Object(s, "Arena"),
-                             {{"component", "EndingManager"}, {"fields", {{"escapePath", rt::Json::array()}}}});
+                 AddOverride(Object(s, "Arena"), {{"component", "EndingManager"},
+                                                  {"fields", {{"escapePath", rt::Json::array()}}}});
              },
              "scenes/Level 6.json", "Arena", "EndingManager.escapePath"},
         Case{"PlayerPlatformFightsWithAnotherSoldier", "scenes/Level 7.json",
              [](rt::Json& s) {
                  rt::Json& battle = Object(s, "Runner Root")["children"][0]["children"][0];
-                 AddOverride(battle, {{"component", "BattlePlatform"},
-                                      {"fields", {{"staticSoldiers", {"Runner Root/Player Platform/Soldier"}}}}});
+                 AddOverride(battle,
+                             {{"component", "BattlePlatform"},
+                              {"fields", {{"staticSoldiers", {"Runner Root/Player Platform/Soldier"}}}}});
              },
-             "scenes/Level 7.json", "Runner Root/Battle/Player Battle Platform", "BattlePlatform.staticSoldiers"},
+             "scenes/Level 7.json", "Runner Root/Battle/Player Battle Platform",
+             "BattlePlatform.staticSoldiers"},
         Case{"EnemyTemplateWithoutSoldier", "templates/enemy_battle_platform.json",
              [](rt::Json& t) {
-                 AddOverride(t, {{"component", "BattlePlatform"}, {"fields", {{"Soldiers", rt::Json::array()}}}});
+                 AddOverride(
+                     t, {{"component", "BattlePlatform"}, {"fields", {{"Soldiers", rt::Json::array()}}}});
              },
              "scenes/Level 12.json", "Arena (platformTemplate)", "BattlePlatform.Soldiers"},
         Case{"AnimationEventNobodyAnswers", "templates/helicopter.json",
@@ -125,7 +130,8 @@ std::vector<Case> Cases() {
         Case{"UnknownCueEntry", "templates/hud.json",
              [](rt::Json& t) {
                  for (rt::Json& child : t["children"])
-                     if (child.value("name", "") == "Sounds") child["components"][2]["fields"]["entry"] = "startEnd";
+                     if (child.value("name", "") == "Sounds")
+                         child["components"][2]["fields"]["entry"] = "startEnd";
              },
              "templates/hud.json", "HUD/Sounds", "AudioCue.entry"},
         Case{"DamagedSoundDescription", "audio/effects.json",
@@ -135,6 +141,8 @@ std::vector<Case> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelInvariants, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<Case>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

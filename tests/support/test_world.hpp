@@ -1,11 +1,11 @@
 #pragma once
 // A World for tests: its own temporary data folder, the runtime's types unless
 // given others, and content from the fixtures folder unless told otherwise.
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "runtime/core/world.hpp"
 #include "runtime/core/world_options.hpp"
@@ -15,7 +15,7 @@
 namespace hm_test {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         static std::atomic<int> counter{0};
         path_ = std::filesystem::temp_directory_path() /
@@ -31,7 +31,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -44,11 +44,11 @@ void PrintProblems(const std::vector<rt::Problem>& problems) {
 }
 
 class DesktopRun {
-public:
+  public:
     DesktopRun(const DesktopOptions& options, SdlWindow& window) : options_(options), window_(window) {}
     int Run();
 
-private:
+  private:
     bool Setup();
     void StartSound();
     void HandleEvents();
@@ -134,8 +134,8 @@ bool DesktopRun::Setup() {
     }
     started_ = true;
     if (!options_.run.autoplay.empty() && !replay_)
-        player_.emplace(world, AutoPlayer::StyleNamed(options_.run.autoplay).value_or(AutoPlayer::Style::Careful),
-                        seed_);
+        player_.emplace(
+            world, AutoPlayer::StyleNamed(options_.run.autoplay).value_or(AutoPlayer::Style::Careful), seed_);
     if (!options_.run.recordFile.empty())
         recorder_.emplace(rt::InputLogHeader{world.input().screenSize(), seed_});
     return true;
@@ -152,7 +152,8 @@ void DesktopRun::Pause(bool paused) {
 }
 
 void DesktopRun::SyncPlayerPause() {
-    if (std::optional<bool> change = pause_.SetPlayerPaused(world_->platform().pause().paused())) Pause(*change);
+    if (std::optional<bool> change = pause_.SetPlayerPaused(world_->platform().pause().paused()))
+        Pause(*change);
 }
 
 void DesktopRun::TogglePlayerPause() {
@@ -170,7 +171,8 @@ void DesktopRun::SetFullscreen(bool fullscreen) {
 
 void DesktopRun::OnSettingsChanged() {
     const rt::Settings& settings = world_->platform().settings().current();
-    if (settings.fullscreen != window_.fullscreen() && options_.screenshotFile.empty()) window_.ToggleFullscreen();
+    if (settings.fullscreen != window_.fullscreen() && options_.screenshotFile.empty())
+        window_.ToggleFullscreen();
 }
 
 void DesktopRun::HandleEvents() {
@@ -234,7 +236,8 @@ bool DesktopRun::Step() {
     ++framesRun_;
     if (!world.loadProblems().empty()) {
         PrintProblems(world.loadProblems());
-        report_->Write({{"event", "error"}, {"message", world.loadProblems().front().Text()},
+        report_->Write({{"event", "error"},
+                        {"message", world.loadProblems().front().Text()},
                         {"frame", world.time().frameCount}});
         status_ = 1;
         return false;
@@ -274,7 +277,8 @@ int DesktopRun::Run() {
             steps.Forget();
             if (pause_.interfaceOnly()) {
                 // The clocks stand still; only the pause menu's buttons answer.
-                rt::RunInterfaceFrame(world, input_.NextFrame(controllers_.State(), hm_desktop::FindScreenTargets(world), kStep));
+                rt::RunInterfaceFrame(world, input_.NextFrame(controllers_.State(),
+                                                              hm_desktop::FindScreenTargets(world), kStep));
                 SyncPlayerPause();
                 if (world.quitRequested()) break;
             }
@@ -329,7 +333,8 @@ bool DisplayConfigured() {
 
 std::optional<int> RunDesktop(const DesktopOptions& options) {
     std::string error;
-    std::unique_ptr<SdlWindow> window = SdlWindow::Open("hexmarch", options.screenshotFile.empty(), options.windowSize, error);
+    std::unique_ptr<SdlWindow> window =
+        SdlWindow::Open("hexmarch", options.screenshotFile.empty(), options.windowSize, error);
     if (!window) {
         std::cerr << "hexmarch: " << error << '\n';
         return std::nullopt;

@@ -12,7 +12,7 @@ struct DesktopOptions {
     HeadlessOptions run;         // content, data folder, seed, frames, report, record, replay
     std::string screenshotFile;  // non-empty: draw `screenshotFrames` frames, save them here, quit
     int64_t screenshotFrames = 60;
-    glm::ivec2 windowSize{0};    // zero: a phone held upright, as tall as the display allows
+    glm::ivec2 windowSize{0};  // zero: a phone held upright, as tall as the display allows
     std::string fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
 

@@ -43,14 +43,18 @@ void DesktopInput::HandleEvent(const SDL_Event& event, glm::ivec2 windowSize, gl
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
-            player_.PointerDown(kMousePointer, FromWindow(event.button.x, event.button.y, windowSize, pixels));
+            player_.PointerDown(kMousePointer,
+                                FromWindow(event.button.x, event.button.y, windowSize, pixels));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            player_.PointerMove(kMousePointer, FromWindow(event.motion.x, event.motion.y, windowSize, pixels));
+            player_.PointerMove(kMousePointer,
+                                FromWindow(event.motion.x, event.motion.y, windowSize, pixels));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                break;
             mouseDown_ = false;
             player_.PointerUp(kMousePointer, FromWindow(event.button.x, event.button.y, windowSize, pixels));
             break;

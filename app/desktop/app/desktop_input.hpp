@@ -13,7 +13,7 @@
 namespace hm_desktop {
 
 class DesktopInput {
-public:
+  public:
     // The mouse's own pointer id, apart from fingers and the virtual ones.
     static constexpr int64_t kMousePointer = INT64_MIN;
 
@@ -37,7 +37,7 @@ public:
     bool mutePressed() { return std::exchange(mute_, false); }
     std::vector<rt::Key>& pendingKeys() { return player_.pendingKeys(); }
 
-private:
+  private:
     PlayerInput player_;
     bool mouseDown_ = false;
     bool fullscreen_ = false;

@@ -71,8 +71,9 @@ std::unique_ptr<FrameBench> FrameBench::Open(const DesktopOptions& options, std:
         error = problems.empty() ? "the opening scene did not load" : problems.front().Text();
         return nullptr;
     }
-    parts->player.emplace(
-        world, AutoPlayer::StyleNamed(options.run.autoplay).value_or(AutoPlayer::Style::Careful), options.run.seed);
+    parts->player.emplace(world,
+                          AutoPlayer::StyleNamed(options.run.autoplay).value_or(AutoPlayer::Style::Careful),
+                          options.run.seed);
     try {
         parts->renderer.emplace(options.fontFile,
                                 [&world](const std::string& line) { world.log().Warning(line); });

@@ -20,7 +20,7 @@ struct FrameSample {
 };
 
 class FrameBench {
-public:
+  public:
     // Nothing, with the reason in `error`, when no window can be opened or
     // the opening scene does not load. `options.run.autoplay` picks the
     // player's style (careful when empty); a window size of zero is 1280x720.
@@ -38,7 +38,7 @@ public:
     const std::string& rendererName() const { return rendererName_; }
     glm::ivec2 drawableSize() const;
 
-private:
+  private:
     struct Parts;
     explicit FrameBench(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> parts_;

@@ -57,7 +57,8 @@ ControllerState GameControllers::State() const {
         return std::clamp(static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f, -1.0f, 1.0f);
     };
     // SDL's y grows downwards; the game's up is positive.
-    glm::vec2 stick = ApplyDeadZone({axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)}, kDeadZone);
+    glm::vec2 stick =
+        ApplyDeadZone({axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)}, kDeadZone);
     auto pressed = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
     const glm::vec2 pad{(pressed(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.0f : 0.0f) -
                             (pressed(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.0f : 0.0f),
@@ -72,7 +73,8 @@ ControllerState GameControllers::State() const {
 void GameControllers::Rumble(rt::HapticKind kind) {
     const hm_desktop::Rumble r = RumbleFor(kind);
     if (r.milliseconds == 0) return;  // a zero rumble would also stop one under way
-    for (SDL_GameController* c : open_) SDL_GameControllerRumble(c, r.lowFrequency, r.highFrequency, r.milliseconds);
+    for (SDL_GameController* c : open_)
+        SDL_GameControllerRumble(c, r.lowFrequency, r.highFrequency, r.milliseconds);
 }
 
 }  // namespace hm_desktop

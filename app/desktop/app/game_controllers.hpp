@@ -14,7 +14,7 @@
 namespace hm_desktop {
 
 class GameControllers {
-public:
+  public:
     GameControllers();
     ~GameControllers();
     GameControllers(const GameControllers&) = delete;
@@ -30,7 +30,7 @@ public:
 
     static constexpr float kDeadZone = 0.22f;
 
-private:
+  private:
     void Open(int deviceIndex);
     void Close(SDL_JoystickID id);
     bool available_ = false;

@@ -7,7 +7,8 @@
 
 namespace hm_desktop {
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, bool vsync, glm::ivec2 size, std::string& error) {
+std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, bool vsync, glm::ivec2 size,
+                                           std::string& error) {
     // Touch screens report fingers; keep SDL from also turning them into mouse events and back.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -10,10 +10,11 @@
 namespace hm_desktop {
 
 class SdlWindow {
-public:
+  public:
     // Nothing, with the reason in `error`, when there is no display or no OpenGL 3.3.
     // `size` in window coordinates; zero: a phone held upright, as tall as the display allows.
-    static std::unique_ptr<SdlWindow> Open(const char* title, bool vsync, glm::ivec2 size, std::string& error);
+    static std::unique_ptr<SdlWindow> Open(const char* title, bool vsync, glm::ivec2 size,
+                                           std::string& error);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -25,7 +26,7 @@ public:
     bool fullscreen() const { return fullscreen_; }
     void Swap() { SDL_GL_SwapWindow(window_); }
 
-private:
+  private:
     SdlWindow() = default;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

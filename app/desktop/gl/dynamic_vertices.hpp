@@ -18,18 +18,18 @@ struct DynamicVertex {
 };
 
 class DynamicVertices {
-public:
+  public:
     DynamicVertices();
     // Uploads and draws `vertices` as triangles.
     void Draw(const std::vector<DynamicVertex>& vertices);
 
-private:
+  private:
     GlVertexArray vao_;
     GlBuffer vbo_;
 };
 
 // Appends the two triangles of a quad given corner by corner, around the edge.
-void PushQuad(std::vector<DynamicVertex>& out, const DynamicVertex& a, const DynamicVertex& b, const DynamicVertex& c,
-              const DynamicVertex& d);
+void PushQuad(std::vector<DynamicVertex>& out, const DynamicVertex& a, const DynamicVertex& b,
+              const DynamicVertex& c, const DynamicVertex& d);
 
 }  // namespace hm_desktop

@@ -6,7 +6,8 @@
 
 namespace hm_desktop {
 
-FrameRenderer::FrameRenderer(const std::filesystem::path& fontFile, std::function<void(const std::string&)> warn)
+FrameRenderer::FrameRenderer(const std::filesystem::path& fontFile,
+                             std::function<void(const std::string&)> warn)
     : world_(warn), ui_(fontFile, warn) {}
 
 void FrameRenderer::Draw(rt::World& world, int width, int height, float clock) {

@@ -15,13 +15,13 @@ class World;
 namespace hm_desktop {
 
 class FrameRenderer {
-public:
+  public:
     // Needs a current OpenGL 3.3 context, for its whole life.
     FrameRenderer(const std::filesystem::path& fontFile, std::function<void(const std::string&)> warn);
     // Into the current framebuffer, `width` x `height` pixels.
     void Draw(rt::World& world, int width, int height, float clock);
 
-private:
+  private:
     WorldRenderer world_;
     UiRenderer ui_;
 };

@@ -1,14 +1,14 @@
 #pragma once
 // Owns one OpenGL object name and deletes it with the matching call. Moves,
 // never copies. Every handle must die while its context is current.
-#include "app/desktop/gl/gl_api.hpp"
 #include <utility>
+#include "app/desktop/gl/gl_api.hpp"
 
 namespace hm_desktop {
 
 template <void (*Delete)(GLuint)>
 class GlHandle {
-public:
+  public:
     GlHandle() = default;
     explicit GlHandle(GLuint name) : name_(name) {}
     ~GlHandle() { Reset(); }
@@ -29,7 +29,7 @@ public:
         name_ = 0;
     }
 
-private:
+  private:
     GLuint name_ = 0;
 };
 

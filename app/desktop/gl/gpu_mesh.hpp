@@ -7,11 +7,11 @@
 namespace hm_desktop {
 
 class GpuMesh {
-public:
+  public:
     explicit GpuMesh(const MeshData& mesh);
     void Draw() const;
 
-private:
+  private:
     GlVertexArray vao_;
     GlBuffer vbo_;
     GLsizei count_ = 0;

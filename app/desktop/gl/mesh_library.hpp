@@ -13,7 +13,7 @@
 namespace hm_desktop {
 
 class MeshLibrary {
-public:
+  public:
     struct Entry {
         GpuMesh mesh;
         MeshTraits traits;
@@ -22,7 +22,7 @@ public:
     explicit MeshLibrary(std::function<void(const std::string&)> warn) : warn_(std::move(warn)) {}
     const Entry& Get(std::string_view name);
 
-private:
+  private:
     std::function<void(const std::string&)> warn_;
     std::unordered_map<std::string, std::unique_ptr<Entry>> entries_;
 };

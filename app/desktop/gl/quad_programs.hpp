@@ -16,11 +16,11 @@ namespace hm_desktop {
 inline constexpr int kQuadModes = 8;
 
 class QuadPrograms {
-public:
+  public:
     // The program of `mode`, in use, with `transform` set; built on first use.
     ShaderProgram& Use(int mode, bool radialFill, const glm::mat4& transform);
 
-private:
+  private:
     std::array<std::optional<ShaderProgram>, 2 * kQuadModes> programs_;
 };
 

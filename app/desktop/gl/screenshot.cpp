@@ -24,8 +24,8 @@ bool SaveScreenshot(const std::filesystem::path& file, int width, int height, st
     // OpenGL's rows start at the bottom, a PNG's at the top.
     std::vector<uint8_t> flipped(pixels.size());
     for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)), row,
-                    flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)),
+                    row, flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
     if (stbi_write_png(file.string().c_str(), width, height, 3, flipped.data(), static_cast<int>(row)) == 0) {
         error = "cannot write the screenshot " + file.string();
         return false;

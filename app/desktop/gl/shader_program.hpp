@@ -13,7 +13,7 @@
 namespace hm_desktop {
 
 class ShaderProgram {
-public:
+  public:
     // Throws std::runtime_error with the compiler's log when a stage does not build:
     // the shaders are ours, so that is a programming error caught at start-up.
     ShaderProgram(std::string_view vertexSource, std::string_view fragmentSource);
@@ -27,7 +27,7 @@ public:
     void Set(const char* name, const glm::mat4& v);
     void Set(const char* name, const glm::mat3& v);
 
-private:
+  private:
     GLint Location(const char* name);
     GlProgram program_;
     std::unordered_map<std::string, GLint> locations_;

@@ -26,8 +26,8 @@ int ModeOf(SpriteShape shape) {
 
 // A rectangle of an element drawn with `matrix`; `shape` is the whole
 // picture's rectangle (a fill cuts `part` out of it).
-void PushRect(std::vector<DynamicVertex>& out, const glm::mat4& matrix, const rt::Rect& shape, const rt::Rect& part,
-              glm::vec4 color) {
+void PushRect(std::vector<DynamicVertex>& out, const glm::mat4& matrix, const rt::Rect& shape,
+              const rt::Rect& part, glm::vec4 color) {
     auto v = [&](float x, float y) {
         DynamicVertex d;
         d.position = glm::vec3(matrix * glm::vec4(x, y, 0, 1));
@@ -44,8 +44,10 @@ void PushRect(std::vector<DynamicVertex>& out, const glm::mat4& matrix, const rt
 rt::Rect FitAspect(const rt::Rect& r, float aspect) {
     if (aspect <= 0 || r.size.x <= 0 || r.size.y <= 0) return r;
     glm::vec2 size = r.size;
-    if (size.x / size.y > aspect) size.x = size.y * aspect;
-    else size.y = size.x / aspect;
+    if (size.x / size.y > aspect)
+        size.x = size.y * aspect;
+    else
+        size.y = size.x / aspect;
     return rt::Rect{r.center() - size * 0.5f, size};
 }
 
@@ -57,9 +59,7 @@ rt::Rect Inset(const rt::Rect& r, float by) {
 }  // namespace
 
 UiRenderer::UiRenderer(const std::filesystem::path& fontFile, std::function<void(const std::string&)> warn)
-    : warn_(std::move(warn)),
-      font_(fontFile),
-      fontTexture_(MakeTexture()) {
+    : warn_(std::move(warn)), font_(fontFile), fontTexture_(MakeTexture()) {
     if (!font_.hasGlyphs() && warn_) warn_("Text is drawn as boxes: " + font_.problem());
     glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -80,8 +80,8 @@ GLuint UiRenderer::PictureTexture(const std::string& sprite) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const uint8_t white[4] = {255, 255, 255, 255};
     const bool empty = picture.rgba.empty();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, empty ? 1 : picture.width, empty ? 1 : picture.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, empty ? white : picture.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, empty ? 1 : picture.width, empty ? 1 : picture.height, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, empty ? white : picture.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -133,8 +133,10 @@ void UiRenderer::DrawItems(const SceneSnapshot& snapshot, bool worldSpace, const
     glActiveTexture(GL_TEXTURE0);
     for (const UiDraw& item : snapshot.ui) {
         if (item.worldSpace != worldSpace || item.alpha <= 0.003f || item.graphic == nullptr) continue;
-        if (const auto* text = dynamic_cast<const rt::Text*>(item.graphic)) DrawText(*text, item);
-        else if (const auto* image = dynamic_cast<const rt::Image*>(item.graphic)) DrawImage(*image, item);
+        if (const auto* text = dynamic_cast<const rt::Text*>(item.graphic))
+            DrawText(*text, item);
+        else if (const auto* image = dynamic_cast<const rt::Image*>(item.graphic))
+            DrawImage(*image, item);
     }
 }
 
@@ -202,7 +204,8 @@ void UiRenderer::DrawText(const rt::Text& text, const UiDraw& item) {
     color.w *= item.alpha;
     if (color.w <= 0.003f || text.text.empty()) return;
     scratch_.clear();
-    for (const TextQuad& q : LayoutText(font_, text.text, static_cast<float>(text.fontSize), item.rect, text.alignment)) {
+    for (const TextQuad& q :
+         LayoutText(font_, text.text, static_cast<float>(text.fontSize), item.rect, text.alignment)) {
         auto v = [&](float x, float y, float u, float w) {
             DynamicVertex d;
             d.position = glm::vec3(item.matrix * glm::vec4(x, y, 0, 1));
@@ -210,8 +213,9 @@ void UiRenderer::DrawText(const rt::Text& text, const UiDraw& item) {
             d.color = color;
             return d;
         };
-        PushQuad(scratch_, v(q.min.x, q.min.y, q.uvMin.x, q.uvMax.y), v(q.max.x, q.min.y, q.uvMax.x, q.uvMax.y),
-                 v(q.max.x, q.max.y, q.uvMax.x, q.uvMin.y), v(q.min.x, q.max.y, q.uvMin.x, q.uvMin.y));
+        PushQuad(scratch_, v(q.min.x, q.min.y, q.uvMin.x, q.uvMax.y),
+                 v(q.max.x, q.min.y, q.uvMax.x, q.uvMax.y), v(q.max.x, q.max.y, q.uvMax.x, q.uvMin.y),
+                 v(q.min.x, q.max.y, q.uvMin.x, q.uvMin.y));
     }
     programs_.Use(6, false, transform_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_.get());

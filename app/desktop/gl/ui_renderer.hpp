@@ -21,7 +21,7 @@ class Text;
 namespace hm_desktop {
 
 class UiRenderer {
-public:
+  public:
     UiRenderer(const std::filesystem::path& fontFile, std::function<void(const std::string&)> warn);
     // World-space labels, depth-tested against the world just drawn.
     void DrawWorldLabels(const SceneSnapshot& snapshot);
@@ -30,7 +30,7 @@ public:
     // A translucent colour over the whole screen (the fever glow).
     void DrawOverlay(const SceneSnapshot& snapshot, glm::vec4 color);
 
-private:
+  private:
     void DrawItems(const SceneSnapshot& snapshot, bool worldSpace, const glm::mat4& transform);
     void DrawImage(const rt::Image& image, const UiDraw& item);
     void DrawText(const rt::Text& text, const UiDraw& item);

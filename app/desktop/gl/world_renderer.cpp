@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/matrix.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 #include "app/desktop/gl/shader_sources.hpp"
 #include "app/desktop/model/particle_look.hpp"
@@ -27,21 +27,21 @@ glm::mat3 NormalMatrix(const glm::mat4& model) {
 glm::mat4 PlacedModel(const MeshDraw& d, const MeshTraits& traits, float clock) {
     glm::mat4 m = d.model;
     if (traits.fitToCollider && d.collider)
-        m = m * glm::translate(glm::mat4(1.0f), d.collider->center) * glm::scale(glm::mat4(1.0f), d.collider->size);
+        m = m * glm::translate(glm::mat4(1.0f), d.collider->center) *
+            glm::scale(glm::mat4(1.0f), d.collider->size);
     else if (traits.fitFootprint && d.collider)
         m = m * glm::translate(glm::mat4(1.0f), glm::vec3(d.collider->center.x, 0, d.collider->center.z)) *
             glm::scale(glm::mat4(1.0f), glm::vec3(d.collider->size.x, 1, d.collider->size.z));
     if (traits.spinDegreesPerSecond != 0)
-        m = m * glm::rotate(glm::mat4(1.0f), glm::radians(traits.spinDegreesPerSecond * clock), glm::vec3(0, 1, 0));
+        m = m * glm::rotate(glm::mat4(1.0f), glm::radians(traits.spinDegreesPerSecond * clock),
+                            glm::vec3(0, 1, 0));
     return m;
 }
 
 }  // namespace
 
 WorldRenderer::WorldRenderer(std::function<void(const std::string&)> warn)
-    : warn_(warn),
-      meshProgram_(shaders::kMeshVertex, shaders::kMeshFragment),
-      meshes_(std::move(warn)) {}
+    : warn_(warn), meshProgram_(shaders::kMeshVertex, shaders::kMeshFragment), meshes_(std::move(warn)) {}
 
 void WorldRenderer::Draw(const SceneSnapshot& snapshot, float clock) {
     glEnable(GL_DEPTH_TEST);
@@ -82,7 +82,8 @@ void WorldRenderer::DrawMeshes(const SceneSnapshot& snapshot, float clock) {
         if (color.w <= 0.003f) continue;
         const glm::mat4 model = PlacedModel(d, entry.traits, clock);
         if (color.w < 0.999f || fog) {
-            later.push_back({&entry, model, color, emissive, glm::distance(glm::vec3(model[3]), cam.position)});
+            later.push_back(
+                {&entry, model, color, emissive, glm::distance(glm::vec3(model[3]), cam.position)});
             continue;
         }
         meshProgram_.Set("uModel", model);
@@ -91,7 +92,8 @@ void WorldRenderer::DrawMeshes(const SceneSnapshot& snapshot, float clock) {
         meshProgram_.Set("uEmissive", emissive);
         entry.mesh.Draw();
     }
-    std::sort(later.begin(), later.end(), [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
+    std::sort(later.begin(), later.end(),
+              [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -159,7 +161,8 @@ void WorldRenderer::DrawEffects(const SceneSnapshot& snapshot) {
                 out.color = p.color;
                 return out;
             };
-            PushQuad(scratch_, v(c - r - u, {0, 0}), v(c + r - u, {1, 0}), v(c + r + u, {1, 1}), v(c - r + u, {0, 1}));
+            PushQuad(scratch_, v(c - r - u, {0, 0}), v(c + r - u, {1, 0}), v(c + r + u, {1, 1}),
+                     v(c - r + u, {0, 1}));
         }
         if (!known && warnedEffects_.insert(e.effect).second && warn_)
             warn_("No effect named \"" + e.effect + "\"; it is drawn as a puff");

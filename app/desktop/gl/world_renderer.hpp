@@ -16,12 +16,12 @@
 namespace hm_desktop {
 
 class WorldRenderer {
-public:
+  public:
     explicit WorldRenderer(std::function<void(const std::string&)> warn);
     // `clock`: seconds of real time, for the show-only motions (spins, trails).
     void Draw(const SceneSnapshot& snapshot, float clock);
 
-private:
+  private:
     void DrawMeshes(const SceneSnapshot& snapshot, float clock);
     void DrawTrails(const SceneSnapshot& snapshot, float clock);
     void DrawEffects(const SceneSnapshot& snapshot);

@@ -25,8 +25,8 @@ std::vector<PointerEvent> ControllerPointer::Release() {
     return out;
 }
 
-std::vector<PointerEvent> ControllerPointer::Update(const ControllerState& state, const ScreenTargets& targets,
-                                                    float dt) {
+std::vector<PointerEvent> ControllerPointer::Update(const ControllerState& state,
+                                                    const ScreenTargets& targets, float dt) {
     std::vector<PointerEvent> out;
     const bool joystickMode = targets.joystickCenter.has_value();
     if (joystickMode != joystickMode_) {
@@ -40,7 +40,8 @@ std::vector<PointerEvent> ControllerPointer::Update(const ControllerState& state
     if (joystickMode) {
         if (tilted) {
             const glm::vec2 at = *targets.joystickCenter + state.stick * targets.joystickRadius;
-            out.push_back({stick_.down ? PointerEvent::Kind::Move : PointerEvent::Kind::Down, kStickPointer, at});
+            out.push_back(
+                {stick_.down ? PointerEvent::Kind::Move : PointerEvent::Kind::Down, kStickPointer, at});
             stick_ = {true, at};
         } else {
             Lift(stick_, kStickPointer, out);

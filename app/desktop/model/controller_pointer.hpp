@@ -35,7 +35,7 @@ struct PointerEvent {
 };
 
 class ControllerPointer {
-public:
+  public:
     // Pointer ids of its own, far from those of mice and fingers.
     static constexpr int64_t kStickPointer = INT64_MIN + 1;
     static constexpr int64_t kTapPointer = INT64_MIN + 2;
@@ -46,7 +46,7 @@ public:
     // Lifts whatever it holds (the controller went away, the window lost focus).
     std::vector<PointerEvent> Release();
 
-private:
+  private:
     struct Held {
         bool down = false;
         glm::vec2 position{0.0f};

@@ -50,8 +50,9 @@ FontAtlas::FontAtlas(const std::filesystem::path& fontFile) : packed_(std::make_
             stbtt_PackSetOversampling(&pack, 1, 1);
             for (size_t r = 0; r < std::size(kRanges) && ok; ++r) {
                 packed_->chars[r].resize(static_cast<size_t>(kRanges[r].count));
-                ok = stbtt_PackFontRange(&pack, data.data(), 0, kPixelHeight, static_cast<int>(kRanges[r].first),
-                                         kRanges[r].count, packed_->chars[r].data()) != 0;
+                ok = stbtt_PackFontRange(&pack, data.data(), 0, kPixelHeight,
+                                         static_cast<int>(kRanges[r].first), kRanges[r].count,
+                                         packed_->chars[r].data()) != 0;
             }
             stbtt_PackEnd(&pack);
         }
@@ -90,7 +91,8 @@ GlyphBox FontAtlas::Glyph(char32_t codePoint) const {
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (size_t r = 0; r < std::size(kRanges); ++r) {
             const Range& range = kRanges[r];
-            if (codePoint < range.first || codePoint >= range.first + static_cast<char32_t>(range.count)) continue;
+            if (codePoint < range.first || codePoint >= range.first + static_cast<char32_t>(range.count))
+                continue;
             const int index = static_cast<int>(codePoint - range.first);
             float x = 0, y = 0;
             stbtt_aligned_quad q;

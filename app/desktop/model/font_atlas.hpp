@@ -20,7 +20,7 @@ struct GlyphBox {
 };
 
 class FontAtlas {
-public:
+  public:
     static constexpr float kPixelHeight = 56.0f;  // the size glyphs are packed at
 
     explicit FontAtlas(const std::filesystem::path& fontFile);
@@ -37,11 +37,11 @@ public:
 
     // The glyph of a code point; a character the atlas lacks shows as '?'.
     GlyphBox Glyph(char32_t codePoint) const;
-    float ascent() const { return ascent_; }  // above the baseline, pixels at the packing size
+    float ascent() const { return ascent_; }    // above the baseline, pixels at the packing size
     float descent() const { return descent_; }  // below it, positive
     float lineHeight() const { return lineHeight_; }
 
-private:
+  private:
     struct Packed;
     bool hasGlyphs_ = false;
     std::string problem_;

@@ -3,15 +3,17 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
-#include <glm/matrix.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
 
 namespace hm_desktop {
 
 namespace {
 
-glm::vec3 OnCircle(float radius, float angle, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
+glm::vec3 OnCircle(float radius, float angle, float y) {
+    return {radius * std::cos(angle), y, radius * std::sin(angle)};
+}
 
 }  // namespace
 
@@ -58,15 +60,16 @@ void MeshBuilder::Box(glm::vec3 center, glm::vec3 size) {
     Quad(p[4], p[5], p[1], p[0]);  // -y
 }
 
-void MeshBuilder::Prism(int sides, float radiusBottom, float radiusTop, float y0, float y1, float angleDegrees,
-                        glm::vec3 center) {
+void MeshBuilder::Prism(int sides, float radiusBottom, float radiusTop, float y0, float y1,
+                        float angleDegrees, glm::vec3 center) {
     if (sides < 3) return;
     const float start = glm::radians(angleDegrees);
     const float step = glm::two_pi<float>() / static_cast<float>(sides);
     const glm::vec3 bottomCenter = center + glm::vec3(0, y0, 0), topCenter = center + glm::vec3(0, y1, 0);
     for (int i = 0; i < sides; ++i) {
         const float a0 = start + step * static_cast<float>(i), a1 = a0 + step;
-        const glm::vec3 b0 = center + OnCircle(radiusBottom, a0, y0), b1 = center + OnCircle(radiusBottom, a1, y0);
+        const glm::vec3 b0 = center + OnCircle(radiusBottom, a0, y0),
+                        b1 = center + OnCircle(radiusBottom, a1, y0);
         const glm::vec3 t0 = center + OnCircle(radiusTop, a0, y1), t1 = center + OnCircle(radiusTop, a1, y1);
         Quad(b0, b1, t1, t0);
         if (radiusTop > 0) Triangle(topCenter, t1, t0);
@@ -74,7 +77,8 @@ void MeshBuilder::Prism(int sides, float radiusBottom, float radiusTop, float y0
     }
 }
 
-void MeshBuilder::PrismRing(int sides, float innerRadius, float outerRadius, float y0, float y1, float angleDegrees) {
+void MeshBuilder::PrismRing(int sides, float innerRadius, float outerRadius, float y0, float y1,
+                            float angleDegrees) {
     if (sides < 3) return;
     const float start = glm::radians(angleDegrees);
     const float step = glm::two_pi<float>() / static_cast<float>(sides);
@@ -101,14 +105,18 @@ void MeshBuilder::Sphere(glm::vec3 center, glm::vec3 radii, int rings, int segme
         const float theta = glm::pi<float>() * static_cast<float>(ring) / static_cast<float>(rings);
         const float phi = glm::two_pi<float>() * static_cast<float>(seg) / static_cast<float>(segments);
         return center + radii * glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta),
-                                           std::sin(theta) * std::sin(phi));
+                                          std::sin(theta) * std::sin(phi));
     };
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
-            const glm::vec3 a = point(r, s), b = point(r, s + 1), c = point(r + 1, s + 1), d = point(r + 1, s);
-            if (r == 0) Triangle(a, c, d);
-            else if (r == rings - 1) Triangle(a, b, d);
-            else Quad(a, b, c, d);
+            const glm::vec3 a = point(r, s), b = point(r, s + 1), c = point(r + 1, s + 1),
+                            d = point(r + 1, s);
+            if (r == 0)
+                Triangle(a, c, d);
+            else if (r == rings - 1)
+                Triangle(a, b, d);
+            else
+                Quad(a, b, c, d);
         }
     }
 }
@@ -122,7 +130,8 @@ void MeshBuilder::Torus(glm::vec3 center, float majorRadius, float minorRadius, 
         return center + glm::vec3(r * std::cos(u), minorRadius * std::sin(v), r * std::sin(u));
     };
     for (int s = 0; s < segments; ++s)
-        for (int t = 0; t < sides; ++t) Quad(point(s, t), point(s + 1, t), point(s + 1, t + 1), point(s, t + 1));
+        for (int t = 0; t < sides; ++t)
+            Quad(point(s, t), point(s + 1, t), point(s + 1, t + 1), point(s, t + 1));
 }
 
 void MeshBuilder::Append(const MeshData& other) {

@@ -20,7 +20,7 @@ inline Paint Fixed(float r, float g, float b) { return Paint{{r, g, b}, 0.0f}; }
 inline Paint Shaded(float r, float g, float b) { return Paint{{r, g, b}, 1.0f}; }
 
 class MeshBuilder {
-public:
+  public:
     MeshBuilder& SetPaint(Paint paint) {
         paint_ = paint;
         return *this;
@@ -40,7 +40,8 @@ public:
     void Prism(int sides, float radiusBottom, float radiusTop, float y0, float y1, float angleDegrees = 0.0f,
                glm::vec3 center = glm::vec3(0.0f));
     // The same with a hole: a ring wall between two radii.
-    void PrismRing(int sides, float innerRadius, float outerRadius, float y0, float y1, float angleDegrees = 0.0f);
+    void PrismRing(int sides, float innerRadius, float outerRadius, float y0, float y1,
+                   float angleDegrees = 0.0f);
     void Cone(int sides, float radius, float y0, float apexY, glm::vec3 center = glm::vec3(0.0f));
     // A low-poly ellipsoid.
     void Sphere(glm::vec3 center, glm::vec3 radii, int rings = 5, int segments = 8);
@@ -53,7 +54,7 @@ public:
     MeshData Build() const { return mesh_; }
     size_t vertexCount() const { return mesh_.vertices.size(); }
 
-private:
+  private:
     void Vertex(glm::vec3 placed, glm::vec3 normal);
     MeshData mesh_;
     Paint paint_ = kTeam;

@@ -14,7 +14,7 @@ struct MeshTraits {
     bool fitToCollider = false;  // a unit cube stretched over the object's box collider (floors, walls)
     bool fitFootprint = false;   // stretched over the collider's width and depth only (lines on the ground)
     float spinDegreesPerSecond = 0;  // turned about its up axis for show (coins)
-    bool fog = false;            // see-through, its opacity the material's "_FogIntensity"
+    bool fog = false;                // see-through, its opacity the material's "_FogIntensity"
 };
 
 struct MeshRecipe {

@@ -35,7 +35,8 @@ std::vector<Particle> MuzzleFlash(float t) {
     out.push_back({{0, 0, 0.1f}, 0.75f * (0.6f + 0.4f * fade), {1.0f, 1.0f, 0.85f, fade}});
     for (int i = 0; i < 5; ++i) {
         const float d = 0.18f * static_cast<float>(i + 1);
-        out.push_back({{0, 0, d}, (0.5f - 0.07f * static_cast<float>(i)) * (0.5f + fade), {1.0f, 0.8f, 0.3f, fade}});
+        out.push_back(
+            {{0, 0, d}, (0.5f - 0.07f * static_cast<float>(i)) * (0.5f + fade), {1.0f, 0.8f, 0.3f, fade}});
     }
     return out;
 }
@@ -45,7 +46,9 @@ std::vector<Particle> MuzzleFlash(float t) {
 std::vector<Particle> SoldierDeath(float t, uint32_t seed) {
     std::vector<Particle> out;
     const float fade = 1.0f - t;
-    out.push_back({{0, 0.8f, 0}, 2.2f * (1.0f - (1.0f - t) * (1.0f - t)), {1.0f, 1.0f, 1.0f, std::max(0.0f, 1.0f - 2.5f * t)}});
+    out.push_back({{0, 0.8f, 0},
+                   2.2f * (1.0f - (1.0f - t) * (1.0f - t)),
+                   {1.0f, 1.0f, 1.0f, std::max(0.0f, 1.0f - 2.5f * t)}});
     const float spread = 1.0f - fade * fade;
     for (uint32_t i = 0; i < 12; ++i) {
         const float a = glm::two_pi<float>() * (static_cast<float>(i) + Hash(seed, i)) / 12.0f;
@@ -83,7 +86,8 @@ std::vector<Particle> Explosion(float t, uint32_t seed) {
         const glm::vec3 fire{1.0f, 0.45f + 0.45f * heat, 0.1f * heat};
         const glm::vec3 smoke{0.25f, 0.24f, 0.23f};
         const glm::vec3 c = glm::mix(smoke, fire, heat);
-        out.push_back({dir * (2.6f * grow) + glm::vec3(0, 1.5f * t * t, 0), 0.5f + 1.3f * (1.0f - t), {c, 1.0f - t}});
+        out.push_back(
+            {dir * (2.6f * grow) + glm::vec3(0, 1.5f * t * t, 0), 0.5f + 1.3f * (1.0f - t), {c, 1.0f - t}});
     }
     out.push_back({{0, 0.2f, 0}, 3.2f * grow, {1.0f, 0.85f, 0.45f, std::max(0.0f, 1.0f - 3.0f * t)}});
     return out;
@@ -99,7 +103,8 @@ std::vector<Particle> SpeedLines(float elapsed, uint32_t seed) {
         const float alpha = 0.7f * std::sin(glm::pi<float>() * phase);
         for (int k = 0; k < 4; ++k) {
             const float z = 2.5f - 5.0f * phase - 0.22f * static_cast<float>(k);
-            out.push_back({{x, y, z}, 0.1f, {1.0f, 1.0f, 1.0f, alpha * (1.0f - 0.2f * static_cast<float>(k))}});
+            out.push_back(
+                {{x, y, z}, 0.1f, {1.0f, 1.0f, 1.0f, alpha * (1.0f - 0.2f * static_cast<float>(k))}});
         }
     }
     return out;
@@ -108,7 +113,8 @@ std::vector<Particle> SpeedLines(float elapsed, uint32_t seed) {
 std::vector<Particle> Puff(float t, uint32_t seed) {
     std::vector<Particle> out;
     for (uint32_t i = 0; i < 6; ++i)
-        out.push_back({Direction(seed, i) * (0.5f * t), 0.3f * (1.0f - t) + 0.05f, {1.0f, 1.0f, 1.0f, 1.0f - t}});
+        out.push_back(
+            {Direction(seed, i) * (0.5f * t), 0.3f * (1.0f - t) + 0.05f, {1.0f, 1.0f, 1.0f, 1.0f - t}});
     return out;
 }
 

@@ -8,7 +8,7 @@
 namespace hm_desktop {
 
 class PauseState {
-public:
+  public:
     // Each returns the new paused state when it changed.
     std::optional<bool> SetFocused(bool focused);
     std::optional<bool> SetMinimized(bool minimized);
@@ -18,7 +18,7 @@ public:
     // frozen, but the interface still hears the player (the pause menu).
     bool interfaceOnly() const { return paused_ && focused_ && !minimized_; }
 
-private:
+  private:
     std::optional<bool> Refresh();
     bool focused_ = true;
     bool minimized_ = false;

@@ -40,10 +40,12 @@ void PlayerInput::Apply(const std::vector<PointerEvent>& events) {
     }
 }
 
-rt::FrameInput PlayerInput::NextFrame(const ControllerState& controller, const ScreenTargets& targets, float dt) {
+rt::FrameInput PlayerInput::NextFrame(const ControllerState& controller, const ScreenTargets& targets,
+                                      float dt) {
     ControllerState state = controller;
     if (state.stick == glm::vec2(0.0f)) {
-        const glm::vec2 arrows{(right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f), (up_ ? 1.0f : 0.0f) - (down_ ? 1.0f : 0.0f)};
+        const glm::vec2 arrows{(right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f),
+                               (up_ ? 1.0f : 0.0f) - (down_ ? 1.0f : 0.0f)};
         state.stick = ApplyDeadZone(arrows, 0.0f);
     }
     state.tapHeld = state.tapHeld || enter_;

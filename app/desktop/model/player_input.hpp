@@ -13,7 +13,7 @@
 namespace hm_desktop {
 
 class PlayerInput {
-public:
+  public:
     // Positions in screen pixels, origin bottom-left.
     void PointerDown(int64_t pointer, glm::vec2 position) { touches_.PointerDown(pointer, position); }
     void PointerMove(int64_t pointer, glm::vec2 position) { touches_.PointerMove(pointer, position); }
@@ -34,7 +34,7 @@ public:
     rt::FrameInput NextFrame(const ControllerState& controller, const ScreenTargets& targets, float dt);
     std::vector<rt::Key>& pendingKeys() { return keys_; }
 
-private:
+  private:
     void Hold(rt::Key key, bool down);
     void Apply(const std::vector<PointerEvent>& events);
     rt::TouchTracker touches_;

@@ -15,7 +15,7 @@ enum class RunStage { Runner, Battle };
 const char* NameOf(RunStage stage);
 
 class RunStageWatcher {
-public:
+  public:
     explicit RunStageWatcher(rt::World& world);
     ~RunStageWatcher();
     RunStageWatcher(const RunStageWatcher&) = delete;
@@ -23,7 +23,7 @@ public:
 
     RunStage stage() const;
 
-private:
+  private:
     void OnStartEnding() { *stage_ = RunStage::Battle; }
 
     // Shared with the world's scene-load observer, which cannot be taken back

@@ -47,7 +47,8 @@ glm::mat4 LocalMatrix(const rt::Transform& t) {
 // The shown layer of a soldier's animator (the one with weight), when it has
 // just started its fall: how long ago.
 std::optional<float> SoldierFallTime(rt::Animator& animator) {
-    if (!animator.isActiveAndEnabled() || animator.controller != "soldier" || animator.asset() == nullptr) return {};
+    if (!animator.isActiveAndEnabled() || animator.controller != "soldier" || animator.asset() == nullptr)
+        return {};
     int shown = -1;
     for (int i = 0; i < animator.layerCount(); ++i)
         if (shown < 0 || animator.GetLayerWeight(i) > animator.GetLayerWeight(shown)) shown = i;
@@ -64,8 +65,8 @@ glm::mat4 AnimatorPose(rt::Animator& animator) {
     const int layers = animator.layerCount();
     input.layers.reserve(static_cast<size_t>(layers));
     for (int i = 0; i < layers; ++i)
-        input.layers.push_back(
-            {animator.CurrentStateName(i), animator.NormalizedTime(i), animator.StateTime(i), animator.GetLayerWeight(i)});
+        input.layers.push_back({animator.CurrentStateName(i), animator.NormalizedTime(i),
+                                animator.StateTime(i), animator.GetLayerWeight(i)});
     return PoseMatrix(input);
 }
 
@@ -91,21 +92,23 @@ uint32_t SeedOf(const rt::ParticleEffect& effect) {
 }
 
 class Walker {
-public:
+  public:
     explicit Walker(SceneSnapshot& out) : out_(out) {}
     std::unordered_map<const rt::GameObject*, glm::mat4> posed;
 
     void Walk(rt::GameObject& object, const glm::mat4& parent) {
         if (!object.activeInHierarchy() || object.isTemplate() || object.pendingDestroy()) return;
         glm::mat4 m = parent * LocalMatrix(object.transform());
-        if (const auto* motion = object.GetComponent<rt::StateMotion>(); motion && motion->isActiveAndEnabled())
-            m = parent * glm::translate(glm::mat4(1.0f), motion->shownLocalPosition() -
-                                                             object.transform().localPosition()) *
+        if (const auto* motion = object.GetComponent<rt::StateMotion>();
+            motion && motion->isActiveAndEnabled())
+            m = parent *
+                glm::translate(glm::mat4(1.0f),
+                               motion->shownLocalPosition() - object.transform().localPosition()) *
                 LocalMatrix(object.transform());
         if (auto* animator = object.GetComponent<rt::Animator>()) {
             if (const std::optional<float> fell = SoldierFallTime(*animator))
-                out_.effects.push_back({std::string(kSoldierDeathEffect), Translation(m), RotationOf(m), *fell,
-                                        kSoldierDeathSeconds, SeedOfObject(object)});
+                out_.effects.push_back({std::string(kSoldierDeathEffect), Translation(m), RotationOf(m),
+                                        *fell, kSoldierDeathSeconds, SeedOfObject(object)});
             m = m * AnimatorPose(*animator);
         }
         posed[&object] = m;
@@ -113,7 +116,7 @@ public:
         for (rt::GameObject* child : object.children()) Walk(*child, m);
     }
 
-private:
+  private:
     void Collect(rt::GameObject& object, const glm::mat4& m) {
         for (rt::MeshRenderer* r : object.GetComponents<rt::MeshRenderer>()) {
             if (!r->isActiveAndEnabled()) continue;
@@ -125,12 +128,14 @@ private:
             const std::shared_ptr<const rt::Material> asset = rt::LoadMaterial(object.world(), material.name);
             d.color = ShownColor(material, asset.get()).vec();
             d.fogIntensity = material.HasFloat(kFogIntensity) ? material.GetFloat(kFogIntensity) : 0.0f;
-            if (const auto* box = object.GetComponent<rt::BoxCollider>()) d.collider = BoxShape{box->center(), box->size()};
+            if (const auto* box = object.GetComponent<rt::BoxCollider>())
+                d.collider = BoxShape{box->center(), box->size()};
             out_.meshes.push_back(std::move(d));
         }
         for (rt::ParticleEffect* e : object.GetComponents<rt::ParticleEffect>()) {
             if (!e->isActiveAndEnabled() || !e->isPlaying()) continue;
-            out_.effects.push_back({e->effect, Translation(m), RotationOf(m), e->elapsed(), e->duration, SeedOf(*e)});
+            out_.effects.push_back(
+                {e->effect, Translation(m), RotationOf(m), e->elapsed(), e->duration, SeedOf(*e)});
         }
         for (rt::TrailRenderer* t : object.GetComponents<rt::TrailRenderer>()) {
             if (!t->isActiveAndEnabled()) continue;
@@ -139,7 +144,8 @@ private:
                                    t->startWidth, t->endWidth, t->time, t->emitting});
         }
         for (rt::Volume* v : object.GetComponents<rt::Volume>()) {
-            if (v->isActiveAndEnabled() && v->profile == "fever") out_.feverWeight += std::clamp(v->weight, 0.0f, 1.0f);
+            if (v->isActiveAndEnabled() && v->profile == "fever")
+                out_.feverWeight += std::clamp(v->weight, 0.0f, 1.0f);
         }
     }
     SceneSnapshot& out_;
@@ -201,7 +207,8 @@ SceneSnapshot TakeSnapshot(rt::World& world, float aspect) {
         std::unordered_map<const rt::Canvas*, float> smallestFont;
         for (const rt::UIDrawItem& item : ui->DrawList()) {
             const auto* text = dynamic_cast<const rt::Text*>(item.graphic);
-            if (item.canvas->isScreenSpace() || text == nullptr || text->text.empty() || text->fontSize <= 0) continue;
+            if (item.canvas->isScreenSpace() || text == nullptr || text->text.empty() || text->fontSize <= 0)
+                continue;
             auto [it, fresh] = smallestFont.try_emplace(item.canvas, static_cast<float>(text->fontSize));
             if (!fresh) it->second = std::min(it->second, static_cast<float>(text->fontSize));
         }
@@ -214,12 +221,14 @@ SceneSnapshot TakeSnapshot(rt::World& world, float aspect) {
                 // Labels turn to face the camera about their canvas's posed position.
                 const rt::GameObject& canvasObject = item.canvas->gameObject();
                 auto c = walker.posed.find(&canvasObject);
-                const glm::mat4 canvasPosed = c != walker.posed.end() ? c->second : canvasObject.transform().localToWorld();
+                const glm::mat4 canvasPosed =
+                    c != walker.posed.end() ? c->second : canvasObject.transform().localToWorld();
                 const glm::vec3 anchor = Translation(canvasPosed);
                 const glm::vec3 scale = canvasObject.transform().lossyScale();
                 float growth = 1.0f;
                 if (auto f = smallestFont.find(item.canvas); f != smallestFont.end())
-                    growth = LabelGrowth(snap.camera, anchor, f->second * std::abs(scale.y), snap.screenSize.y);
+                    growth =
+                        LabelGrowth(snap.camera, anchor, f->second * std::abs(scale.y), snap.screenSize.y);
                 const glm::mat4 billboard = glm::translate(glm::mat4(1.0f), anchor) * facing *
                                             glm::scale(glm::mat4(1.0f), scale * growth);
                 d.matrix = billboard * glm::inverse(canvasPosed) * m;

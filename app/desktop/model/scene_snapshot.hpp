@@ -38,10 +38,10 @@ struct BoxShape {
 
 struct MeshDraw {
     std::string mesh;
-    std::string shader;     // the material's look: "Standard", "Glow", "Transparent", "Fog"
-    glm::mat4 model{1.0f};  // posed, object to world
-    glm::vec4 color{1.0f};  // the renderer's material colour
-    float fogIntensity = 0;  // the material's "_FogIntensity", 0 where it has none
+    std::string shader;                // the material's look: "Standard", "Glow", "Transparent", "Fog"
+    glm::mat4 model{1.0f};             // posed, object to world
+    glm::vec4 color{1.0f};             // the renderer's material colour
+    float fogIntensity = 0;            // the material's "_FogIntensity", 0 where it has none
     std::optional<BoxShape> collider;  // the object's box collider, for meshes fitted to it
 };
 

@@ -49,9 +49,11 @@ ScreenTargets FindScreenTargets(rt::World& world) {
         const auto* rect = object.GetComponent<rt::RectTransform>();
         if (rect == nullptr || !OnScreenCanvas(object) || !Reachable(object)) continue;
         const rt::Rect area = rect->rect();
-        const float localRadius = joystick->radius > 0 ? joystick->radius : 0.5f * std::min(area.size.x, area.size.y);
+        const float localRadius =
+            joystick->radius > 0 ? joystick->radius : 0.5f * std::min(area.size.x, area.size.y);
         const glm::vec2 centre = CentreOf(*rect);
-        const glm::vec2 edge(joystick->transform().TransformPoint(glm::vec3(area.center() + glm::vec2(localRadius, 0), 0)));
+        const glm::vec2 edge(
+            joystick->transform().TransformPoint(glm::vec3(area.center() + glm::vec2(localRadius, 0), 0)));
         targets.joystickCenter = centre;
         targets.joystickRadius = glm::length(edge - centre);
         break;
@@ -66,7 +68,8 @@ ScreenTargets FindScreenTargets(rt::World& world) {
     for (const rt::UIDrawItem& item : ui->DrawList()) {
         const rt::GameObject& object = item.rectTransform->gameObject();
         const auto* button = object.GetComponent<rt::Button>();
-        if (button == nullptr || !button->IsInteractable() || !OnScreenCanvas(object) || !Reachable(object)) continue;
+        if (button == nullptr || !button->IsInteractable() || !OnScreenCanvas(object) || !Reachable(object))
+            continue;
         const glm::vec2 centre = CentreOf(*item.rectTransform);
         if (!IsSelfOrBelow(ui->Raycast(centre), object)) continue;
         if (object.GetComponentInParent<rt::TouchCapture>() != nullptr) {

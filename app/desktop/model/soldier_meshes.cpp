@@ -137,7 +137,8 @@ MeshData ReaperSoldier() {
     b.SetPaint(Fixed(0.82f, 0.84f, 0.88f));
     for (int i = 0; i < 6; ++i) {
         const float t = static_cast<float>(i);
-        b.SetPlacement(AtRotated({0.36f, 2.28f - 0.05f * t * t * 0.5f, 0.42f + 0.14f * t}, {18.0f * t, 0, 0}));
+        b.SetPlacement(
+            AtRotated({0.36f, 2.28f - 0.05f * t * t * 0.5f, 0.42f + 0.14f * t}, {18.0f * t, 0, 0}));
         b.Box({0, 0, 0}, {0.04f, 0.12f, 0.16f});
     }
     return b.Build();

@@ -100,10 +100,12 @@ const std::vector<std::pair<std::string_view, FlagPaint>>& Flags() {
     static const std::vector<std::pair<std::string_view, FlagPaint>> flags = [] {
         std::vector<std::pair<std::string_view, FlagPaint>> f;
         const Rgb sky = Hex(0x75AADB);
-        f.emplace_back("flag_argentina", WithDisc(Horizontal({sky, kWhite, sky}), 0.5f, 0.5f, 0.1f, Hex(0xF6B40E)));
-        f.emplace_back("flag_australia", WithBox(WithDisc(WithDisc(Horizontal({Hex(0x00008B)}), 0.75f, 0.3f, 0.06f, kWhite),
-                                                           0.25f, 0.75f, 0.09f, kWhite),
-                                                  0.0f, 0.0f, 0.5f, 0.5f, kRed));
+        f.emplace_back("flag_argentina",
+                       WithDisc(Horizontal({sky, kWhite, sky}), 0.5f, 0.5f, 0.1f, Hex(0xF6B40E)));
+        f.emplace_back("flag_australia",
+                       WithBox(WithDisc(WithDisc(Horizontal({Hex(0x00008B)}), 0.75f, 0.3f, 0.06f, kWhite),
+                                        0.25f, 0.75f, 0.09f, kWhite),
+                               0.0f, 0.0f, 0.5f, 0.5f, kRed));
         f.emplace_back("flag_austria", Horizontal({Hex(0xC8102E), kWhite, Hex(0xC8102E)}));
         f.emplace_back("flag_belgium", Vertical({kBlack, Hex(0xFDDA24), Hex(0xEF3340)}));
         f.emplace_back("flag_brazil", [](float u, float v) {
@@ -111,24 +113,28 @@ const std::vector<std::pair<std::string_view, FlagPaint>>& Flags() {
             if (InDisc(u, v, 0.5f, 0.5f, 0.18f)) return Hex(0x002776);
             return x + y <= 1.0f ? Hex(0xFFDF00) : Hex(0x009C3B);
         });
-        f.emplace_back("flag_canada", WithDisc([](float u, float) {
-            return (u < 0.25f || u >= 0.75f) ? Hex(0xD80621) : kWhite;
-        }, 0.5f, 0.5f, 0.16f, Hex(0xD80621)));
+        f.emplace_back(
+            "flag_canada",
+            WithDisc([](float u, float) { return (u < 0.25f || u >= 0.75f) ? Hex(0xD80621) : kWhite; }, 0.5f,
+                     0.5f, 0.16f, Hex(0xD80621)));
         f.emplace_back("flag_chile", [](float u, float v) {
             if (v >= 0.5f) return Hex(0xD52B1E);
             if (u < 1.0f / 3.0f) return InDisc(u, v, 1.0f / 6.0f, 0.25f, 0.08f) ? kWhite : Hex(0x0039A6);
             return kWhite;
         });
-        f.emplace_back("flag_china", WithDisc(Horizontal({Hex(0xDE2910)}), 0.18f, 0.28f, 0.12f, Hex(0xFFDE00)));
+        f.emplace_back("flag_china",
+                       WithDisc(Horizontal({Hex(0xDE2910)}), 0.18f, 0.28f, 0.12f, Hex(0xFFDE00)));
         f.emplace_back("flag_croatia", [](float u, float v) {
             if (std::abs(u - 0.5f) < 0.12f && v > 0.28f && v < 0.68f) {
-                const int cu = static_cast<int>((u - 0.38f) / 0.048f), cv = static_cast<int>((v - 0.28f) / 0.08f);
+                const int cu = static_cast<int>((u - 0.38f) / 0.048f),
+                          cv = static_cast<int>((v - 0.28f) / 0.08f);
                 return (cu + cv) % 2 == 0 ? Hex(0xFF0000) : kWhite;
             }
             return Band(v, {Hex(0xFF0000), kWhite, Hex(0x171796)});
         });
         f.emplace_back("flag_denmark", Nordic(Hex(0xC8102E), kWhite));
-        f.emplace_back("flag_egypt", WithDisc(Horizontal({Hex(0xCE1126), kWhite, kBlack}), 0.5f, 0.5f, 0.09f, Hex(0xC09300)));
+        f.emplace_back("flag_egypt", WithDisc(Horizontal({Hex(0xCE1126), kWhite, kBlack}), 0.5f, 0.5f, 0.09f,
+                                              Hex(0xC09300)));
         f.emplace_back("flag_finland", Nordic(kWhite, Hex(0x002F6C)));
         f.emplace_back("flag_france", Vertical({Hex(0x002395), kWhite, Hex(0xED2939)}));
         f.emplace_back("flag_germany", Horizontal({kBlack, Hex(0xDD0000), Hex(0xFFCE00)}));
@@ -156,7 +162,8 @@ const std::vector<std::pair<std::string_view, FlagPaint>>& Flags() {
             if (v < 0.64f) return Hex(0xBB0000);
             return Hex(0x006600);
         });
-        f.emplace_back("flag_mexico", WithDisc(Vertical({Hex(0x006847), kWhite, Hex(0xCE1126)}), 0.5f, 0.5f, 0.1f, Hex(0x8C5A2B)));
+        f.emplace_back("flag_mexico", WithDisc(Vertical({Hex(0x006847), kWhite, Hex(0xCE1126)}), 0.5f, 0.5f,
+                                               0.1f, Hex(0x8C5A2B)));
         f.emplace_back("flag_morocco", [](float u, float v) {
             if (InDisc(u, v, 0.5f, 0.5f, 0.2f) && !InDisc(u, v, 0.5f, 0.5f, 0.15f)) return Hex(0x006233);
             return Hex(0xC1272D);
@@ -165,15 +172,18 @@ const std::vector<std::pair<std::string_view, FlagPaint>>& Flags() {
         f.emplace_back("flag_nigeria", Vertical({Hex(0x008751), kWhite, Hex(0x008751)}));
         f.emplace_back("flag_norway", Nordic(Hex(0xBA0C2F), kWhite, Hex(0x00205B)));
         f.emplace_back("flag_poland", Horizontal({kWhite, Hex(0xDC143C)}));
-        f.emplace_back("flag_portugal", WithDisc([](float u, float) { return u < 0.4f ? Hex(0x006600) : Hex(0xFF0000); },
-                                                 0.4f, 0.5f, 0.17f, Hex(0xFFCC00)));
+        f.emplace_back("flag_portugal",
+                       WithDisc([](float u, float) { return u < 0.4f ? Hex(0x006600) : Hex(0xFF0000); }, 0.4f,
+                                0.5f, 0.17f, Hex(0xFFCC00)));
         f.emplace_back("flag_south_korea", [](float u, float v) {
             if (InDisc(u, v, 0.5f, 0.5f, 0.25f)) return v < 0.5f ? Hex(0xCD2E3A) : Hex(0x0047A0);
             const float x = std::abs(u - 0.5f) * 1.5f, y = std::abs(v - 0.5f);
             if (x > 0.42f && x < 0.56f && y > 0.25f && y < 0.38f) return kBlack;
             return kWhite;
         });
-        f.emplace_back("flag_spain", [](float, float v) { return (v < 0.25f || v >= 0.75f) ? Hex(0xAA151B) : Hex(0xF1BF00); });
+        f.emplace_back("flag_spain", [](float, float v) {
+            return (v < 0.25f || v >= 0.75f) ? Hex(0xAA151B) : Hex(0xF1BF00);
+        });
         f.emplace_back("flag_sweden", Nordic(Hex(0x006AA7), Hex(0xFECC00)));
         f.emplace_back("flag_switzerland", [](float u, float v) {
             const float x = std::abs(u - 0.5f) * 1.5f, y = std::abs(v - 0.5f);
@@ -191,7 +201,8 @@ const std::vector<std::pair<std::string_view, FlagPaint>>& Flags() {
 // A flag the table lacks still gets three stripes, picked from its name.
 FlagPaint StripesFromName(std::string_view name) {
     const size_t h = std::hash<std::string_view>{}(name);
-    static constexpr Rgb kPalette[] = {kWhite, kRed, kBlue, kGreen, kYellow, kBlack, Hex(0xFF7F00), Hex(0x75AADB)};
+    static constexpr Rgb kPalette[] = {kWhite,  kRed,   kBlue,         kGreen,
+                                       kYellow, kBlack, Hex(0xFF7F00), Hex(0x75AADB)};
     const Rgb a = kPalette[h % 8], b = kPalette[(h / 8) % 8], c = kPalette[(h / 64) % 8];
     return Vertical({a, b == a ? kWhite : b, c});
 }
@@ -207,12 +218,16 @@ SpritePicture Paint(int width, int height, const std::function<glm::vec4(float u
             glm::vec4 sum(0.0f);
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx)
-                    sum += paint((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / static_cast<float>(width),
-                                 (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / static_cast<float>(height));
+                    sum += paint((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) /
+                                     static_cast<float>(width),
+                                 (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) /
+                                     static_cast<float>(height));
             sum /= static_cast<float>(kSamples * kSamples);
-            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+            const size_t i =
+                (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
             for (int k = 0; k < 4; ++k)
-                p.rgba[i + static_cast<size_t>(k)] = static_cast<uint8_t>(std::lround(std::clamp(sum[k], 0.0f, 1.0f) * 255.0f));
+                p.rgba[i + static_cast<size_t>(k)] =
+                    static_cast<uint8_t>(std::lround(std::clamp(sum[k], 0.0f, 1.0f) * 255.0f));
         }
     }
     return p;
@@ -295,7 +310,8 @@ SpriteLook LookOf(std::string_view sprite, bool* known) {
     if (sprite == "label_ally" || sprite == "label_enemy") {
         look.shape = SpriteShape::RoundedRectangle;
         look.corner = 0.35f;
-        look.color = sprite == "label_ally" ? glm::vec4(0.2f, 0.55f, 1.0f, 0.92f) : glm::vec4(0.9f, 0.2f, 0.2f, 0.92f);
+        look.color =
+            sprite == "label_ally" ? glm::vec4(0.2f, 0.55f, 1.0f, 0.92f) : glm::vec4(0.9f, 0.2f, 0.2f, 0.92f);
         look.aspect = 2.0f;
         return look;
     }

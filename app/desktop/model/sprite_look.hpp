@@ -13,9 +13,9 @@ enum class SpriteShape : uint8_t {
     Rectangle,         // the plain quad (also an image without a picture)
     RoundedRectangle,  // corners of `corner` × the shorter side
     Ellipse,
-    Ring,              // an ellipse outline `corner` × the shorter side thick
-    SoftRectangle,     // edges fading out over `corner` × the shorter side
-    Picture,           // a generated picture (see SpritePicture)
+    Ring,           // an ellipse outline `corner` × the shorter side thick
+    SoftRectangle,  // edges fading out over `corner` × the shorter side
+    Picture,        // a generated picture (see SpritePicture)
 };
 
 struct SpriteLook {
@@ -35,7 +35,7 @@ SpriteLook LookOf(std::string_view sprite, bool* known = nullptr);
 
 struct SpritePicture {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // rows top first
+    std::vector<uint8_t> rgba;            // rows top first
     glm::vec4 Pixel(int x, int y) const;  // 0..1
 };
 

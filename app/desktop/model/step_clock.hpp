@@ -7,7 +7,7 @@
 namespace hm_desktop {
 
 class StepClock {
-public:
+  public:
     static constexpr int kMaxStepsPerFrame = 5;
     static constexpr double kSlack = 0.002;  // seconds
 
@@ -32,7 +32,7 @@ public:
     // Nothing owed (while paused, time is not the game's).
     void Forget() { owed_ = 0; }
 
-private:
+  private:
     double step_;
     double owed_ = 0;
     int taken_ = 0;

@@ -22,7 +22,7 @@ struct TextQuad {
 // Code points of UTF-8 text; a broken sequence gives U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 
-std::vector<TextQuad> LayoutText(const FontAtlas& font, std::string_view text, float fontSize, const rt::Rect& rect,
-                                 rt::TextAnchor alignment);
+std::vector<TextQuad> LayoutText(const FontAtlas& font, std::string_view text, float fontSize,
+                                 const rt::Rect& rect, rt::TextAnchor alignment);
 
 }  // namespace hm_desktop

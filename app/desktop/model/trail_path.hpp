@@ -12,7 +12,7 @@ struct TrailPoint {
 };
 
 class TrailPath {
-public:
+  public:
     // `now` is a clock that never goes back; `lifetime` the seconds a point lasts.
     void Update(glm::vec3 position, float now, float lifetime, bool emitting);
     const std::deque<TrailPoint>& points() const { return points_; }
@@ -21,7 +21,7 @@ public:
     // Closer points than this are merged into one, so a standing object leaves no ribbon.
     static constexpr float kMinSpacing = 0.05f;
 
-private:
+  private:
     std::deque<TrailPoint> points_;  // oldest first
 };
 

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <thread>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <glm/common.hpp>
+#include <thread>
 
 #include "runtime/navigation/detail/convex_hull.hpp"
 #include "runtime/navigation/detail/navigation_heap.hpp"
@@ -168,10 +168,9 @@ bool TiledNavMeshBuilder::CanHavePolygons(const Grid& g, const float* bmin, cons
     bool reachesCore = false;
     glm::vec3 lo(1e30f), hi(-1e30f);
     for (const NavMeshSourceGeometry* geometry : ground) {
-        reachesCore = reachesCore || (geometry->boundsMin.x <= coreMaxX + g.cs &&
-                                      geometry->boundsMax.x >= coreMinX - g.cs &&
-                                      geometry->boundsMin.z <= coreMaxZ + g.cs &&
-                                      geometry->boundsMax.z >= coreMinZ - g.cs);
+        reachesCore = reachesCore ||
+                      (geometry->boundsMin.x <= coreMaxX + g.cs && geometry->boundsMax.x >= coreMinX - g.cs &&
+                       geometry->boundsMin.z <= coreMaxZ + g.cs && geometry->boundsMax.z >= coreMinZ - g.cs);
         lo = glm::min(lo, geometry->boundsMin);
         hi = glm::max(hi, geometry->boundsMax);
     }
@@ -183,7 +182,8 @@ bool TiledNavMeshBuilder::CanHavePolygons(const Grid& g, const float* bmin, cons
     // the tile with ground lies nearer to it than the radius.
     if (g.walkableRadius <= 2) return true;
     const float thin = static_cast<float>(g.walkableRadius - 2) * g.cs;
-    return !(coreMaxX - lo.x < thin || hi.x - coreMinX < thin || coreMaxZ - lo.z < thin || hi.z - coreMinZ < thin);
+    return !(coreMaxX - lo.x < thin || hi.x - coreMinX < thin || coreMaxZ - lo.z < thin ||
+             hi.z - coreMinZ < thin);
 }
 
 bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s, int64_t key,
@@ -229,8 +229,7 @@ bool TiledNavMeshBuilder::Voxelise(const Grid& g, const NavMeshBuildSettings& s,
         const int nt = static_cast<int>(geometry->triangles.size() / 3);
         const float* verts = &geometry->vertices.front().x;
         areas.assign(static_cast<size_t>(nt), RC_NULL_AREA);
-        rcMarkWalkableTriangles(context, s.maxSlope, verts, nv, geometry->triangles.data(), nt,
-                                areas.data());
+        rcMarkWalkableTriangles(context, s.maxSlope, verts, nv, geometry->triangles.data(), nt, areas.data());
         if (!rcRasterizeTriangles(context, verts, nv, geometry->triangles.data(), areas.data(), nt, *solid,
                                   g.walkableClimb)) {
             error = "could not voxelise the ground";
@@ -271,8 +270,7 @@ bool TiledNavMeshBuilder::Polygonise(const Grid& g, const NavMeshBuildSettings& 
         error = std::string(what) + " in " + TileName(tx, tz);
         return false;
     };
-    if (!rcBuildLayerRegions(context, chf, g.border, g.minRegionArea))
-        return fail("could not build regions");
+    if (!rcBuildLayerRegions(context, chf, g.border, g.minRegionArea)) return fail("could not build regions");
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(context, chf, g.maxError, g.maxEdgeLen, *contours))
         return fail("could not trace contours");
@@ -353,7 +351,8 @@ void TiledNavMeshBuilder::StageAll(const Grid& g, const NavMeshBuildSettings& s,
                                    const std::vector<const NavMeshSourceGeometry*>& ground,
                                    const std::vector<Carve>& carves, int threads) {
     std::vector<Staged>& staged = buffers_.staged;
-    const size_t helpers = std::min(static_cast<size_t>(threads) - 1, staged.size() > 0 ? staged.size() - 1 : 0);
+    const size_t helpers =
+        std::min(static_cast<size_t>(threads) - 1, staged.size() > 0 ? staged.size() - 1 : 0);
     if (helpers == 0) {
         for (Staged& st : staged) {
             Stage(g, s, full, ground, carves, *scratch_[0], st);
@@ -496,8 +495,8 @@ bool TiledNavMeshBuilder::PrepareCarves(const NavMeshBuildSettings& settings,
     return true;
 }
 
-bool TiledNavMeshBuilder::ChooseTiles(const Grid& g, const std::vector<NavMeshBuildSource>& sources, bool full,
-                                      std::string& error) {
+bool TiledNavMeshBuilder::ChooseTiles(const Grid& g, const std::vector<NavMeshBuildSource>& sources,
+                                      bool full, std::string& error) {
     BuildBuffers& b = buffers_;
     // Every tile with ground after this build lies within the ground's bounds.
     glm::vec3 groundMin = b.ground.front()->boundsMin, groundMax = b.ground.front()->boundsMax;
@@ -519,8 +518,8 @@ bool TiledNavMeshBuilder::ChooseTiles(const Grid& g, const std::vector<NavMeshBu
     repolygonise.reserve((touches + 1) * groundTiles);
     b.staged.reserve(groundTiles);
     auto touchGround = [&](const NavMeshSourceGeometry& geometry) {
-        TilesTouching(g, geometry.boundsMin.x, geometry.boundsMin.z, geometry.boundsMax.x, geometry.boundsMax.z,
-                      revoxelise);
+        TilesTouching(g, geometry.boundsMin.x, geometry.boundsMin.z, geometry.boundsMax.x,
+                      geometry.boundsMax.z, revoxelise);
     };
     auto touchCarve = [&](const Carve& c) {
         const float minX = std::max(c.minX, groundMin.x), maxX = std::min(c.maxX, groundMax.x);
@@ -589,8 +588,8 @@ bool TiledNavMeshBuilder::ChooseTiles(const Grid& g, const std::vector<NavMeshBu
     return true;
 }
 
-bool TiledNavMeshBuilder::StageTiles(const Grid& g, const NavMeshBuildSettings& settings, bool full, int threads,
-                                     NavMeshBuildReport& report, std::string& error) {
+bool TiledNavMeshBuilder::StageTiles(const Grid& g, const NavMeshBuildSettings& settings, bool full,
+                                     int threads, NavMeshBuildReport& report, std::string& error) {
     StageAll(g, settings, full, buffers_.ground, buffers_.carves, threads);
     // As far as tiles were staged in order: up to and including the first failure.
     for (const Staged& st : buffers_.staged) {

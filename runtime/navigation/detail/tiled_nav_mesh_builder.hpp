@@ -100,15 +100,15 @@ class TiledNavMeshBuilder {
 
     // Buffers of one build, kept so that a build every frame reuses them.
     struct BuildBuffers {
-        std::vector<int> previous;               // per source: its index in sources_, or -1
-        std::vector<unsigned char> unchanged;    // per source: the same geometry as in sources_
-        std::vector<unsigned char> stillThere;   // per entry of sources_: still a source
-        std::vector<int> carveOfPrevious;        // per entry of sources_: its carve's index, or -1
-        std::vector<int> carveOf;                // per source: its carve's index, or -1
+        std::vector<int> previous;              // per source: its index in sources_, or -1
+        std::vector<unsigned char> unchanged;   // per source: the same geometry as in sources_
+        std::vector<unsigned char> stillThere;  // per entry of sources_: still a source
+        std::vector<int> carveOfPrevious;       // per entry of sources_: its carve's index, or -1
+        std::vector<int> carveOf;               // per source: its carve's index, or -1
         std::vector<const NavMeshSourceGeometry*> ground;
-        std::vector<Carve> carves;               // of this build's obstacles, in their order
-        std::vector<Carve> spareCarves;          // out of use, their buffers kept
-        std::vector<glm::vec2> outline, swept;   // carving scratch
+        std::vector<Carve> carves;              // of this build's obstacles, in their order
+        std::vector<Carve> spareCarves;         // out of use, their buffers kept
+        std::vector<glm::vec2> outline, swept;  // carving scratch
         std::vector<int64_t> revoxelise, repolygonise;
         std::vector<Staged> staged;
     };
@@ -149,7 +149,8 @@ class TiledNavMeshBuilder {
                          const std::vector<const NavMeshSourceGeometry*>& ground, Scratch& scratch, Tile& out,
                          std::string& error);
     static bool Polygonise(const Grid& g, const NavMeshBuildSettings& s, int64_t key, const Tile& tile,
-                           const std::vector<Carve>& carves, Scratch& scratch, Staged& out, std::string& error);
+                           const std::vector<Carve>& carves, Scratch& scratch, Staged& out,
+                           std::string& error);
     // Voxelises and polygonises one staged tile; touches nothing but it and `scratch`.
     void Stage(const Grid& g, const NavMeshBuildSettings& s, bool full,
                const std::vector<const NavMeshSourceGeometry*>& ground, const std::vector<Carve>& carves,

@@ -13,10 +13,8 @@ namespace {
 
 std::unique_ptr<btConvexShape> MakeShape(const ShapeDims& d) {
     switch (d.shape) {
-        case ColliderShape::Box:
-            return std::make_unique<btBoxShape>(ToBt(d.halfExtents));
-        case ColliderShape::Sphere:
-            return std::make_unique<btSphereShape>(d.radius);
+        case ColliderShape::Box: return std::make_unique<btBoxShape>(ToBt(d.halfExtents));
+        case ColliderShape::Sphere: return std::make_unique<btSphereShape>(d.radius);
         case ColliderShape::Capsule:
             if (d.axis == 0) return std::make_unique<btCapsuleShapeX>(d.radius, 2 * d.halfHeight);
             if (d.axis == 2) return std::make_unique<btCapsuleShapeZ>(d.radius, 2 * d.halfHeight);

@@ -26,9 +26,7 @@ MarginShape AsMarginShape(const btCollisionObject& object) {
     MarginShape out;
     const btCollisionShape& shape = *object.getCollisionShape();
     switch (shape.getShapeType()) {
-        case SPHERE_SHAPE_PROXYTYPE:
-            out.core = MarginShape::Core::Point;
-            break;
+        case SPHERE_SHAPE_PROXYTYPE: out.core = MarginShape::Core::Point; break;
         case BOX_SHAPE_PROXYTYPE:
             out.core = MarginShape::Core::Box;
             out.half = ToGlm(static_cast<const btBoxShape&>(shape).getHalfExtentsWithoutMargin());
@@ -38,8 +36,7 @@ MarginShape AsMarginShape(const btCollisionObject& object) {
             out.core = MarginShape::Core::Cylinder;
             out.half = ToGlm(static_cast<const btCylinderShape&>(shape).getHalfExtentsWithoutMargin());
             break;
-        default:
-            return out;
+        default: return out;
     }
     out.margin = shape.getMargin();
     const btTransform& t = object.getWorldTransform();

@@ -32,9 +32,8 @@ class GrowingHeap {
     };
     void Grow(size_t size) {
         std::lock_guard lock(mutex_);
-        size_t& made = made_[std::countr_zero(std::bit_ceil(size < RecyclingAllocator::kSmallestClass
-                                                                  ? RecyclingAllocator::kSmallestClass
-                                                                  : size))];
+        size_t& made = made_[std::countr_zero(std::bit_ceil(
+            size < RecyclingAllocator::kSmallestClass ? RecyclingAllocator::kSmallestClass : size))];
         const size_t extra = ++made;
         // Held in a list through the blocks themselves (each has room for a pointer), then all given back.
         Spare* spares = nullptr;

@@ -75,27 +75,15 @@ void ContactDelivery::DeliverSide(const ContactEvent& event, bool loReceives) {
                 continue;
             if (c.trigger) {
                 switch (event.phase) {
-                    case ContactPhase::Enter:
-                        ComponentHooks::TriggerEnter(*component, otherCollider);
-                        break;
-                    case ContactPhase::Stay:
-                        ComponentHooks::TriggerStay(*component, otherCollider);
-                        break;
-                    case ContactPhase::Exit:
-                        ComponentHooks::TriggerExit(*component, otherCollider);
-                        break;
+                    case ContactPhase::Enter: ComponentHooks::TriggerEnter(*component, otherCollider); break;
+                    case ContactPhase::Stay: ComponentHooks::TriggerStay(*component, otherCollider); break;
+                    case ContactPhase::Exit: ComponentHooks::TriggerExit(*component, otherCollider); break;
                 }
             } else {
                 switch (event.phase) {
-                    case ContactPhase::Enter:
-                        ComponentHooks::CollisionEnter(*component, collision);
-                        break;
-                    case ContactPhase::Stay:
-                        ComponentHooks::CollisionStay(*component, collision);
-                        break;
-                    case ContactPhase::Exit:
-                        ComponentHooks::CollisionExit(*component, collision);
-                        break;
+                    case ContactPhase::Enter: ComponentHooks::CollisionEnter(*component, collision); break;
+                    case ContactPhase::Stay: ComponentHooks::CollisionStay(*component, collision); break;
+                    case ContactPhase::Exit: ComponentHooks::CollisionExit(*component, collision); break;
                 }
             }
             if (registry_.removals() != removals) {

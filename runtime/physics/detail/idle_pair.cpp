@@ -81,8 +81,7 @@ MarginShape MarginShapeOf(const Piece& piece) {
             out.margin = capsule.getRadius();
             break;
         }
-        default:
-            return out;
+        default: return out;
     }
     out.position = ToGlm(piece.pose.getOrigin());
     const btMatrix3x3& basis = piece.pose.getBasis();
@@ -125,13 +124,11 @@ bool CompoundIdle(const btCompoundCollisionAlgorithm& algorithm, const Piece& co
         btCollisionAlgorithm* inner = algorithm.getChildAlgorithm(i);
         const Box childBounds = BoundsOf(child);
         switch (CompareBounds(childBounds, otherBounds)) {
-            case Bounds::Unsure:
-                return false;
+            case Bounds::Unsure: return false;
             case Bounds::Apart:
                 if (inner != nullptr) return false;
                 continue;
-            case Bounds::Overlapping:
-                break;
+            case Bounds::Overlapping: break;
         }
         if (inner == nullptr || child.shape->isCompound()) return false;
         // Against a compound, each child meets the other's children in turn

@@ -94,9 +94,7 @@ struct IdlePairProbe::Impl {
 
     btCollisionShape* Make(const ProbePart& part) {
         switch (part.kind) {
-            case ProbePart::Kind::Box:
-                shapes.push_back(std::make_unique<btBoxShape>(ToBt(part.size)));
-                break;
+            case ProbePart::Kind::Box: shapes.push_back(std::make_unique<btBoxShape>(ToBt(part.size))); break;
             case ProbePart::Kind::Cylinder:
                 shapes.push_back(
                     std::make_unique<btCylinderShape>(btVector3(part.size.x, part.size.y, part.size.x)));

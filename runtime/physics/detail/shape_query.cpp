@@ -71,18 +71,15 @@ SurfacePoint CylinderLocal(const glm::vec3& p, float r, float hh) {
 
 SurfacePoint ClosestLocal(const ShapeDims& dims, const glm::vec3& p) {
     switch (dims.shape) {
-        case ColliderShape::Box:
-            return BoxLocal(p, dims.halfExtents);
-        case ColliderShape::Sphere:
-            return FromSphere(p, glm::vec3(0.0f), dims.radius, glm::vec3(0, 1, 0));
+        case ColliderShape::Box: return BoxLocal(p, dims.halfExtents);
+        case ColliderShape::Sphere: return FromSphere(p, glm::vec3(0.0f), dims.radius, glm::vec3(0, 1, 0));
         case ColliderShape::Capsule: {
             glm::vec3 a = Axis(dims.axis);
             glm::vec3 c = a * std::clamp(glm::dot(p, a), -dims.halfHeight, dims.halfHeight);
             glm::vec3 fallback = dims.axis == 1 ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
             return FromSphere(p, c, dims.radius, fallback);
         }
-        case ColliderShape::Cylinder:
-            return CylinderLocal(p, dims.radius, dims.halfHeight);
+        case ColliderShape::Cylinder: return CylinderLocal(p, dims.radius, dims.halfHeight);
     }
     return {0.0f, p, glm::vec3(0, 1, 0)};
 }
@@ -166,14 +163,10 @@ bool SweepSphere(const PlacedShape& shape, const glm::vec3& from, const glm::vec
 
 float BoundingRadius(const ShapeDims& d) {
     switch (d.shape) {
-        case ColliderShape::Box:
-            return glm::length(d.halfExtents);
-        case ColliderShape::Sphere:
-            return d.radius;
-        case ColliderShape::Capsule:
-            return d.halfHeight + d.radius;
-        case ColliderShape::Cylinder:
-            return std::sqrt(d.radius * d.radius + d.halfHeight * d.halfHeight);
+        case ColliderShape::Box: return glm::length(d.halfExtents);
+        case ColliderShape::Sphere: return d.radius;
+        case ColliderShape::Capsule: return d.halfHeight + d.radius;
+        case ColliderShape::Cylinder: return std::sqrt(d.radius * d.radius + d.halfHeight * d.halfHeight);
     }
     return 0.0f;
 }
@@ -188,12 +181,8 @@ void ShapeBounds(const PlacedShape& shape, glm::vec3& lo, glm::vec3& hi) {
                 extent[i] = std::fabs(r[0][i]) * d.halfExtents.x + std::fabs(r[1][i]) * d.halfExtents.y +
                             std::fabs(r[2][i]) * d.halfExtents.z;
             break;
-        case ColliderShape::Sphere:
-            extent = glm::vec3(d.radius);
-            break;
-        case ColliderShape::Capsule:
-            extent = glm::abs(r[d.axis]) * d.halfHeight + glm::vec3(d.radius);
-            break;
+        case ColliderShape::Sphere: extent = glm::vec3(d.radius); break;
+        case ColliderShape::Capsule: extent = glm::abs(r[d.axis]) * d.halfHeight + glm::vec3(d.radius); break;
         case ColliderShape::Cylinder: {
             const glm::vec3 a = r[1];
             for (int i = 0; i < 3; ++i)

@@ -69,14 +69,10 @@ Overlap Ordered(const MarginShape& a, const MarginShape& b, float& distance) {
     if (a.core == Core::Point && b.core == Core::Box) return PointBox(a, b, distance);
     if (b.core != Core::Cylinder) return Overlap::Open;
     switch (a.core) {
-        case Core::Point:
-            return PointCylinder(a, b, distance);
-        case Core::Cylinder:
-            return Upright(a) && Upright(b) ? Cylinders(a, b, distance) : Overlap::Open;
-        case Core::Box:
-            return Upright(a) && Upright(b) ? BoxCylinder(a, b, distance) : Overlap::Open;
-        case Core::Other:
-            break;
+        case Core::Point: return PointCylinder(a, b, distance);
+        case Core::Cylinder: return Upright(a) && Upright(b) ? Cylinders(a, b, distance) : Overlap::Open;
+        case Core::Box: return Upright(a) && Upright(b) ? BoxCylinder(a, b, distance) : Overlap::Open;
+        case Core::Other: break;
     }
     return Overlap::Open;
 }

@@ -25,8 +25,8 @@ struct Battle {
     hm_test::GameWorld gw;
     battle_test::BusRecorder bus;
     battle_test::Level level;
-    std::vector<BattlePlatform*> enemies;   // as placed
-    std::vector<int32_t> drawnFrom;         // the player's level when they were placed
+    std::vector<BattlePlatform*> enemies;  // as placed
+    std::vector<int32_t> drawnFrom;        // the player's level when they were placed
     int fightingFrames = 0;
     int endedAtFrame = -1;
     float placedAt = -1;
@@ -110,7 +110,8 @@ void ExpectRemovalsMarkedAndPaid(Battle& b) {
         EXPECT_EQ(p->deathMark->parent(), nullptr);  // detached where it fell
         if (b.bus.removedByPlayer[i]) {
             ++paid;
-            EXPECT_NE(std::find(b.bus.money.begin(), b.bus.money.end(), std::make_pair(100, p)), b.bus.money.end());
+            EXPECT_NE(std::find(b.bus.money.begin(), b.bus.money.end(), std::make_pair(100, p)),
+                      b.bus.money.end());
         }
     }
     EXPECT_EQ(static_cast<int>(b.bus.money.size()), paid);

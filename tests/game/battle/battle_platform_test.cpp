@@ -14,7 +14,9 @@ namespace {
 
 using battle_test::MakePlatform;
 
-rt::Color KindColor(rt::World& world, int kind) { return Database::Instance(world).GetColorData().HexColors.at(kind); }
+rt::Color KindColor(rt::World& world, int kind) {
+    return Database::Instance(world).GetColorData().HexColors.at(kind);
+}
 
 TEST(BattlePlatform, SetPlatformShowsTheKindHexagonAndColourOfItsLevel) {
     // Data thresholds 1, 10, 25, 50, 100, 200, 400.
@@ -24,8 +26,9 @@ TEST(BattlePlatform, SetPlatformShowsTheKindHexagonAndColourOfItsLevel) {
         bool filled;
     };
     hm_test::GameWorld gw;
-    for (const Case& c : {Case{0, SoldierType::NormalSoldier, false}, Case{39, SoldierType::GiantSoldier, true},
-                          Case{5000, SoldierType::ReaperSoldier, true}}) {
+    for (const Case& c :
+         {Case{0, SoldierType::NormalSoldier, false}, Case{39, SoldierType::GiantSoldier, true},
+          Case{5000, SoldierType::ReaperSoldier, true}}) {
         SCOPED_TRACE(c.level);
         BattlePlatform& p = MakePlatform(*gw, "enemy_battle_platform", c.level, {0, 0, 0});
         Soldier& soldier = *p.Soldiers[0];
@@ -51,8 +54,10 @@ TEST(BattlePlatform, OnlyComputerControlledPlatformsTakeTheEnemyLook) {
     BattlePlatform& player = MakePlatform(*gw, "player_battle_platform", 12, {5, 0, 0}, true);
     const Soldier& e = *enemy.Soldiers[0];
     const Soldier& p = *player.Soldiers[0];
-    for (const auto& variant : e.soldierModel) EXPECT_EQ(variant->soldierRenderer->materialName(), e.enemyMaterial);
-    for (const auto& variant : p.soldierModel) EXPECT_NE(variant->soldierRenderer->materialName(), p.enemyMaterial);
+    for (const auto& variant : e.soldierModel)
+        EXPECT_EQ(variant->soldierRenderer->materialName(), e.enemyMaterial);
+    for (const auto& variant : p.soldierModel)
+        EXPECT_NE(variant->soldierRenderer->materialName(), p.enemyMaterial);
 }
 
 TEST(BattlePlatform, SoldiersPairWithTargetsAndExtrasNeverDrawTheLastOne) {

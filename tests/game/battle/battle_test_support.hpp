@@ -29,13 +29,13 @@ inline std::filesystem::path Fixture(const std::string& name) {
 
 // Everything the battle raises, in order of arrival.
 struct BusRecorder {
-    std::vector<std::pair<int32_t, int32_t>> counts;      // SetPlayersCount
-    std::vector<bool> ended;                              // GameEnded
+    std::vector<std::pair<int32_t, int32_t>> counts;         // SetPlayersCount
+    std::vector<bool> ended;                                 // GameEnded
     std::vector<std::pair<int32_t, BattlePlatform*>> money;  // GetMoney
-    std::vector<BattlePlatform*> removed;                 // RemovePlatform
-    std::vector<bool> removedByPlayer;                    // whether the player hit it last
-    std::vector<bool> navMesh;                            // UpdateNavMesh
-    int kills = 0;                                        // PlayerKill
+    std::vector<BattlePlatform*> removed;                    // RemovePlatform
+    std::vector<bool> removedByPlayer;                       // whether the player hit it last
+    std::vector<bool> navMesh;                               // UpdateNavMesh
+    int kills = 0;                                           // PlayerKill
 
     void OnCount(int32_t count, int32_t full) { counts.emplace_back(count, full); }
     void OnEnded(bool win) { ended.push_back(win); }
@@ -119,8 +119,9 @@ inline rt::GameObject& Spawn(rt::World& world, const std::string& name, glm::vec
 
 // A battle platform from a shipped template, set up at `level` as the arena
 // and the hand-over do it (SetPlatform, then the soldier prepared again).
-inline BattlePlatform& MakePlatform(rt::World& world, const std::string& templ, int32_t level, glm::vec3 position,
-                                    bool isPlayer = false, rt::Transform* parent = nullptr) {
+inline BattlePlatform& MakePlatform(rt::World& world, const std::string& templ, int32_t level,
+                                    glm::vec3 position, bool isPlayer = false,
+                                    rt::Transform* parent = nullptr) {
     rt::GameObject& object = Spawn(world, templ, position, parent);
     object.SetActive(true);
     auto* platform = object.GetComponent<BattlePlatform>();

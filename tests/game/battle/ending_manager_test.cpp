@@ -108,7 +108,8 @@ TEST(EndingManager, PlacesEnemiesOnDistinctSpawnPointsAndStartsThemTwoSecondsLat
     w.gw.Frames(Seconds(1.4f));
     EXPECT_FALSE(w.arena->GroundLimit->activeSelf());
     w.gw.Frames(Seconds(0.2f));
-    EXPECT_LT(glm::distance(w.squad.holder->transform().position(), w.arena->playerPosition->position()), 1e-3f);
+    EXPECT_LT(glm::distance(w.squad.holder->transform().position(), w.arena->playerPosition->position()),
+              1e-3f);
     EXPECT_TRUE(w.arena->GroundLimit->activeSelf());
 
     w.gw.Frames(Seconds(0.3f));  // 1.9 s

@@ -181,7 +181,8 @@ TEST(StrikeTargeting, TheFlyInFiresAtTheRivalsStillInTheBattle) {
     Airfield a;
     Rivals rivals;
     for (float x : {-6.0f, 0.0f, 6.0f})
-        rivals.live.push_back(MakePlatform(*a.gw, "enemy_battle_platform", 200, {x, 0, 0}).RefAs<BattlePlatform>());
+        rivals.live.push_back(
+            MakePlatform(*a.gw, "enemy_battle_platform", 200, {x, 0, 0}).RefAs<BattlePlatform>());
     rivals.live[1]->isAlive = false;  // falling, not yet taken off the list
     ASSERT_TRUE(a.attack->targetPlatforms.empty());
 

@@ -71,8 +71,9 @@ TEST(Database, DamagedFilesFallBackAreKeptAsideAndWarnOnce) {
         {"number too large to hold", R"({"LevelData":{"Level":1e999}})", 1, 1, 7, "not valid JSON"},
         {"wrong kind alone", R"({"LevelData":{"Level":"x","SceneIndex":4},"NamesList":5})", 1, 4, 7,
          "LevelData.Level"},
-        {"too few colours", R"({"LevelData":{"Level":2,"SceneIndex":2},"ColorData":{"HexColors":[[1,0,0,1]]}})",
-         2, 2, 7, "fewer than 7"},
+        {"too few colours",
+         R"({"LevelData":{"Level":2,"SceneIndex":2},"ColorData":{"HexColors":[[1,0,0,1]]}})", 2, 2, 7,
+         "fewer than 7"},
         {"thresholds out of order", R"({"SoldiersTransformLevels":[5,1,2,3,4,6,7]})", 1, 1, 7, "ascending"},
         {"level overflow", R"({"LevelData":{"Level":99999999999,"SceneIndex":2}})", 1, 2, 7, "out of range"},
     };

@@ -153,7 +153,8 @@ struct ChoiceFixture {
             rt::GameObject& trail = gw->CreateObject("Trail", &p.transform());
             trail.SetActive(false);
             group->platforms.push_back(p.RefAs<Platform>());
-            group->platformsTrails.push_back(trail.AddComponent<rt::TrailRenderer>()->RefAs<rt::TrailRenderer>());
+            group->platformsTrails.push_back(
+                trail.AddComponent<rt::TrailRenderer>()->RefAs<rt::TrailRenderer>());
             platforms.push_back(&p);
             trails.push_back(&trail);
         }

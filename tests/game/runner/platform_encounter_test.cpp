@@ -36,10 +36,13 @@ struct Encounter {
         bus = std::make_unique<BusRecorder>();
     }
     void Meet() { squad.player->OnTriggerEnter(*other->GetComponent<rt::BoxCollider>()); }
-    void FramesTo(int total) { gw.Frames(total - framesDone_); framesDone_ = total; }
+    void FramesTo(int total) {
+        gw.Frames(total - framesDone_);
+        framesDone_ = total;
+    }
     const std::string& label() { return squad.player->platformUI->levelText->text; }
 
-private:
+  private:
     int framesDone_ = 0;
 };
 
@@ -78,8 +81,8 @@ TEST(PlatformEncounter, AStrongerPlatformKnocksTheSquadBackAndCostsFive) {
         int32_t after;
         std::vector<int32_t> announced;
     };
-    for (const Case& c : {Case{11, 12, 6, {6}}, Case{7, 8, 2, {2}}, Case{10010, 20000, 9999, {9999}},
-                          Case{6, 12, 1, {1}}}) {
+    for (const Case& c :
+         {Case{11, 12, 6, {6}}, Case{7, 8, 2, {2}}, Case{10010, 20000, 9999, {9999}}, Case{6, 12, 1, {1}}}) {
         SCOPED_TRACE(std::to_string(c.player) + " against " + std::to_string(c.opponent));
         Encounter e(c.player, c.opponent);
         e.Meet();
@@ -138,12 +141,12 @@ TEST(PlatformEncounter, AnInvinciblePlayerWinsEverythingAndGainsNoFever) {
 TEST(PlatformEncounter, ABeatenPlatformFliesTenAheadAndAtMostTwoSideways) {
     struct Case {
         const char* what;
-        glm::vec3 offset;  // from the player
+        glm::vec3 offset;   // from the player
         glm::vec3 landing;  // relative to the player
     };
     const Case cases[] = {
         {"straight ahead", {0, 0, 5}, {0, 0, 15}},
-        {"at a slant", {3, 0, 4}, {5, 0, 14}},                  // 3 + 6 limited to 3 + 2
+        {"at a slant", {3, 0, 4}, {5, 0, 14}},                     // 3 + 6 limited to 3 + 2
         {"a little aside", {0.5f, 0, 5}, {0.5f + 0.995f, 0, 15}},  // within the limit
         {"on the other side", {-4, 0, 3}, {-6, 0, 13}},
     };

@@ -128,8 +128,8 @@ TEST(PlatformFever, ASecondFeverRestartsInvincibilityAndEndsItOnce) {
     f.gw.Frames(92);
     EXPECT_FALSE(f.squad.player->IsInvincible);
     EXPECT_EQ(f.bus->speeds, (std::vector<float>{15.0f, 15.0f, 10.0f}));
-    EXPECT_EQ(f.bus->collect,
-              (std::vector<int32_t>{Platform::kInvincibleAnnouncement, Platform::kInvincibleAnnouncement, 12}));
+    EXPECT_EQ(f.bus->collect, (std::vector<int32_t>{Platform::kInvincibleAnnouncement,
+                                                    Platform::kInvincibleAnnouncement, 12}));
 }
 
 TEST(PlatformFever, APlatformAbsorbedDuringFeverColoursTheHexOnlyAtTheEnd) {

@@ -72,7 +72,8 @@ TEST(PlatformSquad, TheWinnersSoldiersFireAtTheLosersUntilTheAbsorptionEnds) {
     EXPECT_FALSE(s.other->gameObject().activeSelf());
     EXPECT_EQ(s.player->levelValue, 17);
     EXPECT_EQ(s.player->platformUI->levelText->text, "17");
-    EXPECT_EQ(s.soldier(*s.player).soldierType, SoldierType::BigSoldier) << "promoted to the new total's kind";
+    EXPECT_EQ(s.soldier(*s.player).soldierType, SoldierType::BigSoldier)
+        << "promoted to the new total's kind";
     EXPECT_EQ(s.bus.feverCollect, std::vector<int32_t>{1});
 }
 

@@ -16,7 +16,9 @@ using runner_test::HexColor;
 using runner_test::MakePlatform;
 using runner_test::MakeSquad;
 
-rt::Color KindColor(rt::World& world, int kind) { return Database::Instance(world).GetColorData().HexColors.at(kind); }
+rt::Color KindColor(rt::World& world, int kind) {
+    return Database::Instance(world).GetColorData().HexColors.at(kind);
+}
 
 TEST(Platform, BeforeTheFirstFrameThePlayerAnnouncesItsValueAndTheOthersPickASide) {
     hm_test::GameWorld gw;
@@ -43,8 +45,8 @@ TEST(Platform, BeforeTheFirstFrameThePlayerAnnouncesItsValueAndTheOthersPickASid
         bool enemy;
         int kind;  // levels 1, 10, 25, ...: 7 is kind 0, 12 and 13 kind 1
     };
-    for (const Expect& e : {Expect{&weaker, "7", false, 0}, Expect{&equal, "12", false, 1},
-                            Expect{&stronger, "13", true, 1}}) {
+    for (const Expect& e :
+         {Expect{&weaker, "7", false, 0}, Expect{&equal, "12", false, 1}, Expect{&stronger, "13", true, 1}}) {
         SCOPED_TRACE(e.text);
         EXPECT_EQ(e.platform->platformUI->levelText->text, e.text);
         EXPECT_EQ(e.platform->platformUI->backgroundImage->sprite, e.enemy ? "label_enemy" : "label_ally");
@@ -156,15 +158,34 @@ TEST(PlatformUI, FacesTheMainCameraWhenItFollows) {
 TEST(PlatformUI, AResettledLabelStillFollowsWhateverMoves) {
     struct Case {
         const char* what;
-        void (*change)(rt::Transform& camera, rt::Transform& holder, rt::Transform& label, rt::Transform& anchor);
+        void (*change)(rt::Transform& camera, rt::Transform& holder, rt::Transform& label,
+                       rt::Transform& anchor);
     };
     const Case cases[] = {
-        {"the camera moves", [](rt::Transform& c, rt::Transform&, rt::Transform&, rt::Transform&) { c.SetPosition({8, 10, -10}); }},
-        {"the anchor moves", [](rt::Transform&, rt::Transform&, rt::Transform&, rt::Transform& a) { a.SetPosition({3, 2, 9}); }},
-        {"the platform moves", [](rt::Transform&, rt::Transform& h, rt::Transform&, rt::Transform&) { h.SetPosition({-4, 0, 1}); }},
-        {"the platform turns", [](rt::Transform&, rt::Transform& h, rt::Transform&, rt::Transform&) { h.SetEulerAngles({0, 90, 0}); }},
-        {"code moves the label", [](rt::Transform&, rt::Transform&, rt::Transform& l, rt::Transform&) { l.SetPosition({0, 0, 0}); }},
-        {"code turns the label", [](rt::Transform&, rt::Transform&, rt::Transform& l, rt::Transform&) { l.SetEulerAngles({30, 0, 0}); }},
+        {"the camera moves",
+         [](rt::Transform& c, rt::Transform&, rt::Transform&, rt::Transform&) {
+             c.SetPosition({8, 10, -10});
+         }},
+        {"the anchor moves",
+         [](rt::Transform&, rt::Transform&, rt::Transform&, rt::Transform& a) {
+             a.SetPosition({3, 2, 9});
+         }},
+        {"the platform moves",
+         [](rt::Transform&, rt::Transform& h, rt::Transform&, rt::Transform&) {
+             h.SetPosition({-4, 0, 1});
+         }},
+        {"the platform turns",
+         [](rt::Transform&, rt::Transform& h, rt::Transform&, rt::Transform&) {
+             h.SetEulerAngles({0, 90, 0});
+         }},
+        {"code moves the label",
+         [](rt::Transform&, rt::Transform&, rt::Transform& l, rt::Transform&) {
+             l.SetPosition({0, 0, 0});
+         }},
+        {"code turns the label",
+         [](rt::Transform&, rt::Transform&, rt::Transform& l, rt::Transform&) {
+             l.SetEulerAngles({30, 0, 0});
+         }},
         {"the label moves to another platform",
          [](rt::Transform&, rt::Transform& h, rt::Transform& l, rt::Transform&) {
              rt::Transform& other = h.gameObject().world().CreateObject("Other").transform();

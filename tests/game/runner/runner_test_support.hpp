@@ -22,14 +22,14 @@ namespace runner_test {
 
 // Everything the runner raises, in order of arrival.
 struct BusRecorder {
-    std::vector<int32_t> collect;           // playerCollect
-    std::vector<int32_t> collectedLevel;    // playerCollectedLevel
-    std::vector<int32_t> feverCollect;      // FeverCollect
-    std::vector<int32_t> feverUsed;         // FeverUsed
-    std::vector<float> speeds;              // SetMovementSpeed
-    std::vector<float> bounds;              // SetBounds
-    std::vector<bool> gameEnded;            // GameEnded
-    int stopped = 0;                        // PlayerStoped
+    std::vector<int32_t> collect;         // playerCollect
+    std::vector<int32_t> collectedLevel;  // playerCollectedLevel
+    std::vector<int32_t> feverCollect;    // FeverCollect
+    std::vector<int32_t> feverUsed;       // FeverUsed
+    std::vector<float> speeds;            // SetMovementSpeed
+    std::vector<float> bounds;            // SetBounds
+    std::vector<bool> gameEnded;          // GameEnded
+    int stopped = 0;                      // PlayerStoped
 
     void OnCollect(int32_t v) { collect.push_back(v); }
     void OnCollectedLevel(int32_t v) { collectedLevel.push_back(v); }
@@ -147,8 +147,6 @@ inline rt::GameObject& MakeObstacle(rt::World& world, glm::vec3 position) {
     return object;
 }
 
-inline rt::Color HexColor(Platform& p) {
-    return p.HexModels.front()->material().color;
-}
+inline rt::Color HexColor(Platform& p) { return p.HexModels.front()->material().color; }
 
 }  // namespace runner_test

@@ -39,13 +39,14 @@ struct TrackContent {
         const fs::path content = hm_test::ContentFolder();
         for (const char* sub : {"templates", "animation", "data", "materials"})
             if (fs::exists(content / sub)) fs::create_directory_symlink(content / sub, folder.path() / sub);
-        fs::create_directory_symlink(hm_test::FixturesFolder() / "runner" / "scenes", folder.path() / "scenes");
+        fs::create_directory_symlink(hm_test::FixturesFolder() / "runner" / "scenes",
+                                     folder.path() / "scenes");
     }
 };
 
 // Notes the objects whose colliders reach the finish line.
 class FinishProbe : public rt::Component {
-public:
+  public:
     std::vector<const rt::GameObject*> reached;
     void OnTriggerEnter(rt::Collider& other) override { reached.push_back(&other.gameObject()); }
     bool Reached(const rt::GameObject* object) const {
@@ -183,10 +184,12 @@ TEST(RunnerTrack, PlaysThroughEncountersPropsAndFeverToTheFinishLine) {
         if (child->name() == "Collect Popup")
             popUps.push_back(child->transform().GetChild(0).gameObject().GetComponent<rt::Text>()->text);
     ASSERT_GE(popUps.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(popUps.begin(), popUps.begin() + 3), (std::vector<std::string>{"+3", "+8", "+9"}));
+    EXPECT_EQ(std::vector<std::string>(popUps.begin(), popUps.begin() + 3),
+              (std::vector<std::string>{"+3", "+8", "+9"}));
     EXPECT_EQ(popUps.back(), "+500");
     EXPECT_EQ(t.bus.collectedLevel.size(), popUps.size());
-    for (size_t i = 0; i < popUps.size(); ++i) EXPECT_EQ(popUps[i], "+" + std::to_string(t.bus.collectedLevel[i]));
+    for (size_t i = 0; i < popUps.size(); ++i)
+        EXPECT_EQ(popUps[i], "+" + std::to_string(t.bus.collectedLevel[i]));
 
     // Values met along the way, each with its kind and hexagon colour.
     for (int32_t v : {5, 8, 16, 11, 20, 10, 525}) {

@@ -88,7 +88,8 @@ struct Watch {
             rowsAtRegeneration = static_cast<int>(rows.size());
         if (rowsAtNext < 0 && board.spy.showNext > 0) {
             rowsAtNext = static_cast<int>(rows.size());
-            storedAtNext = screens_test::Stored(*board.gw) == Utils::Serialize(LeaderboardDataHolder(board.record()));
+            storedAtNext =
+                screens_test::Stored(*board.gw) == Utils::Serialize(LeaderboardDataHolder(board.record()));
         }
         for (SeenRow& row : rows) {
             if (row.diedAt >= 0) continue;
@@ -102,7 +103,8 @@ struct Watch {
         for (size_t i = 0; i < lane->childCount(); ++i) {
             auto* cell = lane->GetChild(i).gameObject().GetComponent<LeaderboardCell>();
             if (cell == nullptr) continue;
-            const bool known = std::any_of(rows.begin(), rows.end(), [&](const SeenRow& r) { return r.cell == cell; });
+            const bool known =
+                std::any_of(rows.begin(), rows.end(), [&](const SeenRow& r) { return r.cell == cell; });
             if (known) continue;
             const float y = cell->transform().position().y;
             rows.push_back({cell->RefAs<LeaderboardCell>(), cell->Orderstr, cell->Scorestr, cell->Namestr,
@@ -157,7 +159,8 @@ TEST(LeaderboardAnimation, AClimbOfThirtyScrollsTwentyOneRowsAndRegeneratesAtSte
     Board board(oldRank);
     ASSERT_NE(board.manager, nullptr);
     EXPECT_EQ(board.manager->names.size(), 200u) << "the shipped names";
-    EXPECT_EQ(board.manager->PlayerCell->order->text, "#6500") << "rows filled from the record before the first frame";
+    EXPECT_EQ(board.manager->PlayerCell->order->text, "#6500")
+        << "rows filled from the record before the first frame";
 
     Watch watch(board);
     board.gw->random().Seed(SeedFor(true, oldRank, -30));
@@ -201,10 +204,8 @@ TEST(LeaderboardAnimation, EveryRunEndsWithNeighboursAroundTheNewRankSavedAndOne
         int32_t change;  // 0 with a rank below 20
     };
     const Case cases[] = {
-        {"a long climb", 6500, true, -30},
-        {"a climb of 15", 3500, true, -15},
-        {"a climb of 4", 500, true, -4},
-        {"no climb at the top", 12, true, 0},
+        {"a long climb", 6500, true, -30}, {"a climb of 15", 3500, true, -15},
+        {"a climb of 4", 500, true, -4},   {"no climb at the top", 12, true, 0},
         {"a loss", 5000, false, 35},
     };
     for (const Case& c : cases) {
@@ -234,7 +235,8 @@ TEST(LeaderboardAnimation, EveryRunEndsWithNeighboursAroundTheNewRankSavedAndOne
             EXPECT_LE(below[i]->Scorestr, S - 1000);
             EXPECT_GT(below[i]->Scorestr, S - 1200);
         }
-        const std::vector<std::string> neighbourNames(board.manager->names.begin() + 5, board.manager->names.end());
+        const std::vector<std::string> neighbourNames(board.manager->names.begin() + 5,
+                                                      board.manager->names.end());
         for (const CellData* row : {&r.Cell1, &r.Cell2, &r.Cell3, &r.Cell4, &r.Cell5}) {
             EXPECT_TRUE(Contains(neighbourNames, row->Namestr)) << row->Namestr;
             EXPECT_TRUE(Contains(board.manager->flags, row->flag));
@@ -244,13 +246,15 @@ TEST(LeaderboardAnimation, EveryRunEndsWithNeighboursAroundTheNewRankSavedAndOne
         EXPECT_EQ(board.spy.showNext, 1);
         EXPECT_TRUE(watch.storedAtNext) << "saved before the next button can load a level";
         EXPECT_EQ(screens_test::Stored(*board.gw), Utils::Serialize(LeaderboardDataHolder(r)));
-        EXPECT_EQ(board.gw->log().CountContaining("GameData Saved"), 2u) << "the first run's default, then this run";
+        EXPECT_EQ(board.gw->log().CountContaining("GameData Saved"), 2u)
+            << "the first run's default, then this run";
         EXPECT_FALSE(board.manager->blurredImage->activeSelf());
         EXPECT_FALSE(board.manager->isInVibration);
         EXPECT_FLOAT_EQ(board.manager->cell_Player->localScale().x, 1.0f);
         EXPECT_TRUE(board.manager->CellParent->gameObject().activeSelf());
-        EXPECT_NEAR(glm::distance(board.manager->CellParent->position(), board.manager->CellParentCenter->position()), 0.0f,
-                    1e-3f);
+        EXPECT_NEAR(
+            glm::distance(board.manager->CellParent->position(), board.manager->CellParentCenter->position()),
+            0.0f, 1e-3f);
         EXPECT_EQ(board.manager->PlayerCell->order->text, LeaderboardCell::OrderText(P));
     }
 }

@@ -148,7 +148,8 @@ TEST(LeaderboardStorage, ADamagedStoredRecordIsKeptAsideAndOnlyWhatIsIntactStays
         EXPECT_EQ(gw->log().CountContaining(rt::LogLevel::Warning, "\"LeaderboardData\""), 1u);
         EXPECT_EQ(gw->log().CountContaining(rt::LogLevel::Warning, c.problem), 1u);
         EXPECT_TRUE(InOrder(LogTexts(*gw), {"Load GameData from Keystash", "GameData Saved"}));
-        EXPECT_EQ(gw->platform().preferences().GetString(SaveManager::kBackupKey), c.stored) << "nothing lost";
+        EXPECT_EQ(gw->platform().preferences().GetString(SaveManager::kBackupKey), c.stored)
+            << "nothing lost";
         const LeaderboardData builtIn = LeaderboardData::BuiltIn(*gw);
         LeaderboardData expected = builtIn;
         if (c.lostRow != nullptr) {

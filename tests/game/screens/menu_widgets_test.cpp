@@ -13,7 +13,8 @@ TEST(MenuWidgets, ATabGoesToItsFrontPositionAndACardLightsUp) {
     hm_test::GameWorld gw;
     rt::GameObject& tabs = gw->CreateObject("Tabs");
     std::vector<rt::GameObject*> tab;
-    for (const char* name : {"Shop", "Skins", "Boosts", "Settings"}) tab.push_back(&gw->CreateObject(name, &tabs.transform()));
+    for (const char* name : {"Shop", "Skins", "Boosts", "Settings"})
+        tab.push_back(&gw->CreateObject(name, &tabs.transform()));
     auto* controller = tabs.AddComponent<TabController>();
     controller->tabCount = 3;
     controller->SetTabFront(*tab[0]);

@@ -71,7 +71,9 @@ inline SaveManager& StartSaveManager(hm_test::GameWorld& gw) {
 }
 
 // The text stored under "LeaderboardData", "" when none.
-inline std::string Stored(rt::World& world) { return world.platform().preferences().GetString(SaveManager::kKey); }
+inline std::string Stored(rt::World& world) {
+    return world.platform().preferences().GetString(SaveManager::kKey);
+}
 
 // Every line the log kept, in order.
 inline std::vector<std::string> LogTexts(rt::World& world) {

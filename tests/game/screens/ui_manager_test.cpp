@@ -4,20 +4,20 @@
 #include "game/flow/database.hpp"
 #include "game/screens/leaderboard_data.hpp"
 #include "game/screens/leaderboard_data_holder.hpp"
-#include "game/screens/utils.hpp"
-#include "runtime/render/camera.hpp"
 #include "game/screens/ui_manager.hpp"
+#include "game/screens/utils.hpp"
 #include "runtime/animation/animator.hpp"
 #include "runtime/input/touch_tracker.hpp"
-#include "runtime/ui/button.hpp"
-#include "runtime/ui/rect_transform.hpp"
-#include "runtime/ui/canvas_group.hpp"
-#include "runtime/ui/image.hpp"
-#include "runtime/ui/text.hpp"
-#include "tests/game/screens/screens_support.hpp"
 #include "runtime/platform/log.hpp"
 #include "runtime/platform/platform_services.hpp"
+#include "runtime/render/camera.hpp"
 #include "runtime/schema/scene_builder.hpp"
+#include "runtime/ui/button.hpp"
+#include "runtime/ui/canvas_group.hpp"
+#include "runtime/ui/image.hpp"
+#include "runtime/ui/rect_transform.hpp"
+#include "runtime/ui/text.hpp"
+#include "tests/game/screens/screens_support.hpp"
 
 namespace {
 
@@ -271,7 +271,8 @@ TEST(UIManager, MoneyFliesFromTheCoinAndCountsOnlyWhenItArrives) {
 
 TEST(UIManager, AReloadedLevelListensOnceAndPlaysOnFromTheSavedLeaderboard) {
     hm_test::GameWorld gw;
-    const rt::Json scene = rt::Json::parse(hm_test::ReadText(hm_test::FixturesFolder() / "screens" / "hud_level.json"));
+    const rt::Json scene =
+        rt::Json::parse(hm_test::ReadText(hm_test::FixturesFolder() / "screens" / "hud_level.json"));
     std::vector<rt::Problem> problems;
     ASSERT_TRUE(rt::LoadSceneJson(*gw, "HUD level", scene, &problems));
     gw.Frames(1);
@@ -285,13 +286,15 @@ TEST(UIManager, AReloadedLevelListensOnceAndPlaysOnFromTheSavedLeaderboard) {
     EXPECT_EQ(EventManager::GameEnded.size(), 1u);
     EXPECT_EQ(EventManager::FeverUsed.size(), 1u);
     EXPECT_EQ(EventManager::playLeaderBoard.size(), 0u) << "the leaderboard waits, hidden, in the win menu";
-    EXPECT_EQ(gw->log().CountContaining("Load GameData from Keystash"), 1u) << "the new level's save service loaded";
+    EXPECT_EQ(gw->log().CountContaining("Load GameData from Keystash"), 1u)
+        << "the new level's save service loaded";
     EXPECT_EQ(*LeaderboardData::Shared(*gw), afterFirstWin);
 
     EventManager::GameEnded.Raise(true);
     gw.Frames(8 * 60);
     const LeaderboardData& afterSecondWin = *LeaderboardData::Shared(*gw);
-    EXPECT_LT(afterSecondWin.Player.Orderstr, afterFirstWin.Player.Orderstr) << "climbing on from the saved rank";
+    EXPECT_LT(afterSecondWin.Player.Orderstr, afterFirstWin.Player.Orderstr)
+        << "climbing on from the saved rank";
     EXPECT_EQ(screens_test::Stored(*gw), Utils::Serialize(LeaderboardDataHolder(afterSecondWin)));
     for (const auto& p : problems) ADD_FAILURE() << p.Text();
 }

@@ -32,7 +32,8 @@ struct PoolFixture {
     }
     ~PoolFixture() {
         if (Pooler::Instance())
-            pooler->UnsubscribeFromPool("Soldier Bullets", Pooler::ChangeHandler::Bind<&PoolFixture::OnChange>(this));
+            pooler->UnsubscribeFromPool("Soldier Bullets",
+                                        Pooler::ChangeHandler::Bind<&PoolFixture::OnChange>(this));
     }
     ObjectPoolItem& item() { return pooler->m_Pools.front(); }
     Pooler::ObjectList Spawn(int n) {
@@ -71,7 +72,8 @@ TEST(Pooler, SpawnsFromTheFrontGrowsByTheShortfallAndDespawnsNewestFirst) {
     EXPECT_EQ(f.item().m_Pool.size(), 7u);
     EXPECT_EQ(f.item().m_ActiveObjects, 7);
 
-    EXPECT_FALSE(f.pooler->UpdateFromPool("Soldier Bullets", -2, {}, std::nullopt, std::nullopt, {}).has_value());
+    EXPECT_FALSE(
+        f.pooler->UpdateFromPool("Soldier Bullets", -2, {}, std::nullopt, std::nullopt, {}).has_value());
     EXPECT_FALSE(more[3]->activeSelf());
     EXPECT_FALSE(more[2]->activeSelf());
     EXPECT_TRUE(more[1]->activeSelf());
@@ -81,19 +83,22 @@ TEST(Pooler, SpawnsFromTheFrontGrowsByTheShortfallAndDespawnsNewestFirst) {
     EXPECT_EQ(f.ActiveFlags(), std::vector<bool>(7, false));
 
     int before = f.changes;
-    EXPECT_FALSE(f.pooler->UpdateFromPool("Soldier Bullets", 0, {}, std::nullopt, std::nullopt, {}).has_value());
+    EXPECT_FALSE(
+        f.pooler->UpdateFromPool("Soldier Bullets", 0, {}, std::nullopt, std::nullopt, {}).has_value());
     EXPECT_EQ(f.changes, before);
 }
 
 TEST(Pooler, DrawsPositionsInsideTheBoxOnlyWhenBothCornersAreGiven) {
     PoolFixture f(20);
     const glm::vec3 lo(-1, 2, 5), hi(1, 3, 5);
-    auto boxed = *f.pooler->UpdateFromPool("Soldier Bullets", 10, {100, 100, 100}, lo, hi, glm::quat(1, 0, 0, 0));
+    auto boxed =
+        *f.pooler->UpdateFromPool("Soldier Bullets", 10, {100, 100, 100}, lo, hi, glm::quat(1, 0, 0, 0));
     for (auto& o : boxed) {
         glm::vec3 p = o->transform().position();
         EXPECT_TRUE(p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z == 5.0f);
     }
-    auto one = *f.pooler->UpdateFromPool("Soldier Bullets", 1, {7, 8, 9}, lo, std::nullopt, glm::quat(1, 0, 0, 0));
+    auto one =
+        *f.pooler->UpdateFromPool("Soldier Bullets", 1, {7, 8, 9}, lo, std::nullopt, glm::quat(1, 0, 0, 0));
     EXPECT_EQ(one[0]->transform().position(), glm::vec3(7, 8, 9));
 }
 

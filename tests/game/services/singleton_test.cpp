@@ -14,11 +14,11 @@ struct Calls {
 };
 
 class ServiceA : public SingletonMB<ServiceA> {
-public:
+  public:
     static inline Calls calls;
     static void Declare(rt::Declaration<ServiceA>& d) { DeclareBase(d); }
 
-protected:
+  protected:
     void Initialize() override { ++calls.initialize; }
     void Shutdown() override { ++calls.shutdown; }
 };
@@ -65,8 +65,9 @@ TEST(SingletonMB, DontDestroyKeepsTheInstanceAcrossALoadThatBringsACopy) {
     const_cast<rt::TypeRegistry&>(*types).Register<ServiceA>("ServiceA");
     hm_test::TempFolder content;
     std::filesystem::create_directories(content.path() / "scenes");
-    hm_test::WriteText(content.path() / "scenes" / "With copy.json",
-                       R"({"objects":[{"name":"copy","components":[{"type":"ServiceA","fields":{"DontDestroy":true}}]}]})");
+    hm_test::WriteText(
+        content.path() / "scenes" / "With copy.json",
+        R"({"objects":[{"name":"copy","components":[{"type":"ServiceA","fields":{"DontDestroy":true}}]}]})");
     hm_test::TestWorld tw(types, content.path());
     ASSERT_TRUE(tw->LoadSceneNow("With copy"));
     ServiceA* first = ServiceA::Instance();

@@ -12,7 +12,8 @@ using namespace soldier_test;
 // A bullet from the pool, placed at `from` and aimed at `target` as a shooter does.
 Bullet& Fire(Pooler& pool, glm::vec3 from, const rt::Ref<rt::Transform>& target, int32_t damage, float speed,
              int look, const rt::Ref<BattlePlatform>& shooter, bool instantHit) {
-    auto shot = pool.UpdateFromPool("Soldier Bullets", 1, {0, 0, 0}, std::nullopt, std::nullopt, glm::quat(0, 0, 0, 0));
+    auto shot = pool.UpdateFromPool("Soldier Bullets", 1, {0, 0, 0}, std::nullopt, std::nullopt,
+                                    glm::quat(0, 0, 0, 0));
     auto* bullet = shot->front()->GetComponent<Bullet>();
     bullet->transform().SetPosition(from);
     bullet->transform().LookAt(target->position());
@@ -36,8 +37,8 @@ TEST(Bullet, AFlyingBulletHurtsTheSoldierItHitsAndShowsItsImpactAtTheAimedPoint)
     Ready(blocker, 20);
     Ready(target, 20);
 
-    Bullet& b = Fire(pool, {0, 1, 0}, target.soldier->HitPoint, 4, 30.0f, 2, player.platform->RefAs<BattlePlatform>(),
-                     false);
+    Bullet& b = Fire(pool, {0, 1, 0}, target.soldier->HitPoint, 4, 30.0f, 2,
+                     player.platform->RefAs<BattlePlatform>(), false);
     EXPECT_TRUE(b.bulletModel->activeSelf());
     EXPECT_NEAR(b.rb->velocity().z, 30.0f, 0.5f);
     Seconds(gw, 0.3f);
@@ -102,8 +103,8 @@ TEST(Bullet, AnInstantHitHurtsTheTargetsOwnerAtOnceAndShowsOnlyItsImpact) {
     Ready(player, 10);
     Ready(target, 20);
 
-    Bullet& b = Fire(pool, {0, 1, 0}, target.soldier->HitPoint, 6, 30.0f, 0, player.platform->RefAs<BattlePlatform>(),
-                     true);
+    Bullet& b = Fire(pool, {0, 1, 0}, target.soldier->HitPoint, 6, 30.0f, 0,
+                     player.platform->RefAs<BattlePlatform>(), true);
     EXPECT_EQ(target.soldier->Health, 14);
     EXPECT_EQ(target.platform->lastAttacker.get(), player.platform);
     EXPECT_EQ(ActiveCount(b.bulletModels), 0);

@@ -203,8 +203,9 @@ TEST_P(KillCredit, CreditsThePlayerOnlyForItsOwnLastHit) {
     Ready(other, 10);
     Ready(victim, 2);
     auto platformRef = [&](int who) {
-        return who == 1 ? player.platform->RefAs<BattlePlatform>()
-                        : who == 2 ? other.platform->RefAs<BattlePlatform>() : rt::Ref<BattlePlatform>();
+        return who == 1   ? player.platform->RefAs<BattlePlatform>()
+               : who == 2 ? other.platform->RefAs<BattlePlatform>()
+                          : rt::Ref<BattlePlatform>();
     };
     victim.soldier->TakeDamage(1, platformRef(c.lastAttacker));
     BusRecorder bus;

@@ -10,7 +10,8 @@ using namespace soldier_test;
 
 // Levels of the shipped data at which each kind starts.
 int LevelOf(rt::World& world, SoldierType type) {
-    return Database::Instance(world).GetTransformationLevelsData()[static_cast<size_t>(SoldierTypeIndex(type))];
+    return Database::Instance(world)
+        .GetTransformationLevelsData()[static_cast<size_t>(SoldierTypeIndex(type))];
 }
 
 TEST(SoldierModel, UnlockShowsOnlyTheKindsModelWithItsPartsLayerAndHexColour) {
@@ -45,7 +46,8 @@ TEST(SoldierModel, UnlockShowsOnlyTheKindsModelWithItsPartsLayerAndHexColour) {
         EXPECT_EQ(s.muzzleFlash.get(), v.muzzleFlash.get());
         ASSERT_GE(s.soldierAnimator->layerCount(), kSoldierTypeCount);
         for (int layer = 0; layer < s.soldierAnimator->layerCount(); ++layer)
-            EXPECT_EQ(s.soldierAnimator->GetLayerWeight(layer), layer == k ? 1.0f : 0.0f) << "layer " << layer;
+            EXPECT_EQ(s.soldierAnimator->GetLayerWeight(layer), layer == k ? 1.0f : 0.0f)
+                << "layer " << layer;
         EXPECT_EQ(side.platform->HexModels[0]->material().color, hex[static_cast<size_t>(k)]);
         EXPECT_FALSE(s.isTransforming);
         EXPECT_EQ(s.transformationDirection, 1.0f);

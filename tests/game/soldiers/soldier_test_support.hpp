@@ -55,7 +55,8 @@ inline Soldier& AddSoldier(rt::World& world, rt::Transform& parent, glm::vec3 lo
     auto* soldier = copy.GetComponent<Soldier>();
     for (size_t i = 0; i < soldier->accRenderersList.size() && i < 2; ++i)
         soldier->accRenderersList[i]->SetMaterial(Paint("Gear " + std::to_string(i), kGearColors[i]));
-    for (const auto& variant : soldier->soldierModel) variant->soldierRenderer->SetMaterial(Paint("Body", kBodyColor));
+    for (const auto& variant : soldier->soldierModel)
+        variant->soldierRenderer->SetMaterial(Paint("Body", kBodyColor));
     return *soldier;
 }
 
@@ -102,7 +103,8 @@ struct BattleSide {
     Soldier* soldier = nullptr;
 };
 
-inline BattleSide MakeBattleSide(rt::World& world, const std::string& name, glm::vec3 position, bool isPlayer) {
+inline BattleSide MakeBattleSide(rt::World& world, const std::string& name, glm::vec3 position,
+                                 bool isPlayer) {
     BattleSide side;
     side.object = &world.CreateObject(name);
     side.object->SetActive(false);
@@ -183,6 +185,8 @@ struct BusRecorder {
 };
 
 // Frames at 60 per second until `seconds` have passed.
-inline void Seconds(hm_test::GameWorld& gw, float seconds) { gw.Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+inline void Seconds(hm_test::GameWorld& gw, float seconds) {
+    gw.Frames(static_cast<int>(seconds * 60.0f + 0.5f));
+}
 
 }  // namespace soldier_test

@@ -37,8 +37,9 @@ TEST_P(BattleFigures, FollowTheSoldiersValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BattleFigures,
-                         ::testing::Values(BattleCase{1, 1, 0.25f}, BattleCase{5, 1, 1.25f}, BattleCase{7, 1, 1.75f},
-                                           BattleCase{8, 1, 2.0f}, BattleCase{20, 2, 5.0f}, BattleCase{40, 5, 10.0f},
+                         ::testing::Values(BattleCase{1, 1, 0.25f}, BattleCase{5, 1, 1.25f},
+                                           BattleCase{7, 1, 1.75f}, BattleCase{8, 1, 2.0f},
+                                           BattleCase{20, 2, 5.0f}, BattleCase{40, 5, 10.0f},
                                            BattleCase{100, 12, 25.0f}));
 
 TEST(SoldierLabel, PreparationShowsThePlayersLabelAtTheModelsAnchor) {
@@ -151,11 +152,17 @@ TEST(SoldierLabel, TurnsBackToItsHeadingAfterAnyChangeOnceItStoodStill) {
     };
     const Change changes[] = {
         {"the soldier turns",
-         [](rt::GameObject&, Soldier& s, rt::Transform&) { s.transform().SetLocalEulerAngles({0, 150, 0}); }},
+         [](rt::GameObject&, Soldier& s, rt::Transform&) {
+             s.transform().SetLocalEulerAngles({0, 150, 0});
+         }},
         {"the camera rises",
-         [](rt::GameObject& c, Soldier&, rt::Transform&) { c.transform().SetPosition({0, 30, -20}); }},
+         [](rt::GameObject& c, Soldier&, rt::Transform&) {
+             c.transform().SetPosition({0, 30, -20});
+         }},
         {"the label is turned from outside",
-         [](rt::GameObject&, Soldier&, rt::Transform& l) { l.SetLocalEulerAngles({0, 0, 45}); }},
+         [](rt::GameObject&, Soldier&, rt::Transform& l) {
+             l.SetLocalEulerAngles({0, 0, 45});
+         }},
     };
     for (const Change& change : changes) {
         hm_test::GameWorld gw;

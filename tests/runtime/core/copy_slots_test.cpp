@@ -7,13 +7,13 @@
 namespace {
 
 class Pointer : public rt::Component {
-public:
+  public:
     rt::Ref<Pointer> peer;
     static void Declare(rt::Declaration<Pointer>& d) { d.Field("peer", &Pointer::peer); }
 };
 
 class Other : public rt::Component {
-public:
+  public:
     static void Declare(rt::Declaration<Other>&) {}
 };
 

@@ -70,13 +70,18 @@ TEST(FloatText, ShortestTextInScientificForm) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0, "0e+00"},       {1.5, "1.5e+00"},     {0.1, "1e-01"},
-        {123456.0, "1.23456e+05"}, {-2e-7, "-2e-07"}, {1e100, "1e+100"},
+        {0.0, "0e+00"},
+        {1.5, "1.5e+00"},
+        {0.1, "1e-01"},
+        {123456.0, "1.23456e+05"},
+        {-2e-7, "-2e-07"},
+        {1e100, "1e+100"},
         {0.30000000000000004, "3.0000000000000004e-01"},
     };
     for (const Case& c : cases) {
         char buffer[64];
-        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, c.value, std::chars_format::scientific);
+        const auto [end, error] =
+            std::to_chars(buffer, buffer + sizeof buffer, c.value, std::chars_format::scientific);
         EXPECT_EQ(error, std::errc());
         EXPECT_EQ(std::string(buffer, end), c.text) << c.text;
     }
@@ -117,8 +122,8 @@ TEST(FloatText, ReadingStopsWhereTheNumberEnds) {
     const Case cases[] = {
         {"2.5e-3", std::errc(), 6, 2.5e-3},
         {"-1.25E2x", std::errc(), 7, -125.0},
-        {"7e", std::errc(), 1, 7.0},     // an exponent without digits is not part of it
-        {"0x10", std::errc(), 1, 0.0},   // no hexadecimal in the general format
+        {"7e", std::errc(), 1, 7.0},    // an exponent without digits is not part of it
+        {"0x10", std::errc(), 1, 0.0},  // no hexadecimal in the general format
         {".5", std::errc(), 2, 0.5},
         {"inf", std::errc(), 3, std::numeric_limits<double>::infinity()},
         {"+1", std::errc::invalid_argument, 0, 0},

@@ -12,11 +12,11 @@ namespace {
 
 // Writes every hook it receives into a shared journal.
 class Probe : public rt::Component {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     std::string label = "probe";
 
-protected:
+  protected:
     void Note(const char* what) {
         if (journal) journal->push_back(label + "." + what);
     }
@@ -32,7 +32,7 @@ protected:
 
 // A probe that also notes when it is freed.
 class MortalProbe : public Probe {
-public:
+  public:
     ~MortalProbe() override { Note("freed"); }
 };
 
@@ -98,11 +98,11 @@ TEST(Lifecycle, ActivationIsHierarchical) {
 
 // In its Update switches one later component on and another off.
 class Switcher : public rt::Component {
-public:
+  public:
     rt::Component* on = nullptr;
     rt::Component* off = nullptr;
 
-protected:
+  protected:
     void Update() override {
         if (on) on->SetEnabled(true);
         if (off) off->SetEnabled(false);
@@ -131,15 +131,15 @@ TEST(Lifecycle, TheFrameLoopSeesSwitchesMadeAheadOfItInTheSameFrame) {
 
 // Uses only the late hook; the subclass adds its own Update.
 class LateOnly : public rt::Component {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     std::string label;
 
-protected:
+  protected:
     void LateUpdate() override { journal->push_back(label + ".LateUpdate"); }
 };
 class LateAndUpdate : public LateOnly {
-protected:
+  protected:
     void Update() override { journal->push_back(label + ".Update"); }
 };
 
@@ -168,11 +168,12 @@ TEST(Lifecycle, HooksOneTypeLeavesAloneStillReachEveryOtherTypeAndInstance) {
     tw->Step(0.001f);
     EXPECT_EQ(journal, (std::vector<std::string>{"c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate",
                                                  "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}))
-        << "the subclass keeps its Update; instances of the quiet type, new or switched back on, keep their late hook";
+        << "the subclass keeps its Update; instances of the quiet type, new or switched back on, keep their "
+           "late hook";
 }
 
 class Sequencer : public rt::Component {
-public:
+  public:
     std::vector<std::string> events;
     rt::Routine Scaled() {
         events.push_back("scaled-begin");
@@ -260,7 +261,7 @@ TEST(Scheduling, OperationsByNameRunOnceAfterTheirDelayAndCanBeCancelled) {
 
 // Scheduled calls that write who ran into a shared journal.
 class Caller : public rt::Component {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     std::string label;
     void A() { journal->push_back(label + ".A"); }

@@ -7,7 +7,7 @@
 namespace {
 
 class Linker : public rt::Component {
-public:
+  public:
     rt::Ref<rt::GameObject> target;
     rt::Ref<rt::Transform> lid;
     rt::Ref<Linker> peer;
@@ -19,7 +19,7 @@ public:
         d.Field("tags", &Linker::tags).Field("peer", &Linker::peer);
     }
 
-protected:
+  protected:
     void Awake() override { awakeSawTarget = static_cast<bool>(target); }
 };
 
@@ -72,7 +72,7 @@ TEST(SceneLoading, EveryReferenceInsideACopyPointsAtTheCopyAndOthersStay) {
     rt::GameObject& root = tw->CreateObject("Root");
     auto* first = root.AddComponent<Linker>();
     auto* second = root.AddComponent<Linker>();
-    first->peer = second->RefAs<Linker>();    // the second component of its kind on the same object
+    first->peer = second->RefAs<Linker>();  // the second component of its kind on the same object
     first->target = root.ref();
     second->peer = outsider->RefAs<Linker>();  // outside the copied tree: kept as it is
     second->target = outside.ref();

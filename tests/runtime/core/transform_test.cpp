@@ -19,33 +19,38 @@
 namespace {
 
 testing::AssertionResult Near(glm::vec3 actual, glm::vec3 expected) {
-    if (glm::all(glm::lessThan(glm::abs(actual - expected), glm::vec3(1e-4f)))) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of ("
-                                       << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    if (glm::all(glm::lessThan(glm::abs(actual - expected), glm::vec3(1e-4f))))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // World values made from scratch out of the local ones.
 glm::mat4 FreshMatrix(const rt::Transform& t) {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::toMat4(t.localRotation()) *
-                            glm::scale(glm::mat4(1.0f), t.localScale());
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                            glm::toMat4(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
     return t.parent() != nullptr ? FreshMatrix(*t.parent()) * local : local;
 }
 
 glm::quat FreshRotation(const rt::Transform& t) {
-    return t.parent() != nullptr ? glm::normalize(FreshRotation(*t.parent()) * t.localRotation()) : t.localRotation();
+    return t.parent() != nullptr ? glm::normalize(FreshRotation(*t.parent()) * t.localRotation())
+                                 : t.localRotation();
 }
 
 testing::AssertionResult Fresh(const rt::Transform& t) {
     const glm::mat4 matrix = t.localToWorld();
     const glm::mat4 freshMatrix = FreshMatrix(t);
     const glm::vec3 position = t.position();
-    const glm::vec3 freshPosition = t.parent() != nullptr
-                                        ? glm::vec3(FreshMatrix(*t.parent()) * glm::vec4(t.localPosition(), 1.0f))
-                                        : t.localPosition();
+    const glm::vec3 freshPosition =
+        t.parent() != nullptr ? glm::vec3(FreshMatrix(*t.parent()) * glm::vec4(t.localPosition(), 1.0f))
+                              : t.localPosition();
     const glm::quat rotation = t.rotation();
     const glm::quat freshRotation = FreshRotation(t);
-    if (!(matrix == freshMatrix)) return testing::AssertionFailure() << t.gameObject().name() << ": stale world matrix";
-    if (!(position == freshPosition)) return testing::AssertionFailure() << t.gameObject().name() << ": stale position";
+    if (!(matrix == freshMatrix))
+        return testing::AssertionFailure() << t.gameObject().name() << ": stale world matrix";
+    if (!(position == freshPosition))
+        return testing::AssertionFailure() << t.gameObject().name() << ": stale position";
     if (std::memcmp(&rotation, &freshRotation, sizeof rotation) != 0)
         return testing::AssertionFailure() << t.gameObject().name() << ": stale rotation";
     return testing::AssertionSuccess();
@@ -125,8 +130,10 @@ TEST(Transform, WorldMatrixIsGlmsProduct) {
     const glm::quat turned = glm::normalize(glm::quat(0.3f, -0.5f, 0.7f, -0.1f));
     const Local cases[][2] = {
         {{{0, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}}, {{-0.0f, 0, -0.0f}, {1, 0, 0, 0}, {1, 1, 1}}},
-        {{{-0.0f, -3, 0}, {1, -0.0f, 0, -0.0f}, {-1, 1, -0.0f}}, {{0, -0.0f, 2}, {-0.0f, 0, 1, 0}, {1, -2, 1}}},
-        {{{1e7f, -2e-7f, 3}, turned, {0.01f, 0.01f, 0.01f}}, {{0.1f, 0.2f, 0.3f}, glm::conjugate(turned), {3, 5, 7}}},
+        {{{-0.0f, -3, 0}, {1, -0.0f, 0, -0.0f}, {-1, 1, -0.0f}},
+         {{0, -0.0f, 2}, {-0.0f, 0, 1, 0}, {1, -2, 1}}},
+        {{{1e7f, -2e-7f, 3}, turned, {0.01f, 0.01f, 0.01f}},
+         {{0.1f, 0.2f, 0.3f}, glm::conjugate(turned), {3, 5, 7}}},
         {{{4, 5, 6}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)), {1, 1, 1}},
          {{-1, 0, 1}, glm::angleAxis(glm::radians(180.0f), glm::vec3(1, 0, 0)), {2, 2, 2}}},
     };
@@ -183,7 +190,7 @@ TEST(Transform, WatchersHearOfEveryWriteAtOrAbove) {
     struct Case {
         const char* what;
         std::function<void(rt::GameObject& a, rt::GameObject& b, rt::GameObject& c)> change;
-        int listed;              // times C is handed over
+        int listed;               // times C is handed over
         bool keepsPlace = false;  // C's world position keeps its bits
     };
     // clang-format off

@@ -13,7 +13,7 @@
 namespace {
 
 class Marker : public rt::Component {
-public:
+  public:
     int value = 0;
     static void Declare(rt::Declaration<Marker>& d) { d.Field("value", &Marker::value); }
 };
@@ -65,7 +65,8 @@ TEST(WorldStorage, BlocksNeverOverlapAndFreedOnesComeBackBySize) {
     const size_t sizes[] = {0, 1, 15, 16, 17, 48, 500, 1023, 1024, 1025, 4000};
     std::vector<Block> blocks;
     for (int round = 0; round < 60; ++round)
-        for (size_t size : sizes) blocks.push_back({static_cast<unsigned char*>(arena->Allocate(size)), size});
+        for (size_t size : sizes)
+            blocks.push_back({static_cast<unsigned char*>(arena->Allocate(size)), size});
     for (size_t i = 0; i < blocks.size(); ++i) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[i].p) % rt::ObjectArena::kAlignment, 0u);
         std::memset(blocks[i].p, static_cast<int>(i % 251), blocks[i].size);
@@ -75,7 +76,8 @@ TEST(WorldStorage, BlocksNeverOverlapAndFreedOnesComeBackBySize) {
             if (b.p[k] != static_cast<unsigned char>(i % 251)) return false;
         return true;
     };
-    for (size_t i = 0; i < blocks.size(); ++i) ASSERT_TRUE(intact(blocks[i], i)) << "block " << i << " was overwritten";
+    for (size_t i = 0; i < blocks.size(); ++i)
+        ASSERT_TRUE(intact(blocks[i], i)) << "block " << i << " was overwritten";
 
     // Every other block goes; asking again for the same sizes gives the same blocks back.
     std::vector<unsigned char*> freed;

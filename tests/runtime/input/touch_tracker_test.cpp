@@ -25,18 +25,10 @@ std::string Replay(const std::vector<Event>& events) {
     std::string out;
     for (const Event& e : events) {
         switch (e.kind) {
-            case Event::Down:
-                tracker.PointerDown(e.pointer, e.at);
-                break;
-            case Event::Move:
-                tracker.PointerMove(e.pointer, e.at);
-                break;
-            case Event::Up:
-                tracker.PointerUp(e.pointer, e.at);
-                break;
-            case Event::Cancel:
-                tracker.PointerCancel(e.pointer);
-                break;
+            case Event::Down: tracker.PointerDown(e.pointer, e.at); break;
+            case Event::Move: tracker.PointerMove(e.pointer, e.at); break;
+            case Event::Up: tracker.PointerUp(e.pointer, e.at); break;
+            case Event::Cancel: tracker.PointerCancel(e.pointer); break;
             case Event::Frame: {
                 if (!out.empty()) out += " | ";
                 std::string frame;

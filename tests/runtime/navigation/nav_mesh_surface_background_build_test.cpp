@@ -159,10 +159,11 @@ TEST(NavMeshSurfaceBackgroundBuild, AFailedBuildWarnsAsItWouldHaveAtStart) {
             EXPECT_FALSE(s.surface.lastBuild().succeeded);
             EXPECT_FALSE(s.surface.hasNavMesh());
         }
-        EXPECT_EQ(s.tw->log().CountContaining(
-                      rt::LogLevel::Warning,
-                      "NavMeshSurface \"Arena\" not built: no walkable geometry to build from; no surface yet"),
-                  1u);
+        EXPECT_EQ(
+            s.tw->log().CountContaining(
+                rt::LogLevel::Warning,
+                "NavMeshSurface \"Arena\" not built: no walkable geometry to build from; no surface yet"),
+            1u);
         EXPECT_EQ(s.tw->log().CountContaining(rt::LogLevel::Warning, "Renamed"), 0u);
     }
 }

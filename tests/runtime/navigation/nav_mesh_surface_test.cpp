@@ -221,9 +221,9 @@ TEST(NavMeshSurface, GroundReachingJustIntoATileIsWalkableThere) {
     struct Case {
         const char* name;
         float radius;
-        float reach;       // how far a 6 m square reaches into the tile from 9.6 to 19.2 on both axes
-        glm::vec2 side;    // the side it comes from
-        float probe;       // how far into the tile a point must be walkable
+        float reach;     // how far a 6 m square reaches into the tile from 9.6 to 19.2 on both axes
+        glm::vec2 side;  // the side it comes from
+        float probe;     // how far into the tile a point must be walkable
     };
     // clang-format off
     const Case cases[] = {
@@ -257,8 +257,8 @@ TEST(NavMeshSurface, GroundReachingJustIntoATileIsWalkableThere) {
 TEST(NavMeshSurface, SamplePositionFindsTheNearestPointAnAgentCouldStandOn) {
     NavigationScene s;
     s.surface.agentRadius = 0;
-    s.Ground(-6, 0, 12, 8);        // x from -12 to 0, top at 0
-    s.Ground(2, 0, 4, 8, 1.0f);    // x from 0 to 4, top at 1: a step too high to climb
+    s.Ground(-6, 0, 12, 8);      // x from -12 to 0, top at 0
+    s.Ground(2, 0, 4, 8, 1.0f);  // x from 0 to 4, top at 1: a step too high to climb
     s.surface.BuildNavMesh();
     ASSERT_TRUE(s.surface.lastBuild().succeeded);
     struct Case {

@@ -24,7 +24,8 @@ TEST(BulletHeap, ABodyThatComesAndGoesReusesItsBlocks) {
     std::vector<std::string> journal;
     hm_test::TestWorld tw;
     MakeBox(*tw, "floor", {}, journal, {10, 1, 10});
-    const hm_test::Thing crate = MakeBox(*tw, "crate", {.body = Body::Dynamic, .position = {0, 0.9f, 0}}, journal);
+    const hm_test::Thing crate =
+        MakeBox(*tw, "crate", {.body = Body::Dynamic, .position = {0, 0.9f, 0}}, journal);
     auto cycle = [&] {
         crate.object->SetActive(false);
         PhysicsSteps(*tw);
@@ -60,7 +61,8 @@ TEST(BulletHeap, AClassThatRunsDryGrowsByDoubling) {
     }
     EXPECT_LE(dry, 7) << "2, 6, 14, 30, 62, 126 blocks";
     EXPECT_GE(dry, 2);
-    for (int i = 0; i < kBlocks; ++i) EXPECT_EQ(static_cast<unsigned char*>(held[i])[kSize - 1], i) << "blocks overlap";
+    for (int i = 0; i < kBlocks; ++i)
+        EXPECT_EQ(static_cast<unsigned char*>(held[i])[kSize - 1], i) << "blocks overlap";
     for (void* p : held) btAlignedFree(p);
 }
 

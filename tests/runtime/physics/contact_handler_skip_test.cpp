@@ -76,7 +76,8 @@ TEST(ContactHandlerSkip, OverridingComponentsGetEveryCallInOrderWhileTheOthersAr
     const std::set<std::string> all = {"TriggerEnter",   "TriggerStay",   "TriggerExit",
                                        "CollisionEnter", "CollisionStay", "CollisionExit"};
     const std::set<std::string> enters = {"TriggerEnter", "CollisionEnter"};
-    const std::set<std::string> staysAndExits = {"TriggerStay", "TriggerExit", "CollisionStay", "CollisionExit"};
+    const std::set<std::string> staysAndExits = {"TriggerStay", "TriggerExit", "CollisionStay",
+                                                 "CollisionExit"};
     const std::set<std::string> mixed = {"TriggerEnter", "CollisionStay"};
     std::map<std::string, std::vector<Listener>> listeners;
     auto add = [&]<class T>(rt::GameObject& on, const char* label, const std::set<std::string>& phases) {
@@ -114,7 +115,8 @@ TEST(ContactHandlerSkip, OverridingComponentsGetEveryCallInOrderWhileTheOthersAr
         const std::string other = line.substr(space + 1);
         ++heard[phase];
         for (const Listener& l : listeners[receiver])
-            if (l.phases.count(phase)) expected.push_back(receiver + "/" + l.label + ":" + phase + " " + other);
+            if (l.phases.count(phase))
+                expected.push_back(receiver + "/" + l.label + ":" + phase + " " + other);
     }
     EXPECT_EQ(journal, expected);
     for (const std::string& phase : all)

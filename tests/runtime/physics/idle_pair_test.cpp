@@ -103,18 +103,12 @@ TEST(IdlePair, IdleOnlyWhereBulletChangesNothingAndFindsNothing) {
         probe.Place(platform, c.platform, c.turn);
         int other = -1;
         switch (c.other) {
-            case Other::Floor:
-                other = probe.AddShape({Kind::Box, {14, 0.5f, 14}}, false);
-                break;
-            case Other::Platform:
-                other = probe.AddCompound(kPlatform, true);
-                break;
+            case Other::Floor: other = probe.AddShape({Kind::Box, {14, 0.5f, 14}}, false); break;
+            case Other::Platform: other = probe.AddCompound(kPlatform, true); break;
             case Other::Barrel:
                 other = probe.AddCompound({{Kind::Cylinder, {0.6f, 0.6f, 0}, {0, 0.6f, 0}}}, true);
                 break;
-            case Other::Beam:
-                other = probe.AddShape({Kind::Box, {0.2f, 0.1f, 0.2f}}, false);
-                break;
+            case Other::Beam: other = probe.AddShape({Kind::Box, {0.2f, 0.1f, 0.2f}}, false); break;
         }
         for (size_t k = 0; k < c.steps.size(); ++k) {
             SCOPED_TRACE("step " + std::to_string(k));

@@ -108,10 +108,8 @@ TEST(Rigidbody, FrozenAxesHoldExactly) {
     ramp.object->transform().SetEulerAngles({0, 30, 40});
     hm_test::Thing box = MakeBox(*tw, "box", {.body = Body::Dynamic, .position = {0, 0, 0}}, journal);
     box.body->SetUseGravity(true);
-    box.body->SetConstraints({.freezePositionY = true,
-                              .freezeRotationX = true,
-                              .freezeRotationY = true,
-                              .freezeRotationZ = true});
+    box.body->SetConstraints(
+        {.freezePositionY = true, .freezeRotationX = true, .freezeRotationY = true, .freezeRotationZ = true});
     box.object->transform().SetEulerAngles({0, 10, 0});
     const glm::quat rotation = box.object->transform().rotation();
     box.body->SetVelocity({6, 3, 0});

@@ -18,23 +18,20 @@ TEST(StandalonePose, ATriggerFollowsMovesAndTurnsInAnyOrder) {
     Journal journal;
     hm_test::TestWorld tw;
     hm_test::MakeSphere(*tw, "ball", {.trigger = true, .position = {0, 0, 1.5f}}, journal);
-    hm_test::Thing bar = hm_test::MakeBox(*tw, "bar", {.body = Body::Kinematic, .trigger = true}, journal,
-                                          {4.0f, 0.2f, 0.2f});
+    hm_test::Thing bar =
+        hm_test::MakeBox(*tw, "bar", {.body = Body::Kinematic, .trigger = true}, journal, {4.0f, 0.2f, 0.2f});
     struct Step {
         float x;
         float yaw;
         const char* ballCall;  // null: none
     };
     const Step steps[] = {
-        {0.0f, 0, nullptr},
-        {0.1f, 0, nullptr},            // moved, not turned
-        {0.1f, 90, "TriggerEnter"},    // turned in place: now it reaches the ball
-        {0.2f, 90, "TriggerStay"},     // moved, keeping the turn
-        {0.3f, 90, "TriggerStay"},
-        {0.3f, 0, "TriggerExit"},      // turned back in place
-        {-0.2f, 0, nullptr},
-        {-0.2f, 270, "TriggerEnter"},  // turned the other way round
-        {5.0f, 270, "TriggerExit"},    // moved away, keeping the turn
+        {0.0f, 0, nullptr},         {0.1f, 0, nullptr},            // moved, not turned
+        {0.1f, 90, "TriggerEnter"},                                // turned in place: now it reaches the ball
+        {0.2f, 90, "TriggerStay"},                                 // moved, keeping the turn
+        {0.3f, 90, "TriggerStay"},  {0.3f, 0, "TriggerExit"},      // turned back in place
+        {-0.2f, 0, nullptr},        {-0.2f, 270, "TriggerEnter"},  // turned the other way round
+        {5.0f, 270, "TriggerExit"},                                // moved away, keeping the turn
     };
     for (const Step& s : steps) {
         SCOPED_TRACE("x " + std::to_string(s.x) + " yaw " + std::to_string(s.yaw));

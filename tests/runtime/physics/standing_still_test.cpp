@@ -103,18 +103,18 @@ TEST(StandingStill, AnObjectLeftStandingMeetsWhatIsWhereItNowStands) {
          }},
         {"static capsule turned towards the probe", false,
          [](rt::World& w, Journal& j) {
-             hm_test::Thing t = hm_test::MakeThing<rt::CapsuleCollider>(
-                 w, "mover", {.position = {2, 0, 0}}, j, [](rt::CapsuleCollider& c) {
-                     c.SetRadius(0.3f);
-                     c.SetHeight(3.4f);
-                 });
+             hm_test::Thing t = hm_test::MakeThing<rt::CapsuleCollider>(w, "mover", {.position = {2, 0, 0}},
+                                                                        j, [](rt::CapsuleCollider& c) {
+                                                                            c.SetRadius(0.3f);
+                                                                            c.SetHeight(3.4f);
+                                                                        });
              auto* capsule = static_cast<rt::CapsuleCollider*>(t.collider);
              return Mover{t, [capsule] { capsule->SetDirection(0); }};
          }},
         {"static cylinder widened", false,
          [](rt::World& w, Journal& j) {
-             hm_test::Thing t = hm_test::MakeThing<rt::CylinderCollider>(w, "mover", {.position = {1.5f, 0, 0}}, j,
-                                                                         [](rt::CylinderCollider&) {});
+             hm_test::Thing t = hm_test::MakeThing<rt::CylinderCollider>(
+                 w, "mover", {.position = {1.5f, 0, 0}}, j, [](rt::CylinderCollider&) {});
              auto* cylinder = static_cast<rt::CylinderCollider*>(t.collider);
              return Mover{t, [cylinder] { cylinder->SetRadius(1.5f); }};
          }},
@@ -183,7 +183,8 @@ TEST(StandingStill, AnObjectLeftStandingMeetsWhatIsWhereItNowStands) {
 TEST(StandingStill, AKinematicBodyShovesOnlyWhileItMoves) {
     Journal journal;
     hm_test::TestWorld tw;
-    hm_test::Thing pusher = MakeBox(*tw, "pusher", {.body = Body::Kinematic, .position = {-3, 0, 0}}, journal);
+    hm_test::Thing pusher =
+        MakeBox(*tw, "pusher", {.body = Body::Kinematic, .position = {-3, 0, 0}}, journal);
     pusher.object->transform().SetPosition({-1.0f, 0, 0});  // a fast move, then still
     PhysicsSteps(*tw, 5);
     hm_test::Thing ball = MakeSphere(*tw, "ball", {.body = Body::Dynamic}, journal);

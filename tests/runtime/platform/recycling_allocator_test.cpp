@@ -12,7 +12,9 @@
 namespace rt {
 namespace {
 
-bool Aligned(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % RecyclingAllocator::kAlignment == 0; }
+bool Aligned(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p) % RecyclingAllocator::kAlignment == 0;
+}
 
 TEST(RecyclingAllocator, AFreedBlockServesTheNextRequestOfItsClassOnly) {
     RecyclingAllocator heap;
@@ -44,8 +46,15 @@ TEST(RecyclingAllocator, AFreedBlockServesTheNextRequestOfItsClassOnly) {
 // Bullet's own aligning rely on.
 TEST(RecyclingAllocator, EverySizeGetsAWholeAlignedBlock) {
     RecyclingAllocator heap;
-    const std::size_t sizes[] = {0,    1,    15,   16,   17,          4096,
-                                 4097, RecyclingAllocator::kLargestClass, RecyclingAllocator::kLargestClass + 1,
+    const std::size_t sizes[] = {0,
+                                 1,
+                                 15,
+                                 16,
+                                 17,
+                                 4096,
+                                 4097,
+                                 RecyclingAllocator::kLargestClass,
+                                 RecyclingAllocator::kLargestClass + 1,
                                  3 * RecyclingAllocator::kLargestClass};
     for (std::size_t size : sizes) {
         SCOPED_TRACE(size);

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <iostream>
-#include <cstring>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <csignal>
+#include <cstring>
+#include <iostream>
 
 #include "tests/runtime/platform/temp_folder.hpp"
 #include "tests/support/skip_on_web.hpp"
@@ -181,7 +181,8 @@ TEST(Storage, AFullDiskFailsTheWriteAndKeepsTheOldFileWhole) {
         EXPECT_FALSE(result.ok);
         EXPECT_NE(result.error.find("Database.txt"), std::string::npos) << result.error;
         EXPECT_EQ(storage.Read("Database.txt").text, saved);
-        EXPECT_EQ(folder.Names(folder / "data"), std::vector<std::string>{"Database.txt"}) << "no temporary file left";
+        EXPECT_EQ(folder.Names(folder / "data"), std::vector<std::string>{"Database.txt"})
+            << "no temporary file left";
         EXPECT_EQ(log.CountContaining(LogLevel::Warning, "Database.txt"), 1u);
     }
 }

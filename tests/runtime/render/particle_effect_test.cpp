@@ -53,10 +53,10 @@ TEST(ParticleEffect, AnInactiveEffectNeitherStartsNorKeepsPlaying) {
 
 // Plays an effect from its own Update, once.
 class Trigger : public rt::Component {
-public:
+  public:
     rt::ParticleEffect* target = nullptr;
 
-protected:
+  protected:
     void Update() override {
         if (target != nullptr) target->Play();
         target = nullptr;

@@ -38,7 +38,8 @@ namespace {
     if (a.is_number_float()) {
         // Bit for bit, so that -0.0 and rounding differences show.
         const double x = a.get<double>(), y = b.get<double>();
-        if (std::memcmp(&x, &y, sizeof x) != 0) return ::testing::AssertionFailure() << at << ": " << x << " vs " << y;
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            return ::testing::AssertionFailure() << at << ": " << x << " vs " << y;
         return ::testing::AssertionSuccess();
     }
     if (a != b) return ::testing::AssertionFailure() << at << ": " << a.dump() << " vs " << b.dump();
@@ -118,11 +119,11 @@ TEST(JsonText, ReadsWhatTheLibraryReadsWithTheSameKindsOfNumber) {
 
 TEST(JsonText, BadTextFailsWithTheLibrarysMessage) {
     const char* const cases[] = {
-        "",           "   ",          "{",           "}",          "[1,]",        "[1 2]",      "{\"a\" 1}",
-        "{\"a\":}",   "{\"a\":1,}",   "{a:1}",       "{'a':1}",    "01",          "-",          "1.",
-        ".5",         "1e",           "1e+",         "+1",         "--1",         "tru",        "nul",
-        "True",       "[1] x",        "{} {}",       "\"abc",      "\"a\tb\"",    "\"\\x\"",    "\"\\u12\"",
-        "\"\xff\"",   "1e400",        "-1e400",      "[1, 2",      "{\"a\": [}",  "// note\n{}", "\"a\nb\"",
+        "",         "   ",        "{",      "}",       "[1,]",       "[1 2]",       "{\"a\" 1}",
+        "{\"a\":}", "{\"a\":1,}", "{a:1}",  "{'a':1}", "01",         "-",           "1.",
+        ".5",       "1e",         "1e+",    "+1",      "--1",        "tru",         "nul",
+        "True",     "[1] x",      "{} {}",  "\"abc",   "\"a\tb\"",   "\"\\x\"",     "\"\\u12\"",
+        "\"\xff\"", "1e400",      "-1e400", "[1, 2",   "{\"a\": [}", "// note\n{}", "\"a\nb\"",
     };
     for (const char* text : cases) ExpectSameAsLibrary(text);
     ExpectSameAsLibrary(std::string("[1,\0 2]", 7));
@@ -163,9 +164,10 @@ TEST(JsonText, DamagedAndRandomTextReadsAsTheLibraryReadsIt) {
             ExpectSameAsLibrary(damaged);
         }
     }
-    const char* const tokens[] = {"{", "}", "[", "]", ",", ":", " ", "\"k\"", "\"a\\nb\"", "\"\\u0041\"",
-                                  "0", "-0", "12", "-3", "1.5", "2e-3", "1E400", "01", "true", "false", "null",
-                                  "nul", "\"", "99999999999999999999"};
+    const char* const tokens[] = {
+        "{",         "}",           "[",    "]",     ",",    ":",   " ",   "\"k\"",
+        "\"a\\nb\"", "\"\\u0041\"", "0",    "-0",    "12",   "-3",  "1.5", "2e-3",
+        "1E400",     "01",          "true", "false", "null", "nul", "\"",  "99999999999999999999"};
     for (int i = 0; i < 3000; ++i) {
         std::string text;
         const int n = 1 + static_cast<int>(random() % 10);

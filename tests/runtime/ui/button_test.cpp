@@ -1,6 +1,6 @@
+#include "runtime/ui/button.hpp"
 #include "runtime/input/input.hpp"
 #include "runtime/platform/log.hpp"
-#include "runtime/ui/button.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "runtime/input/input.hpp"
 #include "runtime/ui/joystick.hpp"
+#include "runtime/input/input.hpp"
 
 #include <gtest/gtest.h>
 

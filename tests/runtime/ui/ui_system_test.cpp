@@ -1,5 +1,5 @@
-#include "runtime/input/input.hpp"
 #include "runtime/ui/ui_system.hpp"
+#include "runtime/input/input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,8 @@ glm::vec2 ScreenPos(const rt::RectTransform& rt) { return glm::vec2(rt.transform
 testing::AssertionResult Near(glm::vec2 actual, glm::vec2 expected) {
     if (std::abs(actual.x - expected.x) < 1e-3f && std::abs(actual.y - expected.y) < 1e-3f)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") instead of (" << expected.x
-                                       << ", " << expected.y << ")";
+    return testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") instead of ("
+                                       << expected.x << ", " << expected.y << ")";
 }
 
 // A panel mid-screen with a badge along its top edge (a tip at the badge's
@@ -81,7 +81,9 @@ struct LayoutScene {
         caption.sizeDelta = {50, 20};
         caption.SetAnchoredPosition({0, 0});  // at the label's top right, (110, 70)
     }
-    rt::RectTransform& Child(const char* name, rt::Component& parent) { return Child(name, parent.gameObject()); }
+    rt::RectTransform& Child(const char* name, rt::Component& parent) {
+        return Child(name, parent.gameObject());
+    }
     rt::RectTransform& Child(const char* name, rt::GameObject& parent) {
         return *ui.tw->CreateObject(name, &parent.transform()).AddComponent<rt::RectTransform>();
     }
