@@ -14,19 +14,20 @@ constexpr int kBlockFrames = 1024;  // about 21 ms at 48 kHz
 using MixPull = void (*)(void* mixer, float* block, int frames);
 
 // 1 when the page could make an audio context pulling through `pull`.
+// clang-format off
 EM_JS(int, hexmarch_js_start_audio, (int rate, int frames, void* mixer, float* block, MixPull pull), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     let context;
     try {
-        context = new Context({sampleRate : rate});
+        context = new Context({ sampleRate: rate });
     } catch (e) {
         return 0;
     }
     const node = context.createScriptProcessor(frames, 0, 2);
-    const mix = typeof getWasmTableEntry == = 'function' ? getWasmTableEntry(pull) : wasmTable.get(pull);
+    const mix = typeof getWasmTableEntry === 'function' ? getWasmTableEntry(pull) : wasmTable.get(pull);
     window.hexmarchAudioBlocks = 0;
-    node.onaudioprocess = (event) = > {
+    node.onaudioprocess = (event) => {
         const left = event.outputBuffer.getChannelData(0);
         const right = event.outputBuffer.getChannelData(1);
         const n = left.length;
@@ -39,12 +40,9 @@ EM_JS(int, hexmarch_js_start_audio, (int rate, int frames, void* mixer, float* b
         window.hexmarchAudioBlocks++;
     };
     node.connect(context.destination);
-    const resume = () = > {
-        if (context.state != = 'running') context.resume();
-    };
-    for (const type of['pointerdown', 'touchstart', 'keydown'])
-        window.addEventListener(type, resume, {capture : true});
-    Module.hexmarchAudio = {context, node, resume};
+    const resume = () => { if (context.state !== 'running') context.resume(); };
+    for (const type of ['pointerdown', 'touchstart', 'keydown']) window.addEventListener(type, resume, { capture: true });
+    Module.hexmarchAudio = { context, node, resume };
     return 1;
 });
 
@@ -53,11 +51,11 @@ EM_JS(void, hexmarch_js_stop_audio, (), {
     if (!audio) return;
     audio.node.onaudioprocess = null;
     audio.node.disconnect();
-    for (const type of['pointerdown', 'touchstart', 'keydown'])
-        window.removeEventListener(type, audio.resume, {capture : true});
+    for (const type of ['pointerdown', 'touchstart', 'keydown']) window.removeEventListener(type, audio.resume, { capture: true });
     audio.context.close();
     Module.hexmarchAudio = null;
 });
+// clang-format on
 
 void Pull(void* mixer, float* block, int frames) {
     static_cast<rt::Mixer*>(mixer)->Mix(block, static_cast<std::size_t>(frames));
