@@ -6,6 +6,7 @@
 
 #include "runtime/animation/animator.hpp"
 #include "runtime/audio/audio_system.hpp"
+#include "tests/support/beep_bank.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -126,22 +127,12 @@ TEST(AudioCue, AStreakRaisesThePitchUntilItLapses) {
 
 TEST(AudioCue, WithABankItSoundsAndAMutedMixerPlaysNothing) {
     std::vector<rt::Problem> problems;
-    auto bank = std::make_shared<rt::SoundBank>(rt::SoundBank::FromJson(
-        {{"audio/t.json",
-          rt::Json::parse(R"({"sounds": {"beep": {"duration": 0.1, "layers": [{"attack": 0}]}},
-            "music": {"tune": {"tracks": [{"instrument": "beep", "notes": "A4 ."}]}}})")}},
-        rt::SoundBank::Samples::Make, problems));
+    auto bank = hm_test::BeepBank(problems);
     ASSERT_TRUE(problems.empty());
     CueWorld w;
     w.audio().UseBank(bank);
     Configured(w, "beep", [](rt::AudioCue& c) { c.entry = "started"; });
-    std::vector<float> out(2 * 4800);
-    auto loudest = [&] {  // a tenth of a second: the whole beep
-        w.audio().mixer().Mix(out.data(), 4800);
-        float peak = 0;
-        for (float s : out) peak = std::max(peak, std::abs(s));
-        return peak;
-    };
+    auto loudest = [&] { return hm_test::Loudest(w.audio().mixer()); };
     g_started.Raise();
     EXPECT_GT(loudest(), 0.3f);
     w.Frames(1);
@@ -157,6 +148,7 @@ TEST(AudioCue, WithABankItSoundsAndAMutedMixerPlaysNothing) {
     w.Frames(1);
     w.Cue("beep").Play();
     w.Cue("beep").Play();
+    std::vector<float> out(2 * 48);
     w.audio().mixer().Mix(out.data(), 48);
     EXPECT_EQ(w.audio().mixer().activeVoices(), 1);
     EXPECT_EQ(w.Played().size(), 4u);

@@ -2,35 +2,22 @@
 // the cues hear them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "runtime/audio/audio_cue.hpp"
 #include "runtime/audio/audio_system.hpp"
 #include "runtime/platform/platform_services.hpp"
+#include "tests/support/beep_bank.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
 
 std::shared_ptr<const rt::SoundBank> Bank() {
     std::vector<rt::Problem> problems;
-    auto bank = std::make_shared<rt::SoundBank>(rt::SoundBank::FromJson(
-        {{"audio/t.json",
-          rt::Json::parse(R"({"sounds": {"beep": {"duration": 0.1, "layers": [{"attack": 0}]}},
-            "music": {"tune": {"tracks": [{"instrument": "beep", "notes": "A4 ."}]}}})")}},
-        rt::SoundBank::Samples::Make, problems));
+    auto bank = hm_test::BeepBank(problems);
     EXPECT_TRUE(problems.empty());
     return bank;
 }
 
-// The loudest sample of the next tenth of a second (the whole beep).
-float Loudest(rt::Mixer& mixer) {
-    std::vector<float> out(2 * 4800);
-    mixer.Mix(out.data(), 4800);
-    float peak = 0;
-    for (float s : out) peak = std::max(peak, std::abs(s));
-    return peak;
-}
+using hm_test::Loudest;
 
 TEST(AudioSettings, SoundOffStartsNoEffectAndMusicOffSilencesTheLoop) {
     hm_test::TestWorld w;
